@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "platform/go/token/token.h"
 #include "platform/go/types/package.h"
 
 namespace go::types {
 
-bool IsExported(std::string_view name) {
-  if (name.empty()) return false;
-  unsigned char c = static_cast<unsigned char>(name[0]);
-  if (c < 0x80) return c >= 'A' && c <= 'Z';
-  // Non-ASCII initials: upper-case letters outside ASCII are not handled yet
-  // (no std identifier uses one); they count as unexported.
-  return false;
-}
+bool IsExported(std::string_view name) { return token::IsExported(name); }
 
 bool Object::Exported() const { return IsExported(name); }
 

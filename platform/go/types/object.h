@@ -12,15 +12,18 @@
 #include <cassert>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
+#include "platform/go/constant/value.h"
+#include "platform/go/token/position.h"
 #include "platform/go/types/type.h"
 
 namespace go::types {
 
 class Scope;
 
-// A position in the run's file set; 0 means none (predeclared objects).
-using Pos = int32_t;
+// A position in the run's file set; token::NoPos for predeclared objects.
+using token::Pos;
 
 enum class ObjectKind : uint8_t { PkgName, Const, TypeName, Var, Func, Builtin, Nil };
 
@@ -70,11 +73,14 @@ struct PkgName : Object {
   bool used = false;
 };
 
-// A declared constant. Its exact value is held once constant values are
-// wired in (the checker of declarations).
+// A declared constant with its exact value (typed floating-point constants
+// rounded to their type). The predeclared true, false and iota hold the
+// unknown value: their values are the checker's business.
 struct Const : Object {
   static constexpr ObjectKind kKind = ObjectKind::Const;
-  Const(Package* p, Pos ps, std::string_view n, Type* t) : Object(kKind, p, ps, n, t) {}
+  Const(Package* p, Pos ps, std::string_view n, Type* t, constant::Value v = {})
+      : Object(kKind, p, ps, n, t), val(std::move(v)) {}
+  constant::Value val;
 };
 
 struct TypeName : Object {

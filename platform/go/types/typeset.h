@@ -26,6 +26,6 @@ struct DeclError {
 // the interface still gets a (best-effort) type set. `pos` is reported for
 // errors that have no position of their own.
 // REQUIRES: every embedded named type is resolved (Underlying is not null).
-std::optional<DeclError> ComputeTypeSet(Arena& arena, Interface* iface, Pos pos = 0);
+std::optional<DeclError> ComputeTypeSet(Arena& arena, Interface* iface, Pos pos = token::NoPos);
 
 }  // namespace go::types
