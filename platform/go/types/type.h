@@ -222,15 +222,22 @@ struct Named : Type {
   // The underlying type; null while the declaration is unresolved. An instance
   // computes it from its origin on first use.
   Type* Underlying() {
-    if (underlying_ == nullptr && expand_ != nullptr) {
-      auto fn = expand_;
-      expand_ = nullptr;  // a cycle through the expansion sees null, not recursion
-      underlying_ = fn(this, expandCtx_);
+    // A cycle through the expansion sees null rather than recursing; an
+    // expansion that cannot finish yet (its origin is still being declared)
+    // is tried again on the next call.
+    if (underlying_ == nullptr && expand_ != nullptr && !expanding_) {
+      expanding_ = true;
+      Type* u = expand_(this, expandCtx_);
+      expanding_ = false;
+      if (u != nullptr) {
+        underlying_ = u;
+        expand_ = nullptr;
+      }
     }
     return underlying_;
   }
   void SetUnderlying(Type* u) { underlying_ = u; }
-  // Defers the underlying type to fn(this, ctx), called at most once.
+  // Defers the underlying type to fn(this, ctx), called until it yields one.
   void SetExpander(Type* (*fn)(Named*, void*), void* ctx) {
     expand_ = fn;
     expandCtx_ = ctx;
@@ -243,6 +250,7 @@ struct Named : Type {
   Type* underlying_;
   Type* (*expand_)(Named*, void*) = nullptr;
   void* expandCtx_ = nullptr;
+  bool expanding_ = false;
 };
 
 struct TypeParam : Type {

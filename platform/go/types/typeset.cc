@@ -85,6 +85,10 @@ class Completer {
     bool comparable = false;
     for (Type* e : iface->embeddeds) {
       TermList elem;
+      if (e != nullptr && e->kind == TypeKind::Named && Underlying(e) == nullptr) {
+        note(DeclError{pos, "invalid recursive type"});
+        continue;
+      }
       if (Interface* inner = embeddedInterface(e)) {
         note(complete(inner, pos));
         if (inner->typeSet == nullptr) continue;
