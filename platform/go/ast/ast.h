@@ -143,12 +143,12 @@ struct Ellipsis : Expr {
   Expr* elt = nullptr;  // null for [...]T lengths
 };
 
-// A literal of kind Int, Float, Imag, Char or String; value is its source text
-// (for raw strings with carriage returns removed).
+// A literal; tok is Int, Float, Imag, Char or String and value its source
+// text (for raw strings with carriage returns removed).
 struct BasicLit : Expr {
   GO_AST_KIND(BasicLit)
   Pos valuePos = NoPos;
-  Token kind = Token::Illegal;
+  Token tok = Token::Illegal;
   std::string_view value;
 };
 
