@@ -40,6 +40,7 @@ void dump(std::string& out, const Node* n) {
     case Kind::Field: {
       auto* f = Cast<Field>(n);
       open("Field");
+      if (f->names.empty()) out += " _";
       list(out, f->names);
       opt(out, f->type);
       if (f->tag) opt(out, f->tag);

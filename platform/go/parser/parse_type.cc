@@ -461,9 +461,14 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       } else if (tok_ == Token::Ellipsis && !typeParams) {
         push(nullptr);
         push(parseDotsType());
-      } else {
+      } else if (typeParams) {
         push(nullptr);
-        push(typeParams ? parseConstraint(nullptr) : parseType());
+        push(parseConstraint(nullptr));
+      } else {
+        ast::Expr* t = tryType();
+        if (t == nullptr) errorExpected(pos_, "')'");
+        push(nullptr);
+        push(t);
       }
     }
     first = false;
