@@ -69,10 +69,14 @@ ast::Decl* Parser::parseDecl() {
   switch (tok_) {
     case Token::Const:
     case Token::Type:
-    case Token::Var: return parseGenDecl(tok_);
-    case Token::Func: return parseFuncDecl();
-    case Token::Import: error(pos_, "imports must appear before other declarations");
-    default: errorExpected(pos_, "declaration");
+    case Token::Var:
+      return parseGenDecl(tok_);
+    case Token::Func:
+      return parseFuncDecl();
+    case Token::Import:
+      error(pos_, "imports must appear before other declarations");
+    default:
+      errorExpected(pos_, "declaration");
   }
 }
 
@@ -83,9 +87,12 @@ ast::GenDecl* Parser::parseGenDecl(Token keyword) {
   d->tokPos = expect(keyword);
   auto spec = [&](int index) -> ast::Spec* {
     switch (keyword) {
-      case Token::Import: return parseImportSpec();
-      case Token::Type: return parseTypeSpec();
-      default: return parseValueSpec(keyword, index);
+      case Token::Import:
+        return parseImportSpec();
+      case Token::Type:
+        return parseTypeSpec();
+      default:
+        return parseValueSpec(keyword, index);
     }
   };
   size_t m = mark();
@@ -157,14 +164,18 @@ bool isTypeElem(const ast::Expr* x) {
     case ast::Kind::FuncType:
     case ast::Kind::InterfaceType:
     case ast::Kind::MapType:
-    case ast::Kind::ChanType: return true;
+    case ast::Kind::ChanType:
+      return true;
     case ast::Kind::BinaryExpr: {
       auto* b = ast::Cast<ast::BinaryExpr>(x);
       return isTypeElem(b->x) || isTypeElem(b->y);
     }
-    case ast::Kind::UnaryExpr: return ast::Cast<ast::UnaryExpr>(x)->op == Token::Tilde;
-    case ast::Kind::ParenExpr: return isTypeElem(ast::Cast<ast::ParenExpr>(x)->x);
-    default: return false;
+    case ast::Kind::UnaryExpr:
+      return ast::Cast<ast::UnaryExpr>(x)->op == Token::Tilde;
+    case ast::Kind::ParenExpr:
+      return isTypeElem(ast::Cast<ast::ParenExpr>(x)->x);
+    default:
+      return false;
   }
 }
 

@@ -8,9 +8,15 @@ ast::Expr* Parser::parseExpr() { return parseBinaryExpr(nullptr, token::LowestPr
 
 ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1) {
   ast::Expr* x = lhs ? lhs : parseUnaryExpr();
+  int links = 0;
   while (true) {
     int prec = token::Precedence(tok_);
-    if (prec < prec1) return x;
+    if (prec < prec1) {
+      chain_ -= links;
+      return x;
+    }
+    ++links;
+    if (++chain_ + depth_ > kMaxTreeDepth) error(pos_, "expression too deeply nested");
     auto* b = make<ast::BinaryExpr>();
     b->x = x;
     b->opPos = pos_;
@@ -71,7 +77,8 @@ ast::Expr* Parser::parseUnaryExpr() {
       s->x = parseUnaryExpr();
       return s;
     }
-    default: return parsePrimaryExpr(nullptr);
+    default:
+      return parsePrimaryExpr(nullptr);
   }
 }
 
@@ -84,11 +91,14 @@ bool isLiteralType(const ast::Expr* x, bool inControlClause) {
     case ast::Kind::Ident:
     case ast::Kind::SelectorExpr:
     case ast::Kind::IndexExpr:
-    case ast::Kind::IndexListExpr: return !inControlClause;
+    case ast::Kind::IndexListExpr:
+      return !inControlClause;
     case ast::Kind::ArrayType:
     case ast::Kind::StructType:
-    case ast::Kind::MapType: return true;
-    default: return false;
+    case ast::Kind::MapType:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -96,7 +106,9 @@ bool isLiteralType(const ast::Expr* x, bool inControlClause) {
 
 ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
   if (x == nullptr) x = parseOperand();
+  int links = 0;
   while (true) {
+    if (++links > 1 && ++chain_ + depth_ > kMaxTreeDepth) error(pos_, "expression too deeply nested");
     switch (tok_) {
       case Token::Period: {
         next();
@@ -122,23 +134,33 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
         }
         break;
       }
-      case Token::LBrack: x = parseIndexOrSlice(x); break;
-      case Token::LParen: x = parseCall(x); break;
+      case Token::LBrack:
+        x = parseIndexOrSlice(x);
+        break;
+      case Token::LParen:
+        x = parseCall(x);
+        break;
       case Token::LBrace: {
         ast::Expr* t = ast::Unparen(x);
-        if (!isLiteralType(t, exprLev_ < 0)) return x;
+        if (!isLiteralType(t, exprLev_ < 0)) {
+          chain_ -= links - 1;
+          return x;
+        }
         if (t != x) error(ast::NodePos(x), "cannot parenthesize type in composite literal");
         x = parseLiteralValue(x);
         break;
       }
-      default: return x;
+      default:
+        chain_ -= links - 1;
+        return x;
     }
   }
 }
 
 ast::Expr* Parser::parseOperand() {
   switch (tok_) {
-    case Token::Ident: return parseIdent();
+    case Token::Ident:
+      return parseIdent();
     case Token::Int:
     case Token::Float:
     case Token::Imag:
@@ -162,8 +184,10 @@ ast::Expr* Parser::parseOperand() {
       p->rparen = expect(Token::RParen);
       return p;
     }
-    case Token::Func: return parseFuncTypeOrLit();
-    default: break;
+    case Token::Func:
+      return parseFuncTypeOrLit();
+    default:
+      break;
   }
   if (ast::Expr* t = tryType()) return t;
   errorExpected(pos_, "operand");

@@ -56,21 +56,28 @@ ast::Stmt* Parser::parseStmt() {
       return s;
     }
     case Token::Go:
-    case Token::Defer: return parseGoDefer(tok_);
-    case Token::Return: return parseReturn();
+    case Token::Defer:
+      return parseGoDefer(tok_);
+    case Token::Return:
+      return parseReturn();
     case Token::Break:
     case Token::Continue:
     case Token::Goto:
-    case Token::Fallthrough: return parseBranch();
+    case Token::Fallthrough:
+      return parseBranch();
     case Token::LBrace: {
       ast::BlockStmt* b = parseBlock();
       expectSemi();
       return b;
     }
-    case Token::If: return parseIf();
-    case Token::Switch: return parseSwitch();
-    case Token::Select: return parseSelect();
-    case Token::For: return parseFor();
+    case Token::If:
+      return parseIf();
+    case Token::Switch:
+      return parseSwitch();
+    case Token::Select:
+      return parseSelect();
+    case Token::For:
+      return parseFor();
     case Token::Semicolon: {
       auto* e = make<ast::EmptyStmt>();
       e->semicolon = pos_;
@@ -85,7 +92,8 @@ ast::Stmt* Parser::parseStmt() {
       e->implicit = true;
       return e;
     }
-    default: errorExpected(pos_, "statement");
+    default:
+      errorExpected(pos_, "statement");
   }
 }
 
@@ -137,11 +145,13 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       a->tok = tok;
       a->rhs = parseExprList();
       if (tok != Token::Define && tok != Token::Assign && (lhs.size() > 1 || a->rhs.size() > 1)) {
-        error(tokPos, "assignment operation " + std::string(token::String(tok)) + " requires single-valued expressions");
+        error(tokPos,
+              "assignment operation " + std::string(token::String(tok)) + " requires single-valued expressions");
       }
       return a;
     }
-    default: break;
+    default:
+      break;
   }
   if (lhs.size() > 1) {
     errorExpected(pos_, "':=' or '=' after expression list");
@@ -175,7 +185,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       next();
       return s;
     }
-    default: break;
+    default:
+      break;
   }
   auto* e = make<ast::ExprStmt>();
   e->x = x;
@@ -188,7 +199,8 @@ ast::Stmt* Parser::parseGoDefer(Token keyword) {
   auto* call = ast::As<ast::CallExpr>(x);
   std::string what = keyword == Token::Go ? "go" : "defer";
   if (call == nullptr) {
-    if (ast::Is<ast::CallExpr>(ast::Unparen(x))) error(ast::NodePos(x), "expression in " + what + " must not be parenthesized");
+    if (ast::Is<ast::CallExpr>(ast::Unparen(x)))
+      error(ast::NodePos(x), "expression in " + what + " must not be parenthesized");
     error(ast::NodePos(x), "expression in " + what + " must be function call");
   }
   expectSemi();
@@ -226,11 +238,12 @@ ast::Expr* Parser::makeExpr(ast::Stmt* s, std::string_view want) {
   if (s == nullptr) return nullptr;
   if (auto* e = ast::As<ast::ExprStmt>(s)) return e->x;
   std::string found = ast::Is<ast::AssignStmt>(s) ? "assignment" : "simple statement";
-  error(ast::NodePos(s), "expected " + std::string(want) + ", found " + found +
-                             " (missing parentheses around composite literal?)");
+  error(ast::NodePos(s),
+        "expected " + std::string(want) + ", found " + found + " (missing parentheses around composite literal?)");
 }
 
 ast::Stmt* Parser::parseIf() {
+  Depth depth(*this);
   auto* s = make<ast::IfStmt>();
   s->ifPos = expect(Token::If);
   if (tok_ == Token::LBrace) error(pos_, "missing condition in if statement");

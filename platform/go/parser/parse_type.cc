@@ -23,7 +23,8 @@ ast::Expr* Parser::tryType() {
       next();
       return parseArrayType(lbrack, nullptr);
     }
-    case Token::Struct: return parseStructType();
+    case Token::Struct:
+      return parseStructType();
     case Token::Mul: {
       auto* s = make<ast::StarExpr>();
       s->star = pos_;
@@ -36,10 +37,13 @@ ast::Expr* Parser::tryType() {
       next();
       return parseSignature(funcPos, false);
     }
-    case Token::Interface: return parseInterfaceType();
-    case Token::Map: return parseMapType();
+    case Token::Interface:
+      return parseInterfaceType();
+    case Token::Map:
+      return parseMapType();
     case Token::Chan:
-    case Token::Arrow: return parseChanType();
+    case Token::Arrow:
+      return parseChanType();
     case Token::LParen: {
       auto* p = make<ast::ParenExpr>();
       p->lparen = pos_;
@@ -48,7 +52,8 @@ ast::Expr* Parser::tryType() {
       p->rparen = expect(Token::RParen);
       return p;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -18,11 +18,12 @@ namespace internal {
 Parser::Parser(token::File* file, std::string_view src, ast::Arena& arena, unsigned mode)
     : file_(file), src_(src), arena_(arena), mode_(mode) {
   stack_.reserve(256);
-  scanner_.Init(file, src,
-                [this](token::Position p, std::string_view msg) {
-                  if (error_.empty()) error_ = p.String() + ": " + std::string(msg);
-                },
-                (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
+  scanner_.Init(
+      file, src,
+      [this](token::Position p, std::string_view msg) {
+        if (error_.empty()) error_ = p.String() + ": " + std::string(msg);
+      },
+      (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
 }
 
 void Parser::next0() {

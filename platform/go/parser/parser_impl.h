@@ -28,6 +28,10 @@ struct Bailout {};
 // Deepest nesting of expressions, types and statements accepted. It keeps the
 // recursion (here and in every later tree walk) far from the stack limit.
 inline constexpr int kMaxDepth = 1000;
+// Deepest tree accepted, counting the left-nested chains that loops build
+// (a + b + c ..., x.f().g ...). The standard library's deepest is about 7100
+// (a generated string concatenation).
+inline constexpr int kMaxTreeDepth = 20000;
 
 class Parser {
  public:
@@ -73,7 +77,7 @@ class Parser {
   struct Depth {
     Parser& p;
     explicit Depth(Parser& parser) : p(parser) {
-      if (++p.depth_ > kMaxDepth) p.error(p.pos_, "nesting too deep");
+      if (++p.depth_ > kMaxDepth || p.depth_ + p.chain_ > kMaxTreeDepth) p.error(p.pos_, "nesting too deep");
     }
     ~Depth() { --p.depth_; }
   };
@@ -109,8 +113,7 @@ class Parser {
   ast::FuncType* parseSignature(Pos funcPos, bool allowTypeParams);
   ast::FieldList* parseParameters();
   ast::FieldList* parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType);
-  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName,
-                                           ast::Expr* firstType);
+  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType);
   ast::FieldList* parseResult();
 
   // ---- expressions (parse_expr.cc) ----
@@ -156,10 +159,11 @@ class Parser {
   std::string_view lit_;
   Pos prevEnd_ = NoPos;  // end of the previous non-comment token
   bool havePrev_ = false;
-  Pos tokEnd_ = NoPos;   // end of the current token
+  Pos tokEnd_ = NoPos;  // end of the current token
 
   int exprLev_ = 0;  // < 0 in control clauses, >= 0 in expressions
   int depth_ = 0;
+  int chain_ = 0;  // operators of the chains being built around the current token
 
   std::vector<ast::Node*> stack_;
   std::vector<ast::CommentGroup*> comments_;

@@ -52,8 +52,7 @@ TEST(Parser, Declarations) {
       {"const (a = iota; b; c int = 3)", "(const (Value a _ iota) (Value b _) (Value c int 3))"},
       {"var x, y = 1, 2", "(var (Value x y _ 1 2))"},
       {"var _ [N]int", "(var (Value _ (Array N int)))"},
-      {"type T[P any] struct{ x P }",
-       "(type (Type T (Fields (Field P any)) (Struct (Field x P))))"},
+      {"type T[P any] struct{ x P }", "(type (Type T (Fields (Field P any)) (Struct (Field x P))))"},
       {"type A = map[string][]int", "(type (Alias A (Map string (Array _ int))))"},
       {"type A [N]int", "(type (Type A (Array N int)))"},
       {"type A [P *C]int", "(type (Type A (Array (Binary * P C) int)))"},
@@ -70,12 +69,15 @@ TEST(Parser, Declarations) {
       {"func (Pair[K, V]) m()", "(Func (Fields (Field _ (IndexList Pair K V))) m (FuncType (Fields) _) _)"},
       {"func f(a, b int, c []string, d [2]int, p.T)", "error: x.go:2:40: mixed named and unnamed parameters"},
       {"func f(int, p.T, []int, G[int], ...string)",
-       "(Func f (FuncType (Fields (Field _ int) (Field _ (Sel p T)) (Field _ (Array _ int)) (Field _ (Index G int)) (Field _ (... string))) _) _)"},
+       "(Func f (FuncType (Fields (Field _ int) (Field _ (Sel p T)) (Field _ (Array _ int)) (Field _ (Index G int)) "
+       "(Field _ (... string))) _) _)"},
       {"func f() (n int, err error)", "(Func f (FuncType (Fields) (Fields (Field n int) (Field err error))) _)"},
       {"type I interface { M(int) error; fmt.Stringer; ~int | float64; comparable }",
-       "(type (Type I (Interface (Field M (FuncType (Fields (Field _ int)) (Fields (Field _ error)))) (Field _ (Sel fmt Stringer)) (Field _ (Binary | (Unary ~ int) float64)) (Field _ comparable))))"},
+       "(type (Type I (Interface (Field M (FuncType (Fields (Field _ int)) (Fields (Field _ error)))) (Field _ (Sel "
+       "fmt Stringer)) (Field _ (Binary | (Unary ~ int) float64)) (Field _ comparable))))"},
       {"type S struct { a, b int `tag`; T; *p.U; G[int]; c [n]int }",
-       "(type (Type S (Struct (Field a b int `tag`) (Field _ T) (Field _ (Star (Sel p U))) (Field _ (Index G int)) (Field c (Array n int)))))"},
+       "(type (Type S (Struct (Field a b int `tag`) (Field _ T) (Field _ (Star (Sel p U))) (Field _ (Index G int)) "
+       "(Field c (Array n int)))))"},
       {"var c <-chan chan<- int", "(var (Value c (<-Chan (Chan<- int))))"},
       {"var c = (<-chan int)(nil)", "(var (Value c _ (Call (Paren (<-Chan int)) nil)))"},
   };
@@ -100,15 +102,21 @@ TEST(Parser, Statements) {
        "(TypeSwitch _ (Assign := x | (Assert y _)) (Case int (Array _ T) :) (Default :))"},
       {"switch { case a > b: f(); fallthrough }", "(Switch _ _ (Case (Binary > a b) : (Expr (Call f)) (fallthrough)))"},
       {"select { case v, ok := <-c: case c <- 1: case <-d: default: }",
-       "(Select (Comm (Assign := v ok | (Unary <- c)) :) (Comm (Send c 1) :) (Comm (Expr (Unary <- d)) :) (Default :))"},
+       "(Select (Comm (Assign := v ok | (Unary <- c)) :) (Comm (Send c 1) :) (Comm (Expr (Unary <- d)) :) (Default "
+       ":))"},
       {"L: for { break L; continue L }; goto L", "(Label L (For _ _ _ (Block (break L) (continue L)))) (goto L)"},
       {"go f(x); defer g()", "(Go (Call f x)) (Defer (Call g))"},
       {"x, y = y, x; x += 1; ch <- v; x--", "(Assign = x y | y x) (Assign += x | 1) (Send ch v) (-- x)"},
       {"f(a, b...)", "(Expr (Call... f a b))"},
       {"s = a[1:2]; s = a[:]; s = a[1:2:3]; x = f[int, string](1)",
-       "(Assign = s | (Slice a 1 2)) (Assign = s | (Slice a _ _)) (Assign = s | (Slice3 a 1 2 3)) (Assign = x | (Call (IndexList f int string) 1))"},
-      {"x = -a * b + c<<2 | d && e || !f", "(Assign = x | (Binary || (Binary && (Binary | (Binary + (Binary * (Unary - a) b) (Binary << c 2)) d) e) (Unary ! f)))"},
-      {"f(func(x int) bool { return x > 0 })", "(Expr (Call f (FuncLit (FuncType (Fields (Field x int)) (Fields (Field _ bool))) (Block (Return (Binary > x 0))))))"},
+       "(Assign = s | (Slice a 1 2)) (Assign = s | (Slice a _ _)) (Assign = s | (Slice3 a 1 2 3)) (Assign = x | (Call "
+       "(IndexList f int string) 1))"},
+      {"x = -a * b + c<<2 | d && e || !f",
+       "(Assign = x | (Binary || (Binary && (Binary | (Binary + (Binary * (Unary - a) b) (Binary << c 2)) d) e) (Unary "
+       "! f)))"},
+      {"f(func(x int) bool { return x > 0 })",
+       "(Expr (Call f (FuncLit (FuncType (Fields (Field x int)) (Fields (Field _ bool))) (Block (Return (Binary > x "
+       "0))))))"},
       {"v := x.(interface{ M() })", "(Assign := v | (Assert x (Interface (Field M (FuncType (Fields) _)))))"},
       {"m := map[string]struct{}{\"a\": {}}", "(Assign := m | (Lit (Map string (Struct)) (KV \"a\" (Lit _))))"},
       {"var x int; type t int; const c = 1", "(var (Value x int)) (type (Type t int)) (const (Value c _ 1))"},
@@ -143,10 +151,12 @@ TEST(Parser, Errors) {
       {"package p\nimport \"a\"\nvar x = 1\nimport \"b\"", "x.go:4:1: imports must appear before other declarations"},
       {"package p\nfunc f() { if x {} else for {} }", "x.go:2:25: expected if statement or block, found 'for'"},
       {"package p\nfunc f() { if {} }", "x.go:2:15: missing condition in if statement"},
-      {"package p\nfunc f() { if x := 1 {} }", "x.go:2:15: expected boolean expression, found assignment (missing parentheses around composite literal?)"},
+      {"package p\nfunc f() { if x := 1 {} }",
+       "x.go:2:15: expected boolean expression, found assignment (missing parentheses around composite literal?)"},
       {"package p\nfunc f() { go x }", "x.go:2:15: expression in go must be function call"},
       {"package p\nfunc f() { defer (g()) }", "x.go:2:18: expression in defer must not be parenthesized"},
-      {"package p\nfunc f() { for i := 0; i < n; j := 1 {} }", "x.go:2:33: cannot declare in post statement of for loop"},
+      {"package p\nfunc f() { for i := 0; i < n; j := 1 {} }",
+       "x.go:2:33: cannot declare in post statement of for loop"},
       {"package p\nfunc f() { x = a[1::3] }", "x.go:2:20: middle index required in 3-index slice"},
       {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:22: final index required in 3-index slice"},
       {"package p\nfunc f() { a, b }", "x.go:2:17: expected ':=' or '=' after expression list, found '}'"},
@@ -161,7 +171,8 @@ TEST(Parser, Errors) {
       {"package p\nfunc f() { x := 0x }", "x.go:2:17: hexadecimal literal has no digits"},
       {"package p\nvar x = 1 @ 2", "x.go:2:11: invalid character U+0040 '@'"},
       {"package p\n/* open", "x.go:2:1: comment not terminated"},
-      {"package p\nfunc f() { switch x := 1 {} }", "x.go:2:19: expected switch expression, found assignment (missing parentheses around composite literal?)"},
+      {"package p\nfunc f() { switch x := 1 {} }",
+       "x.go:2:19: expected switch expression, found assignment (missing parentheses around composite literal?)"},
       {"package p\nfunc f() { x := 1 2 }", "x.go:2:19: expected ';', found literal 2"},
       {"package p\nvar x = a.", "x.go:2:11: expected selector or type assertion, found EOF"},
       {"package p\nfunc f() {\nfor x := range }", "x.go:3:16: expected operand, found '}'"},
@@ -234,10 +245,10 @@ TEST(Parser, Comments) {
   // Every group, in order, attached or not.
   std::vector<std::string> groups;
   for (ast::CommentGroup* g : f->comments) groups.push_back(ast::CommentText(g));
-  EXPECT_EQ(groups, (std::vector<std::string>{"Package p does things.\n", "import \"example.com/p\"\n", "Doc of T.\n",
-                                              "Doc of A.\n", "line of A\n", " line of B\n", "Detached.\n",
-                                              "Doc of C.\n", "line of C\n", "Doc of F\nspans two lines.\n",
-                                              "trailing\n"}));
+  EXPECT_EQ(groups,
+            (std::vector<std::string>{"Package p does things.\n", "import \"example.com/p\"\n", "Doc of T.\n",
+                                      "Doc of A.\n", "line of A\n", " line of B\n", "Detached.\n", "Doc of C.\n",
+                                      "line of C\n", "Doc of F\nspans two lines.\n", "trailing\n"}));
   // Without comments nothing is kept.
   Parsed q;
   parse(q, src, 0);
@@ -296,7 +307,8 @@ TEST(Parser, ParseDir) {
   ASSERT_EQ(all->size(), 2u);
   EXPECT_EQ(all->at("a").files.size(), 2u);
   EXPECT_EQ(all->at("a").files.begin()->first, (dir / "a.go").string());
-  auto some = ParseDir(fset, arena, dir.string(), [](std::string_view n) { return n == "b.go"; }, 0);
+  auto some = ParseDir(
+      fset, arena, dir.string(), [](std::string_view n) { return n == "b.go"; }, 0);
   ASSERT_TRUE(some.ok());
   ASSERT_EQ(some->size(), 1u);
   EXPECT_EQ(some->at("a").files.size(), 1u);
