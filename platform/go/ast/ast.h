@@ -74,7 +74,7 @@ struct Decl : Node {
 template <typename T>
 using List = std::span<T*>;
 
-#define GO_AST_KIND(name) \
+#define GO_AST_KIND(name)                   \
   static constexpr Kind kKind = Kind::name; \
   static constexpr bool Matches(Kind k) { return k == kKind; }
 
@@ -108,8 +108,8 @@ struct Field : Node {
   GO_AST_KIND(Field)
   CommentGroup* doc = nullptr;
   List<Ident> names;
-  Expr* type = nullptr;      // never null in parsed trees
-  BasicLit* tag = nullptr;   // struct field tag, or null
+  Expr* type = nullptr;     // never null in parsed trees
+  BasicLit* tag = nullptr;  // struct field tag, or null
   CommentGroup* comment = nullptr;
 };
 
@@ -143,12 +143,12 @@ struct Ellipsis : Expr {
   Expr* elt = nullptr;  // null for [...]T lengths
 };
 
-// A literal of kind Int, Float, Imag, Char or String; value is its source text
-// (for raw strings with carriage returns removed).
+// A literal; tok is Int, Float, Imag, Char or String and value its source
+// text (for raw strings with carriage returns removed).
 struct BasicLit : Expr {
   GO_AST_KIND(BasicLit)
   Pos valuePos = NoPos;
-  Token kind = Token::Illegal;
+  Token tok = Token::Illegal;
   std::string_view value;
 };
 
@@ -544,8 +544,8 @@ struct File : Node {
   Pos packagePos = NoPos;
   Ident* name = nullptr;
   List<Decl> decls;
-  List<ImportSpec> imports;      // every import spec of the file, in order
-  List<CommentGroup> comments;   // every comment group, in source order (with comments only)
+  List<ImportSpec> imports;     // every import spec of the file, in order
+  List<CommentGroup> comments;  // every comment group, in source order (with comments only)
   // The import comment of the package clause: package x // import "path".
   // importPath is its unquoted path (empty when there is none) and
   // importCommentPos the comment's position.

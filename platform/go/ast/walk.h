@@ -47,7 +47,8 @@ void ForEachChild(Node* n, F&& f) {
     case Kind::EmptyStmt:
     case Kind::BadDecl:
       return;
-    case Kind::CommentGroup: return each(f, Cast<CommentGroup>(n)->list);
+    case Kind::CommentGroup:
+      return each(f, Cast<CommentGroup>(n)->list);
     case Kind::Field: {
       auto* x = Cast<Field>(n);
       each(f, x->names);
@@ -55,14 +56,16 @@ void ForEachChild(Node* n, F&& f) {
       one(f, x->tag);
       return;
     }
-    case Kind::FieldList: return each(f, Cast<FieldList>(n)->list);
+    case Kind::FieldList:
+      return each(f, Cast<FieldList>(n)->list);
     case Kind::File: {
       auto* x = Cast<File>(n);
       one(f, x->name);
       each(f, x->decls);
       return;
     }
-    case Kind::Ellipsis: return one(f, Cast<Ellipsis>(n)->elt);
+    case Kind::Ellipsis:
+      return one(f, Cast<Ellipsis>(n)->elt);
     case Kind::FuncLit: {
       auto* x = Cast<FuncLit>(n);
       one(f, x->type);
@@ -75,7 +78,8 @@ void ForEachChild(Node* n, F&& f) {
       each(f, x->elts);
       return;
     }
-    case Kind::ParenExpr: return one(f, Cast<ParenExpr>(n)->x);
+    case Kind::ParenExpr:
+      return one(f, Cast<ParenExpr>(n)->x);
     case Kind::SelectorExpr: {
       auto* x = Cast<SelectorExpr>(n);
       one(f, x->x);
@@ -114,8 +118,10 @@ void ForEachChild(Node* n, F&& f) {
       each(f, x->args);
       return;
     }
-    case Kind::StarExpr: return one(f, Cast<StarExpr>(n)->x);
-    case Kind::UnaryExpr: return one(f, Cast<UnaryExpr>(n)->x);
+    case Kind::StarExpr:
+      return one(f, Cast<StarExpr>(n)->x);
+    case Kind::UnaryExpr:
+      return one(f, Cast<UnaryExpr>(n)->x);
     case Kind::BinaryExpr: {
       auto* x = Cast<BinaryExpr>(n);
       one(f, x->x);
@@ -134,7 +140,8 @@ void ForEachChild(Node* n, F&& f) {
       one(f, x->elt);
       return;
     }
-    case Kind::StructType: return one(f, Cast<StructType>(n)->fields);
+    case Kind::StructType:
+      return one(f, Cast<StructType>(n)->fields);
     case Kind::FuncType: {
       auto* x = Cast<FuncType>(n);
       one(f, x->typeParams);
@@ -142,40 +149,50 @@ void ForEachChild(Node* n, F&& f) {
       one(f, x->results);
       return;
     }
-    case Kind::InterfaceType: return one(f, Cast<InterfaceType>(n)->methods);
+    case Kind::InterfaceType:
+      return one(f, Cast<InterfaceType>(n)->methods);
     case Kind::MapType: {
       auto* x = Cast<MapType>(n);
       one(f, x->key);
       one(f, x->value);
       return;
     }
-    case Kind::ChanType: return one(f, Cast<ChanType>(n)->value);
-    case Kind::DeclStmt: return one(f, Cast<DeclStmt>(n)->decl);
+    case Kind::ChanType:
+      return one(f, Cast<ChanType>(n)->value);
+    case Kind::DeclStmt:
+      return one(f, Cast<DeclStmt>(n)->decl);
     case Kind::LabeledStmt: {
       auto* x = Cast<LabeledStmt>(n);
       one(f, x->label);
       one(f, x->stmt);
       return;
     }
-    case Kind::ExprStmt: return one(f, Cast<ExprStmt>(n)->x);
+    case Kind::ExprStmt:
+      return one(f, Cast<ExprStmt>(n)->x);
     case Kind::SendStmt: {
       auto* x = Cast<SendStmt>(n);
       one(f, x->chan);
       one(f, x->value);
       return;
     }
-    case Kind::IncDecStmt: return one(f, Cast<IncDecStmt>(n)->x);
+    case Kind::IncDecStmt:
+      return one(f, Cast<IncDecStmt>(n)->x);
     case Kind::AssignStmt: {
       auto* x = Cast<AssignStmt>(n);
       each(f, x->lhs);
       each(f, x->rhs);
       return;
     }
-    case Kind::GoStmt: return one(f, Cast<GoStmt>(n)->call);
-    case Kind::DeferStmt: return one(f, Cast<DeferStmt>(n)->call);
-    case Kind::ReturnStmt: return each(f, Cast<ReturnStmt>(n)->results);
-    case Kind::BranchStmt: return one(f, Cast<BranchStmt>(n)->label);
-    case Kind::BlockStmt: return each(f, Cast<BlockStmt>(n)->list);
+    case Kind::GoStmt:
+      return one(f, Cast<GoStmt>(n)->call);
+    case Kind::DeferStmt:
+      return one(f, Cast<DeferStmt>(n)->call);
+    case Kind::ReturnStmt:
+      return each(f, Cast<ReturnStmt>(n)->results);
+    case Kind::BranchStmt:
+      return one(f, Cast<BranchStmt>(n)->label);
+    case Kind::BlockStmt:
+      return each(f, Cast<BlockStmt>(n)->list);
     case Kind::IfStmt: {
       auto* x = Cast<IfStmt>(n);
       one(f, x->init);
@@ -210,7 +227,8 @@ void ForEachChild(Node* n, F&& f) {
       each(f, x->body);
       return;
     }
-    case Kind::SelectStmt: return one(f, Cast<SelectStmt>(n)->body);
+    case Kind::SelectStmt:
+      return one(f, Cast<SelectStmt>(n)->body);
     case Kind::ForStmt: {
       auto* x = Cast<ForStmt>(n);
       one(f, x->init);
@@ -247,7 +265,8 @@ void ForEachChild(Node* n, F&& f) {
       one(f, x->type);
       return;
     }
-    case Kind::GenDecl: return each(f, Cast<GenDecl>(n)->specs);
+    case Kind::GenDecl:
+      return each(f, Cast<GenDecl>(n)->specs);
     case Kind::FuncDecl: {
       auto* x = Cast<FuncDecl>(n);
       one(f, x->recv);

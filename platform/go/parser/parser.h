@@ -23,14 +23,14 @@
 
 namespace go::parser {
 
-enum Mode : unsigned {
-  // Stop after the package clause (File::decls and imports stay empty).
-  PackageClauseOnly = 1u << 0,
-  // Stop after the import declarations.
-  ImportsOnly = 1u << 1,
-  // Keep comments: File::comments, doc and line comments on nodes.
-  ParseComments = 1u << 2,
-};
+// Mode bits, or-ed together.
+// Stop after the package clause (File::decls and imports stay empty).
+inline constexpr unsigned PackageClauseOnly = 1u << 0;
+// Stop after the import declarations.
+inline constexpr unsigned ImportsOnly = 1u << 1;
+// Keep comments: File::comments, doc and line comments on nodes, and the
+// package clause's import comment (File::importPath).
+inline constexpr unsigned ParseComments = 1u << 2;
 
 // Parses src as the file filename (the name is used only in positions).
 base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena, std::string_view filename,

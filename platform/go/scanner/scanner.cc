@@ -25,10 +25,13 @@ int digitVal(unsigned char c) {
 
 const char* litName(char prefix) {
   switch (prefix) {
-    case 'x': return "hexadecimal literal";
+    case 'x':
+      return "hexadecimal literal";
     case 'o':
-    case '0': return "octal literal";
-    case 'b': return "binary literal";
+    case '0':
+      return "octal literal";
+    case 'b':
+      return "binary literal";
   }
   return "decimal literal";
 }
@@ -596,7 +599,9 @@ top:
       *lit = std::string_view(src_ + start, off_ - start);
       insertSemi_ = true;
       return Token::Char;
-    case ':': tok = two('=', Token::Define, Token::Colon); break;
+    case ':':
+      tok = two('=', Token::Define, Token::Colon);
+      break;
     case '.':
       if (peek(1) == '.' && peek(2) == '.') {
         off_ += 3;
@@ -606,18 +611,32 @@ top:
         tok = Token::Period;
       }
       break;
-    case ',': ++off_, tok = Token::Comma; break;
+    case ',':
+      ++off_, tok = Token::Comma;
+      break;
     case ';':
       ++off_;
       *lit = ";";
       tok = Token::Semicolon;
       break;
-    case '(': ++off_, tok = Token::LParen; break;
-    case ')': ++off_, tok = Token::RParen, insert = true; break;
-    case '[': ++off_, tok = Token::LBrack; break;
-    case ']': ++off_, tok = Token::RBrack, insert = true; break;
-    case '{': ++off_, tok = Token::LBrace; break;
-    case '}': ++off_, tok = Token::RBrace, insert = true; break;
+    case '(':
+      ++off_, tok = Token::LParen;
+      break;
+    case ')':
+      ++off_, tok = Token::RParen, insert = true;
+      break;
+    case '[':
+      ++off_, tok = Token::LBrack;
+      break;
+    case ']':
+      ++off_, tok = Token::RBrack, insert = true;
+      break;
+    case '{':
+      ++off_, tok = Token::LBrace;
+      break;
+    case '}':
+      ++off_, tok = Token::RBrace, insert = true;
+      break;
     case '+':
       if (peek(1) == '+') {
         off_ += 2, tok = Token::Inc, insert = true;
@@ -632,7 +651,9 @@ top:
         tok = two('=', Token::SubAssign, Token::Sub);
       }
       break;
-    case '*': tok = two('=', Token::MulAssign, Token::Mul); break;
+    case '*':
+      tok = two('=', Token::MulAssign, Token::Mul);
+      break;
     case '/':
       if (peek(1) == '/' || peek(1) == '*') {
         if (insertSemi_ && commentEndsLine(off_)) {
@@ -648,8 +669,12 @@ top:
       }
       tok = two('=', Token::QuoAssign, Token::Quo);
       break;
-    case '%': tok = two('=', Token::RemAssign, Token::Rem); break;
-    case '^': tok = two('=', Token::XorAssign, Token::Xor); break;
+    case '%':
+      tok = two('=', Token::RemAssign, Token::Rem);
+      break;
+    case '^':
+      tok = two('=', Token::XorAssign, Token::Xor);
+      break;
     case '<':
       if (peek(1) == '-') {
         off_ += 2, tok = Token::Arrow;
@@ -674,8 +699,12 @@ top:
         tok = two('=', Token::Geq, Token::Gtr);
       }
       break;
-    case '=': tok = two('=', Token::Eql, Token::Assign); break;
-    case '!': tok = two('=', Token::Neq, Token::Not); break;
+    case '=':
+      tok = two('=', Token::Eql, Token::Assign);
+      break;
+    case '!':
+      tok = two('=', Token::Neq, Token::Not);
+      break;
     case '&':
       if (peek(1) == '^') {
         if (peek(2) == '=') {
@@ -696,7 +725,9 @@ top:
         tok = two('=', Token::OrAssign, Token::Or);
       }
       break;
-    case '~': ++off_, tok = Token::Tilde; break;
+    case '~':
+      ++off_, tok = Token::Tilde;
+      break;
     default:
       if (c == 0) {
         error(off_, "illegal character NUL");

@@ -37,6 +37,9 @@ class Scanner {
   token::Token Scan(token::Pos* pos, std::string_view* lit);
 
   int ErrorCount() const { return errors_; }
+  // The offset just past the last scanned token (for an automatic semicolon
+  // at a newline, past the newline).
+  int Offset() const { return off_; }
 
  private:
   void error(int offset, std::string_view msg);

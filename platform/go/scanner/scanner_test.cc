@@ -22,9 +22,12 @@ Scanned scan(std::string_view src, unsigned mode = ScanComments) {
   token::File* f = fset.AddFile("x.go", static_cast<int>(src.size()));
   Scanned out;
   Scanner s;
-  s.Init(f, src, [&](token::Position p, std::string_view msg) {
-    out.errors += std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + std::string(msg) + "\n";
-  }, mode);
+  s.Init(
+      f, src,
+      [&](token::Position p, std::string_view msg) {
+        out.errors += std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + std::string(msg) + "\n";
+      },
+      mode);
   for (int i = 0; i < 10000; ++i) {
     token::Pos pos;
     std::string_view lit;
@@ -53,8 +56,11 @@ TEST(Scanner, Tokens) {
       {"<-ch ~int", "<- IDENT(ch) ~ IDENT(int) NL"},
       {"return\nbreak\nx++\n}\n)", "return NL break NL IDENT(x) ++ NL } NL ) NL"},
       {"if x {\n}", "if IDENT(x) { } NL"},
-      {"0x_1F 0o17 0b1_0 017 1_000 .5 1e3 0x1p-2 1.5i 0i 09.5", "INT(0x_1F) INT(0o17) INT(0b1_0) INT(017) INT(1_000) FLOAT(.5) FLOAT(1e3) FLOAT(0x1p-2) IMAG(1.5i) IMAG(0i) FLOAT(09.5) NL"},
-      {"'a' '\\n' '\\x41' '\\u00e9' '\\'' 'é'", "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},
+      {"0x_1F 0o17 0b1_0 017 1_000 .5 1e3 0x1p-2 1.5i 0i 09.5",
+       "INT(0x_1F) INT(0o17) INT(0b1_0) INT(017) INT(1_000) FLOAT(.5) FLOAT(1e3) FLOAT(0x1p-2) IMAG(1.5i) IMAG(0i) "
+       "FLOAT(09.5) NL"},
+      {"'a' '\\n' '\\x41' '\\u00e9' '\\'' 'é'",
+       "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},
       {"\"a\\\"b\" `raw\r\nx`", "STRING(\"a\\\"b\") STRING(`raw\nx`) NL"},
       {"x // c\ny", "IDENT(x) NL COMMENT(// c) IDENT(y) NL"},
       {"x /* a */ + y", "IDENT(x) COMMENT(/* a */) + IDENT(y) NL"},

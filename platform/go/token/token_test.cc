@@ -56,7 +56,7 @@ TEST(Position, LinesAndColumns) {
   File* a = fset.AddFile("a.go", 10);  // "ab\ncd\n\nef" style layout
   a->AddLine(3);
   a->AddLine(6);
-  a->AddLine(6);  // ignored: not increasing
+  a->AddLine(6);   // ignored: not increasing
   a->AddLine(11);  // ignored: beyond the file
   File* b = fset.AddFile("b.go", 0);
   ASSERT_NE(a, nullptr);
