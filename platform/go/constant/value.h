@@ -209,9 +209,10 @@ Value ToComplex(const Value& x);
 Value Real(const Value& x);
 Value Imag(const Value& x);
 
-// Typed floating-point constants: x rounded to the nearest float32 or
-// float64 value, as a Float-kind value (Complex values part by part). Unknown
-// when x is not numeric or rounding overflows to an infinity.
+// Typed floating-point constants: x (Int or Float kind) rounded to the
+// nearest float32 or float64 value, as a Float-kind value; the complex forms
+// take any numeric x and round it part by part into a Complex. Unknown when x
+// has another kind or rounding overflows to an infinity.
 Value RoundFloat32(const Value& x);
 Value RoundFloat64(const Value& x);
 Value RoundComplex64(const Value& x);
