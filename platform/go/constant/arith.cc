@@ -311,6 +311,7 @@ Value UnaryOp(Op op, const Value& y, unsigned prec) {
 }
 
 Value BinaryOp(const Value& x, Op op, const Value& y) {
+  if (Access::IsSmall(x) && Access::IsSmall(y) && op != Op::Quo) return IntBinary(x, op, y);
   Form fx = FormOf(x), fy = FormOf(y);
   if (fx == Form::Unknown || fy == Form::Unknown) return Value();
   if (fx == Form::Bool && fy == Form::Bool) {
@@ -387,6 +388,10 @@ Value Shift(const Value& x, Op op, uint64_t s) {
 }
 
 bool Compare(const Value& x, Op op, const Value& y) {
+  if (Access::IsSmall(x) && Access::IsSmall(y)) {
+    int64_t a = Access::Small(x), b = Access::Small(y);
+    return Ordered((a > b) - (a < b), op);
+  }
   Form fx = FormOf(x), fy = FormOf(y);
   if (fx == Form::Unknown || fy == Form::Unknown) return false;
   if (fx == Form::Bool || fy == Form::Bool) {
