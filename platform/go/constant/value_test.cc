@@ -104,6 +104,48 @@ TEST(StdConstants, MatchRecordedApi) {
   }
 }
 
+// Every value recorded in the API files read back: strings through the
+// literal parser and the quoted form, integers in decimal, and floating-point
+// values from their exact fraction to their short text.
+TEST(StdConstants, RecordedValuesReadBack) {
+  const std::string marker = ", const ";
+  size_t checked = 0;
+  for (const std::string& line : ApiLines()) {
+    size_t c = line.find(marker);
+    size_t eq = line.find(" = ", c == std::string::npos ? line.size() : c);
+    if (c == std::string::npos || eq == std::string::npos) continue;
+    std::string value = line.substr(eq + 3);
+    // Announced features end with an issue reference.
+    if (size_t h = value.rfind(" #"); h != std::string::npos &&
+                                       value.find_first_not_of("0123456789", h + 2) == std::string::npos) {
+      value.resize(h);
+    }
+    SCOPED_TRACE(line);
+    checked++;
+    if (value.front() == '"') {
+      auto v = MakeFromLiteral(value, LiteralKind::String);
+      ASSERT_TRUE(v.ok());
+      EXPECT_EQ(v->String(), value);
+    } else if (value == "true" || value == "false") {
+      EXPECT_EQ(MakeBool(value == "true").String(), value);
+    } else if (size_t sep = value.find("  // "); sep != std::string::npos) {
+      std::string shortText = value.substr(0, sep), exact = value.substr(sep + 5);
+      size_t slash = exact.find('/');
+      std::string expr = slash == std::string::npos
+                             ? exact + ".0"
+                             : exact.substr(0, slash) + ".0 / " + exact.substr(slash + 1);
+      Value v = Eval(expr);
+      EXPECT_EQ(v.String(), shortText);
+      EXPECT_EQ(v.ExactString(), exact);
+    } else {
+      Value v = Eval(value);
+      EXPECT_EQ(v.kind(), Kind::Int);
+      EXPECT_EQ(v.ExactString(), value);
+    }
+  }
+  EXPECT_GT(checked, 0u);
+}
+
 // math.MaxInt, MinInt and MaxUint depend on the word size of the context.
 TEST(StdConstants, WordSizeDependent) {
   struct Row {
