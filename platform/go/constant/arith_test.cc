@@ -91,6 +91,47 @@ TEST(Arith, Expressions) {
   }
 }
 
+// The constant expressions that the language definition uses as examples.
+TEST(Arith, LanguageExamples) {
+  struct Row {
+    const char* expr;
+    Kind kind;
+    const char* exact;
+  };
+  const Row rows[] = {
+      {"2 + 3.0", Kind::Float, "5"},
+      {"15 / 4", Kind::Int, "3"},
+      {"15 / 4.0", Kind::Float, "15/4"},
+      {"3 / 2", Kind::Int, "1"},
+      {"3 / 2.", Kind::Float, "3/2"},
+      {"1 << 3.0", Kind::Int, "8"},
+      {"1.0 << 3", Kind::Int, "8"},
+      {"\"foo\" > \"bar\"", Kind::Bool, "true"},
+      {"'w' + 1", Kind::Int, "120"},
+      {"1 - 0.707i", Kind::Complex, "(1 + -707/1000i)"},
+      {"1 - 0.707i + 2.0e-4", Kind::Complex, "(5001/5000 + -707/1000i)"},
+      {"0 * 1i - 1 / 1i", Kind::Complex, "(0 + 1i)"},
+      {"(1 << 100) >> 98", Kind::Int, "4"},
+      {"^1", Kind::Int, "-2"},
+  };
+  for (const auto& r : rows) {
+    Value v = Eval(r.expr);
+    EXPECT_EQ(v.kind(), r.kind) << r.expr;
+    EXPECT_EQ(v.ExactString(), r.exact) << r.expr;
+  }
+  // ^uint8(1) is 0xFE; uint8(^1) is uint8(-2), which does not exist.
+  EXPECT_EQ(UnaryOp(Op::Xor, MakeInt64(1), 8).ExactString(), "254");
+  EXPECT_FALSE(Representable(Eval("^1"), BasicType::Uint8, 8).has_value());
+  EXPECT_EQ(Representable(Eval("^1"), BasicType::Int8, 8)->ExactString(), "-2");
+  // const Four int8 = Huge >> 98: Four * 300 and Four * 100 do not fit int8.
+  Value four = *Representable(Eval("(1 << 100) >> 98"), BasicType::Int8, 8);
+  EXPECT_FALSE(Representable(MakeInt64(300), BasicType::Int8, 8).has_value());
+  EXPECT_FALSE(Representable(BinaryOp(four, Op::Mul, MakeInt64(100)), BasicType::Int8, 8).has_value());
+  EXPECT_FALSE(Representable(Eval("1 << 100"), BasicType::Int64, 8).has_value());
+  EXPECT_FALSE(Representable(Eval("3.14"), BasicType::Int, 8).has_value());
+  EXPECT_FALSE(Representable(Eval("-1"), BasicType::Uint, 8).has_value());
+}
+
 // Results that have no value: the type checker reports these itself.
 TEST(Arith, UnknownResults) {
   const char* rows[] = {

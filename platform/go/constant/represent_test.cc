@@ -138,6 +138,34 @@ TEST(Representable, Conversions) {
   EXPECT_FALSE(Representable(Value(), BasicType::UntypedInt, 8).has_value());
 }
 
+// The examples that the language definition gives for representability.
+TEST(Representable, LanguageExamples) {
+  struct Row {
+    const char* expr;
+    BasicType type;
+    bool ok;
+  };
+  const Row rows[] = {
+      {"'a'", BasicType::Uint8, true},         {"97", BasicType::Int32, true},
+      {"\"foo\"", BasicType::String, true},   {"1024", BasicType::Int16, true},
+      {"42.0", BasicType::Uint8, true},        {"1e10", BasicType::Uint64, true},
+      {"2.718281828459045", BasicType::Float32, true},
+      {"-1e-1000", BasicType::Float64, true},  {"0i", BasicType::Int, true},
+      {"(42 + 0i)", BasicType::Float32, true}, {"0", BasicType::Bool, false},
+      {"'a'", BasicType::String, false},       {"1024", BasicType::Uint8, false},
+      {"-1", BasicType::Uint16, false},        {"1.1", BasicType::Int, false},
+      {"42i", BasicType::Float32, false},      {"1e1000", BasicType::Float64, false},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(Representable(Eval(r.expr), r.type, 8).has_value(), r.ok) << r.expr;
+  }
+  // 2.718281828459045 rounds to 2.7182817; -1e-1000 to IEEE -0.0, which is 0.
+  EXPECT_EQ(Float32Val(*Representable(Eval("2.718281828459045"), BasicType::Float32, 8)).value,
+            2.7182817f);
+  EXPECT_EQ(Representable(Eval("-1e-1000"), BasicType::Float64, 8)->ExactString(), "0");
+  EXPECT_EQ(Representable(Eval("(42 + 0i)"), BasicType::Float32, 8)->ExactString(), "42");
+}
+
 TEST(Rounding, TypedFloats) {
   EXPECT_EQ(RoundFloat64(Eval("1.0 / 3")).ExactString(), "6004799503160661/18014398509481984");
   EXPECT_EQ(RoundFloat32(Eval("1.0 / 3")).ExactString(), "11184811/33554432");

@@ -16,20 +16,16 @@ namespace {
 // Strings whose quoted form has more code points than this are cut.
 constexpr size_t kMaxShortRunes = 72;
 
-std::string IntText(const Value& x) {
-  if (Access::IsSmall(x)) return base::FormatInt(Access::Small(x));
-  const Z& z = ZOf(x);
-  std::string s(mpz_sizeinbase(z.get(), 10) + 2, '\0');
-  mpz_get_str(s.data(), 10, z.get());
-  s.resize(s.find('\0'));
-  return s;
-}
-
 std::string ZText(mpz_srcptr z) {
   std::string s(mpz_sizeinbase(z, 10) + 2, '\0');
   mpz_get_str(s.data(), 10, z);
   s.resize(s.find('\0'));
   return s;
+}
+
+std::string IntText(const Value& x) {
+  if (Access::IsSmall(x)) return base::FormatInt(Access::Small(x));
+  return ZText(ZOf(x).get());
 }
 
 // A value outside the range of doubles (or too small for a non-zero one):
