@@ -131,9 +131,12 @@ Value MakeUint64(uint64_t x);
 // The exact value of x as a Float-kind value; Unknown for infinities and
 // NaN. Negative zero gives zero (constants have no signed zero).
 Value MakeFloat64(double x);
-// The value of a literal token's text. Errors (a malformed literal, a bad
-// escape, a rune literal holding other than one character) carry a message
-// suitable for a diagnostic.
+// The value of a literal token's text. Errors carry a message suitable for
+// a diagnostic: "malformed constant: TEXT" for a literal that breaks Go's
+// syntax (misplaced _, digit outside the base, bad escape, a rune literal
+// holding other than one character), "constant too large: ..." for one whose
+// value cannot be kept (an integer past kMaxIntBits, a float past the
+// exponent range of about 2^(2^30)). Floats too small for that range are 0.
 base::Result<Value> MakeFromLiteral(std::string_view text, LiteralKind kind);
 // The complex value 0 + x*i; x must be numeric (else Unknown).
 Value MakeImag(const Value& x);
@@ -197,7 +200,8 @@ bool Compare(const Value& x, Op op, const Value& y);
 // Conversions between numeric forms.
 // An Int as is; a Float with an integral value (allowing a few bits of
 // rounding error in a binary float) as an Int; a Complex with zero imaginary
-// part by the same rule on its real part; else Unknown.
+// part by the same rule on its real part; else Unknown. Binary floats of
+// magnitude 2^4096 and more give Unknown rather than a giant integer.
 Value ToInt(const Value& x);
 // Int and Float as a Float-kind value; a Complex with zero imaginary part as
 // its real part; else Unknown.
@@ -209,9 +213,10 @@ Value ToComplex(const Value& x);
 Value Real(const Value& x);
 Value Imag(const Value& x);
 
-// Typed floating-point constants: x rounded to the nearest float32 or
-// float64 value, as a Float-kind value (Complex values part by part). Unknown
-// when x is not numeric or rounding overflows to an infinity.
+// Typed floating-point constants: x (Int or Float kind) rounded to the
+// nearest float32 or float64 value, as a Float-kind value; the complex forms
+// take any numeric x and round it part by part into a Complex. Unknown when x
+// has another kind or rounding overflows to an infinity.
 Value RoundFloat32(const Value& x);
 Value RoundFloat64(const Value& x);
 Value RoundComplex64(const Value& x);
