@@ -348,7 +348,7 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
       auto* lit = ast::Cast<ast::BasicLit>(e);
       constant::LiteralKind kind;
       BasicKind bk;
-      switch (lit->kind) {
+      switch (lit->tok) {
         case token::Token::Int:
           kind = constant::LiteralKind::Int;
           bk = BasicKind::UntypedInt;
