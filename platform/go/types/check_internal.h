@@ -111,6 +111,8 @@ class Checker {
   void selector(Operand& x, ast::SelectorExpr* e);
   void unary(Operand& x, ast::UnaryExpr* e, Type* hint);
   void binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, token::Token op, Pos opPos);
+  // x op y for evaluated operands; x becomes the result.
+  void combine(Operand& x, Operand& y, ast::Expr* e, token::Token op, Pos opPos);
   void shift(Operand& x, Operand& y, ast::Expr* e, token::Token op);
   void comparison(Operand& x, Operand& y, token::Token op, Pos opPos);
   void indexExpr(Operand& x, ast::IndexExpr* e);
@@ -158,6 +160,7 @@ class Checker {
   std::vector<std::pair<Interface*, Pos>> pending_;  // interfaces whose type sets are not computed yet
   std::vector<Object*> declStack_;   // objects being declared (for cycle reports)
   std::vector<std::pair<Named*, Pos>> namedToValidate_;
+  std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;  // of the signatures being resolved
   bool failed_ = false;
   std::string error_;
 };

@@ -727,15 +727,61 @@ void Checker::comparison(Operand& x, Operand& y, token::Token op, Pos opPos) {
 }
 
 void Checker::binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, token::Token op, Pos opPos) {
-  using token::Token;
-  Operand y;
-  expr(x, lhs);
-  expr(y, rhs);
-  if (x.Invalid()) return;
-  if (y.Invalid()) {
-    x.mode = Mode::Invalid;
-    return;
+  // Long left-leaning chains (a + b + c + ... over thousands of lines) are
+  // evaluated in a loop rather than by recursion.
+  std::vector<ast::BinaryExpr*> chain;
+  ast::Expr* first = lhs;
+  while (auto* b = ast::As<ast::BinaryExpr>(first)) {
+    chain.push_back(b);
+    first = b->x;
   }
+  expr(x, first);
+  if (x.Invalid()) return;
+  // Runs of constant string concatenation are joined once, not step by step.
+  std::string joined;
+  bool joining = false;
+  auto flush = [&]() {
+    if (joining) x.val = constant::MakeString(joined);
+    joining = false;
+    joined.clear();
+  };
+  // Innermost first: chain.back() holds the leftmost operator.
+  for (size_t k = 0; k <= chain.size(); ++k) {
+    ast::BinaryExpr* step = k < chain.size() ? chain[chain.size() - 1 - k] : nullptr;
+    ast::Expr* stepExpr = step != nullptr ? step : e;
+    ast::Expr* right = step != nullptr ? step->y : rhs;
+    token::Token stepOp = step != nullptr ? step->op : op;
+    Pos stepPos = step != nullptr ? step->opPos : opPos;
+    Operand y;
+    expr(y, right);
+    if (y.Invalid()) {
+      x.mode = Mode::Invalid;
+      return;
+    }
+    if (stepOp == token::Token::Add && x.mode == Mode::Constant && y.mode == Mode::Constant &&
+        x.val.kind() == constant::Kind::String && y.val.kind() == constant::Kind::String && Identical(x.type, y.type)) {
+      if (!joining) {
+        joined.assign(constant::StringVal(x.val));
+        joining = true;
+      }
+      joined.append(constant::StringVal(y.val));
+      if (joined.size() > constant::kMaxStringBytes) {
+        errorf(stepPos, "constant string too long");
+        x.mode = Mode::Invalid;
+        return;
+      }
+      x.expr = stepExpr;
+      continue;
+    }
+    flush();
+    combine(x, y, stepExpr, stepOp, stepPos);
+    if (x.Invalid()) return;
+  }
+  flush();
+}
+
+void Checker::combine(Operand& x, Operand& y, ast::Expr* e, token::Token op, Pos opPos) {
+  using token::Token;
   if (op == Token::Shl || op == Token::Shr) {
     shift(x, y, e, op);
     return;

@@ -190,7 +190,9 @@ Tuple* Checker::collectParams(ast::FieldList* list, Scope* scope, bool variadicO
     }
     for (ast::Ident* name : f->names) {
       auto* v = arena_.New<Var>(pkg_, name->namePos, name->name, t);
-      declare(scope, name, v);
+      // Declared once the whole signature is resolved: a parameter's name
+      // does not hide a package used by a later parameter's type.
+      pendingParams_.push_back({name, v});
       vars.push_back(v);
     }
   }
@@ -199,6 +201,7 @@ Tuple* Checker::collectParams(ast::FieldList* list, Scope* scope, bool variadicO
 
 Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* scope, Func* method) {
   auto* sig = arena_.New<Signature>(nullptr, nullptr, nullptr, false);
+  size_t mark = pendingParams_.size();
   if (recv != nullptr && !recv->list.empty()) {
     ast::Field* rf = recv->list[0];
     if (recv->list.size() > 1 || rf->names.size() > 1) {
@@ -276,7 +279,7 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
     std::string_view rname = rf->names.empty() ? std::string_view() : rf->names[0]->name;
     Pos rpos = rf->names.empty() ? ast::NodePos(rf->type) : rf->names[0]->namePos;
     sig->recv = arena_.New<Var>(pkg_, rpos, rname, recvType);
-    if (!rf->names.empty()) declare(scope, rf->names[0], sig->recv);
+    if (!rf->names.empty()) pendingParams_.push_back({rf->names[0], sig->recv});
     if (method != nullptr) method->hasPtrRecv = ptr;
   }
   if (ft->typeParams != nullptr) {
@@ -292,6 +295,8 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
   sig->params = collectParams(ft->params, scope, true, &variadic);
   sig->results = collectParams(ft->results, scope, false, nullptr);
   sig->variadic = variadic;
+  for (size_t i = mark; i < pendingParams_.size(); ++i) declare(scope, pendingParams_[i].first, pendingParams_[i].second);
+  pendingParams_.resize(mark);
   return sig;
 }
 
