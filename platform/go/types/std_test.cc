@@ -137,6 +137,41 @@ TEST(Std, ChecksWithoutErrors) {
   }
 }
 
+// Every context the api tool checks by default.
+TEST(Std, AllApiContexts) {
+  struct Ctx {
+    const char* goos;
+    const char* goarch;
+  };
+  const Ctx ctxs[] = {{"linux", "386"},     {"linux", "amd64"},   {"linux", "arm"},     {"darwin", "amd64"},
+                      {"freebsd", "386"},   {"freebsd", "amd64"}, {"freebsd", "arm"},   {"netbsd", "386"},
+                      {"netbsd", "amd64"},  {"netbsd", "arm"},    {"netbsd", "arm64"},  {"openbsd", "386"},
+                      {"openbsd", "amd64"}};
+  int contexts = 0, packages = 0;
+  size_t errors = 0;
+  std::string all;
+  auto run = [&](const char* goos, const char* goarch, bool cgo) {
+    Outcome o = checkStd(goos, goarch, cgo);
+    ++contexts;
+    packages += o.packages;
+    errors += o.errors.size();
+    for (const std::string& e : o.errors) {
+      if (e.find("(not checked: ") == std::string::npos) {
+        all += std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "") + ": " + e + "\n";
+      }
+    }
+  };
+  for (const Ctx& c : ctxs) {
+    run(c.goos, c.goarch, true);
+    run(c.goos, c.goarch, false);
+  }
+  run("windows", "amd64", false);
+  run("windows", "386", false);
+  std::printf("%d contexts, %d packages, %zu errors\n", contexts, packages, errors);
+  EXPECT_EQ(contexts, 28);
+  EXPECT_EQ(all, "");
+}
+
 // Values that the recorded API of the installation states.
 TEST(Std, ConstantsAgreeWithTheRecordedAPI) {
   Outcome o = checkStd("linux", "amd64", true, {"math", "syscall", "unicode/utf8", "time"});
