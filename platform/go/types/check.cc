@@ -13,6 +13,8 @@ Checker::Checker(const Config& config, Arena& arena, const token::FileSet& fset,
     : config_(config), arena_(arena), fset_(fset), pkg_(pkg) {}
 
 base::Status Checker::CheckFiles(std::span<ast::File* const> files) {
+  char base;
+  stackBase_ = reinterpret_cast<uintptr_t>(&base);
   collectObjects(files);
   if (!failed_) packageObjects();
   if (!failed_) completeInterfaces();

@@ -3,6 +3,7 @@
 // call.cc, assign.cc, subst.cc).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,12 @@ struct Operand {
 
 enum class Color : uint8_t { White, Grey, Black };
 
+// The checker recurses through declarations, expressions and types. Real
+// code nests a few dozen levels; generated or hostile code may nest
+// thousands, so the recursion is bounded by the stack it has used (frames
+// differ in size between builds, sanitizers make them much larger).
+inline constexpr uintptr_t kMaxStackBytes = uintptr_t(1) << 20;
+
 // What the resolver knows of a package-level declaration.
 struct DeclInfo {
   Scope* fileScope = nullptr;
@@ -57,6 +64,7 @@ struct DeclInfo {
   ast::FuncDecl* fdecl = nullptr;
   Color color = Color::White;
 };
+
 
 class Checker {
  public:
@@ -161,6 +169,14 @@ class Checker {
   std::vector<Object*> declStack_;   // objects being declared (for cycle reports)
   std::vector<std::pair<Named*, Pos>> namedToValidate_;
   std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;  // of the signatures being resolved
+  uintptr_t stackBase_ = 0;  // the stack address where checking started
+  // True when the recursion has used up its stack budget.
+  bool tooDeep() const {
+    char probe;
+    auto here = reinterpret_cast<uintptr_t>(&probe);
+    uintptr_t used = here < stackBase_ ? stackBase_ - here : here - stackBase_;
+    return used > kMaxStackBytes;
+  }
   bool failed_ = false;
   std::string error_;
 };

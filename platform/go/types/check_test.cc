@@ -235,5 +235,50 @@ TEST(Check, CgoReferencesAreSilent) {
   EXPECT_EQ(r.dump, "type T invalid type\nvar X invalid type\nconst Y invalid type = unknown\nvar Z int\n");
 }
 
+// Generated or hostile sources end with an error, never with a crash.
+TEST(Check, DeepNestingIsBounded) {
+  struct Row {
+    const char* name;
+    std::string src;
+    const char* wantPrefix;
+  };
+  std::string constChain = "package p\n";
+  for (int i = 0; i < 5000; ++i) constChain += "const C" + std::to_string(i) + " = C" + std::to_string(i + 1) + "\n";
+  constChain += "const C5000 = 1\n";
+  std::string okChain = "package p\n";
+  for (int i = 0; i < 100; ++i) okChain += "type T" + std::to_string(i) + " T" + std::to_string(i + 1) + "\n";
+  okChain += "type T100 int\n";
+  std::string selectors = "package p\ntype S struct{ a *S }\nvar s S\nvar x = s";
+  for (int i = 0; i < 15000; ++i) selectors += ".a";
+  selectors += "\n";
+  std::string calls = "package p\nfunc f() func() func() int\nvar x = f";
+  for (int i = 0; i < 15000; ++i) calls += "()";
+  calls += "\n";
+  const Row rows[] = {
+      {"constant chain", constChain, "p/file0.go:"},
+      {"type chain of 100", okChain, ""},
+      {"selector chain", selectors, "p/file0.go:4:9: expression nested too deeply"},
+      {"call chain", calls, "p/file0.go:3:9: expression nested too deeply"},
+  };
+  for (const Row& r : rows) {
+    Fixture f;
+    Fixture::Result res = f.Run({{"p", {r.src}}});
+    EXPECT_EQ(res.error.substr(0, std::string(r.wantPrefix).size()), r.wantPrefix) << r.name << ": " << res.error;
+  }
+}
+
+TEST(Check, ImportErrors) {
+  Fixture f;
+  // The importer reports what it cannot provide, such as a cycle.
+  auto r = f.Run({{"p", {"package p\nimport \"p\"\n"}}});
+  EXPECT_EQ(r.error, "p/file0.go:2:8: could not import p (package p not found)");
+  Fixture g;
+  r = g.Run({{"p", {"package p\nimport \"unsafe\"\nimport x \"unsafe\"\nconst unsafe = 1\n"}}});
+  EXPECT_EQ(r.error, "p/file0.go:4:7: unsafe already declared through import of package unsafe");
+  Fixture h;
+  r = h.Run({{"p", {"package p\n", "package q\n"}}});
+  EXPECT_EQ(r.error, "p/file1.go:1:9: package q; expected p");
+}
+
 }  // namespace
 }  // namespace go::types

@@ -86,8 +86,14 @@ void Checker::objDecl(Object* obj) {
     obj->type = invalidType();
     return;
   }
+  if (tooDeep()) {
+    errorf(obj->pos, "declaration of " + std::string(obj->name) + " depends on too long a chain of declarations");
+    obj->type = invalidType();
+    return;
+  }
   d->color = Color::Grey;
   declStack_.push_back(obj);
+
   Scope* savedScope = scope_;
   std::optional<constant::Value> savedIota = std::move(iota_);
   iota_.reset();

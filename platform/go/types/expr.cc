@@ -337,6 +337,10 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
   x = Operand();
   x.expr = e;
   if (failed_ || e == nullptr) return;
+  if (tooDeep()) {
+    errorf(ast::NodePos(e), "expression nested too deeply");
+    return;
+  }
   switch (e->kind) {
     case ast::Kind::BadExpr:
       errorf(ast::NodePos(e), "invalid expression");

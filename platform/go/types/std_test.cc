@@ -61,6 +61,7 @@ struct Outcome {
   int packages = 0;
   int files = 0;
   size_t bytes = 0;
+  double listSecs = 0, parseSecs = 0, checkSecs = 0;
   std::vector<std::string> errors;
   std::map<std::string, std::string> dumps;  // of the packages asked for
 };
@@ -68,7 +69,11 @@ struct Outcome {
 Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
                  const std::vector<std::string>& dump = {}) {
   Outcome o;
+  using clock = std::chrono::steady_clock;
+  auto secs = [](clock::time_point a) { return std::chrono::duration<double>(clock::now() - a).count(); };
+  auto t0 = clock::now();
   std::vector<Listed> pkgs = goList(goos, goarch, cgo);
+  o.listSecs = secs(t0);
   token::FileSet fset;
   ast::Arena astArena;
   Arena arena;
@@ -90,6 +95,7 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
     if (l.path == "unsafe" || l.files.empty()) continue;
     std::vector<ast::File*> files;
     std::string err;
+    auto tp = clock::now();
     for (const std::string& f : l.files) {
       auto r = parser::ParseFileFromDisk(fset, astArena, l.dir + "/" + f, 0);
       if (!r.ok()) {
@@ -100,9 +106,12 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
       ++o.files;
       o.bytes += (*r)->source.size();
     }
+    o.parseSecs += secs(tp);
     ++o.packages;
     if (err.empty()) {
+      auto tc = clock::now();
       auto r = Check(config, arena, fset, l.path, files);
+      o.checkSecs += secs(tc);
       if (r.ok()) {
         checked[l.path] = *r;
         if (std::find(dump.begin(), dump.end(), l.path) != dump.end()) o.dumps[l.path] = DumpPackage(*r);
@@ -126,8 +135,8 @@ TEST(Std, ChecksWithoutErrors) {
     Outcome o = checkStd(c.goos, c.goarch, c.cgo);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string ctx = std::string(c.goos) + "-" + c.goarch + (c.cgo ? "-cgo" : "");
-    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors, %.2fs\n", ctx.c_str(), o.packages, o.files,
-                o.bytes, o.errors.size(), secs);
+    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors; go list %.3fs, parse %.3fs, check %.3fs, all %.3fs\n",
+                ctx.c_str(), o.packages, o.files, o.bytes, o.errors.size(), o.listSecs, o.parseSecs, o.checkSecs, secs);
     EXPECT_GT(o.packages, 150) << ctx;
     std::string all;
     for (const std::string& e : o.errors) {

@@ -42,6 +42,10 @@ std::string_view embeddedFieldName(ast::Expr* e) {
 
 Type* Checker::typExpr(ast::Expr* e, Named* def) {
   if (failed_ || e == nullptr) return invalidType();
+  if (tooDeep()) {
+    errorf(ast::NodePos(e), "type nested too deeply");
+    return invalidType();
+  }
   switch (e->kind) {
     case ast::Kind::Ident:
     case ast::Kind::SelectorExpr: {
