@@ -153,6 +153,7 @@ Signature* Checker::inferAndInstantiate(Signature* sig, std::span<Operand> args,
       return nullptr;
     }
   }
+  if (!verifyTypeArgs(sig->typeParams, targs, ast::NodePos(e->fun))) return nullptr;
   return instantiateSignature(sig, targs);
 }
 

@@ -150,6 +150,9 @@ class Checker {
 
   // ---- subst.cc ----
   Named* instantiate(Named* orig, std::vector<Type*> targs, Pos pos);
+  // Reports at pos when a type argument does not satisfy its constraint.
+  bool verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs, Pos pos);
+  bool satisfies(Type* targ, Type* bound, std::string* why);
   Signature* instantiateSignature(Signature* sig, const std::vector<Type*>& targs);
   Type* subst(Type* t, std::span<TypeParam* const> from, std::span<Type* const> to);
 
@@ -168,7 +171,13 @@ class Checker {
   std::vector<std::pair<Interface*, Pos>> pending_;  // interfaces whose type sets are not computed yet
   std::vector<Object*> declStack_;   // objects being declared (for cycle reports)
   std::vector<std::pair<Named*, Pos>> namedToValidate_;
-  std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;  // of the signatures being resolved
+  std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;
+  struct TypeArgCheck {
+    Named* orig;
+    std::span<Type*> targs;
+    Pos pos;
+  };
+  std::vector<TypeArgCheck> deferredTypeArgs_;  // of the signatures being resolved
   uintptr_t stackBase_ = 0;  // the stack address where checking started
   // True when the recursion has used up its stack budget.
   bool tooDeep() const {

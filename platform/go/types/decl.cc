@@ -34,6 +34,10 @@ void Checker::packageObjects() {
     validType(n);
     if (failed_) return;
   }
+  for (size_t i = 0; i < deferredTypeArgs_.size(); ++i) {
+    const TypeArgCheck& c = deferredTypeArgs_[i];
+    if (!verifyTypeArgs(c.orig->typeParams, c.targs, c.pos)) return;
+  }
 
   // Method names must be unique, and differ from the names of fields.
   for (auto& [tn, methods] : methods_) {

@@ -191,6 +191,53 @@ Named* Checker::instantiate(Named* orig, std::vector<Type*> targs, Pos pos) {
   return inst;
 }
 
+bool Checker::satisfies(Type* targ, Type* bound, std::string* why) {
+  complete(bound);
+  auto* iface = As<Interface>(bound->kind == TypeKind::TypeParam ? nullptr : Underlying(bound));
+  if (iface == nullptr || iface->typeSet == nullptr) return true;
+  const TypeSet* ts = iface->typeSet;
+  if (!ts->methods.empty()) {
+    std::string missing;
+    if (!implements(targ, iface, &missing)) {
+      *why = missing;
+      return false;
+    }
+  }
+  if (targ->kind == TypeKind::TypeParam) return true;  // its own constraint was checked where it was declared
+  if (ts->comparable && !IsComparable(targ)) {
+    *why = typeString(targ) + " does not satisfy comparable";
+    return false;
+  }
+  if (!ts->allTypes) {
+    Type* u = Underlying(targ);
+    for (const Term& t : ts->terms) {
+      if (t.tilde ? (u != nullptr && Identical(u, t.type)) : Identical(targ, t.type)) return true;
+    }
+    std::string terms;
+    for (const Term& t : ts->terms) {
+      if (!terms.empty()) terms += " | ";
+      if (t.tilde) terms += "~";
+      terms += typeString(t.type);
+    }
+    *why = typeString(targ) + " missing in " + terms;
+    return false;
+  }
+  return true;
+}
+
+bool Checker::verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs, Pos pos) {
+  for (size_t i = 0; i < tparams.size() && i < targs.size(); ++i) {
+    Type* bound = subst(tparams[i]->bound, tparams, targs);
+    if (bound == nullptr) continue;
+    std::string why;
+    if (!satisfies(targs[i], bound, &why)) {
+      errorf(pos, typeString(targs[i]) + " does not satisfy " + typeString(bound) + (why.empty() ? "" : " (" + why + ")"));
+      return false;
+    }
+  }
+  return true;
+}
+
 Signature* Checker::instantiateSignature(Signature* sig, const std::vector<Type*>& targs) {
   std::vector<Type*> args(targs);
   Type* t = subst(sig, sig->typeParams, args);

@@ -492,6 +492,9 @@ Type* Checker::instantiatedType(ast::Expr* x, std::span<ast::Expr* const> args, 
                     std::to_string(targs.size()) + ", want " + std::to_string(orig->typeParams.size()));
     return invalidType();
   }
+  // Constraints may mention types still being declared; those are verified
+  // once the package's declarations are done.
+  deferredTypeArgs_.push_back({orig, arena_.Copy(targs), ast::NodePos(args[0])});
   return instantiate(orig, std::move(targs), pos);
 }
 
