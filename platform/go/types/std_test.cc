@@ -1,6 +1,8 @@
 // Type-checks the standard library as the go command lists it for a build
 // context, package by package in dependency order.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,19 +66,29 @@ struct Outcome {
   double listSecs = 0, parseSecs = 0, checkSecs = 0;
   std::vector<std::string> errors;
   std::map<std::string, std::string> dumps;  // of the packages asked for
+  std::map<std::string, Package*> checked;
+};
+
+// The syntax trees and types of the last check stay alive for its callers.
+struct Session {
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
 };
 
 Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
-                 const std::vector<std::string>& dump = {}) {
+                 const std::vector<std::string>& dump = {}, Session* session = nullptr) {
   Outcome o;
+  Session local;
+  Session& s = session != nullptr ? *session : local;
   using clock = std::chrono::steady_clock;
   auto secs = [](clock::time_point a) { return std::chrono::duration<double>(clock::now() - a).count(); };
   auto t0 = clock::now();
   std::vector<Listed> pkgs = goList(goos, goarch, cgo);
   o.listSecs = secs(t0);
-  token::FileSet fset;
-  ast::Arena astArena;
-  Arena arena;
+  token::FileSet& fset = s.fset;
+  ast::Arena& astArena = s.astArena;
+  Arena& arena = s.arena;
   Config config;
   config.sizes = *SizesFor(goarch);
   std::map<std::string, Package*> checked;
@@ -91,6 +103,11 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
     if (it == checked.end()) return base::Status::Error("not checked: " + name);
     return it->second;
   };
+  struct Keep {
+    Outcome& o;
+    std::map<std::string, Package*>& checked;
+    ~Keep() { o.checked = checked; }
+  } keep{o, checked};
   for (const Listed& l : pkgs) {
     if (l.path == "unsafe" || l.files.empty()) continue;
     std::vector<ast::File*> files;
@@ -204,6 +221,68 @@ TEST(Std, ConstantsAgreeWithTheRecordedAPI) {
   for (const Want& w : wants) {
     EXPECT_NE(o.dumps[w.pkg].find(w.line), std::string::npos) << w.pkg << ": " << w.line;
   }
+}
+
+// Every exported constant whose value the recorded API files state for this
+// context (or for all contexts) has exactly that value.
+void compareWithApiFiles(const char* goos, const char* goarch, bool cgo) {
+  std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
+  Session session;
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
+  std::map<std::string, std::vector<std::string>> recorded;  // "pkg P, const N" -> values
+  std::string goroot = "/usr/lib/go-1.19";
+  for (const auto& entry : std::filesystem::directory_iterator(goroot + "/api")) {
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      // pkg P[ (ctx)], const N = V
+      if (line.rfind("pkg ", 0) != 0) continue;
+      size_t comma = line.find(", const ");
+      size_t eq = line.find(" = ");
+      if (comma == std::string::npos || eq == std::string::npos || eq < comma) continue;
+      std::string pkg = line.substr(4, comma - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      std::string name = line.substr(comma + 8, eq - comma - 8);
+      std::string value = line.substr(eq + 3);
+      // Newer files end a line with the proposal's issue number: " #46229".
+      if (size_t hash = value.rfind(" #"); hash != std::string::npos &&
+          value.find_first_not_of("0123456789", hash + 2) == std::string::npos) {
+        value.resize(hash);
+      }
+      recorded[pkg + " " + name].push_back(value);
+    }
+  }
+  int compared = 0;
+  std::string mismatches;
+  for (const auto& [path, pkg] : o.checked) {
+    for (Object* obj : pkg->scope->Objects()) {
+      auto* c = As<Const>(obj);
+      if (c == nullptr || !c->Exported()) continue;
+      auto it = recorded.find(path + " " + std::string(c->name));
+      if (it == recorded.end()) continue;
+      std::string s = c->val.String(), x = c->val.ExactString();
+      std::string mine = s == x ? s : s + "  // " + x;
+      ++compared;
+      if (std::find(it->second.begin(), it->second.end(), mine) == it->second.end()) {
+        mismatches += path + "." + std::string(c->name) + ": ours " + mine + ", recorded " + it->second.back() + "\n";
+      }
+    }
+  }
+  std::printf("%s: %d constant values compared\n", ctx.c_str(), compared);
+  EXPECT_GT(compared, 1000) << ctx;
+  EXPECT_EQ(mismatches, "") << ctx;
+}
+
+TEST(Std, ConstantValuesMatchTheApiFiles) {
+  compareWithApiFiles("linux", "amd64", true);
+  compareWithApiFiles("linux", "386", true);
+  compareWithApiFiles("windows", "386", false);
+  compareWithApiFiles("darwin", "amd64", true);
+  compareWithApiFiles("freebsd", "arm", false);
 }
 
 }  // namespace
