@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/method_set.h"
+#include "platform/go/types/predicates.h"
 
 namespace go::types {
 namespace {
@@ -283,6 +286,98 @@ TEST(Std, ConstantValuesMatchTheApiFiles) {
   compareWithApiFiles("windows", "386", false);
   compareWithApiFiles("darwin", "amd64", true);
   compareWithApiFiles("freebsd", "arm", false);
+}
+
+// The method lines of the recorded API name, for each exported type, the
+// methods of its method set (receiver T) and those only in the set of *T
+// (receiver *T), promoted ones included. Ours must name exactly the same.
+TEST(Std, MethodSetsMatchTheApiFiles) {
+  const std::string ctx = "linux-amd64-cgo";
+  Session session;
+  Outcome o = checkStd("linux", "amd64", true, {}, &session);
+  ASSERT_TRUE(o.errors.empty());
+  // "P R M" -> the lines stating it; except.txt lists lines since removed.
+  std::map<std::string, std::set<std::string>> lines;
+  std::vector<std::pair<std::string, std::string>> removed;
+  std::set<std::string> apiPkgs;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
+    bool except = entry.path().filename() == "except.txt";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("pkg ", 0) == 0 && !except) {
+        std::string p = line.substr(4, line.find_first_of(" ,", 4) - 4);
+        apiPkgs.insert(p);
+      }
+      size_t comma = line.find(", method (");
+      if (line.rfind("pkg ", 0) != 0 || comma == std::string::npos) continue;
+      std::string pkg = line.substr(4, comma - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      size_t r0 = comma + 10, r1 = line.find(") ", r0);
+      if (r1 == std::string::npos) continue;
+      std::string recv = line.substr(r0, r1 - r0);
+      if (size_t b = recv.find('['); b != std::string::npos) recv.resize(b);
+      size_t m0 = r1 + 2, m1 = line.find('(', m0);
+      if (m1 == std::string::npos) continue;
+      std::string key = pkg + " " + recv + " " + line.substr(m0, m1 - m0);
+      std::string text = line.substr(0, line.rfind(" #") != std::string::npos &&
+                                                line.find_first_not_of("0123456789", line.rfind(" #") + 2) == std::string::npos
+                                            ? line.rfind(" #")
+                                            : line.size());
+      if (except) {
+        removed.push_back({key, text});
+      } else {
+        lines[key].insert(text);
+      }
+    }
+  }
+  std::set<std::string> ours;
+  std::set<std::string> pkgs;
+  for (const auto& [key, text] : removed) {
+    if (auto it = lines.find(key); it != lines.end()) it->second.erase(text);
+  }
+  std::set<std::string> recorded;
+  for (const auto& [key, texts] : lines) {
+    if (!texts.empty()) recorded.insert(key);
+  }
+  for (const auto& [path, pkg] : o.checked) {
+    if (apiPkgs.count(path) == 0) continue;  // internal and vendored packages have no API
+    pkgs.insert(path);
+    for (Object* obj : pkg->scope->Objects()) {
+      auto* tn = As<TypeName>(obj);
+      // Aliases are recorded under the name of the type they stand for.
+      if (tn == nullptr || tn->isAlias || !tn->Exported() || IsInterfaceType(tn->type)) continue;
+      auto* named = As<Named>(tn->type);
+      if (named == nullptr || !named->obj->Exported()) continue;
+      std::set<std::string_view> noted;
+      for (const Selection& sel : NewMethodSet(tn->type).methods) {
+        if (!sel.obj->Exported()) continue;
+        noted.insert(sel.obj->name);
+        ours.insert(path + " " + std::string(tn->name) + " " + std::string(sel.obj->name));
+      }
+      Pointer ptr(tn->type);
+      for (const Selection& sel : NewMethodSet(&ptr).methods) {
+        if (!sel.obj->Exported() || noted.count(sel.obj->name) != 0) continue;
+        ours.insert(path + " *" + std::string(tn->name) + " " + std::string(sel.obj->name));
+      }
+    }
+  }
+  std::string missing, extra;
+  int compared = 0;
+  for (const std::string& r : recorded) {
+    if (pkgs.count(r.substr(0, r.find(' '))) == 0) continue;
+    ++compared;
+    if (ours.count(r) == 0) missing += r + "\n";
+  }
+  for (const std::string& m : ours) {
+    if (recorded.count(m) == 0) extra += m + "\n";
+  }
+  std::printf("%s: %d recorded method lines compared, %zu of ours\n", ctx.c_str(), compared, ours.size());
+  EXPECT_EQ(missing, "");
+  EXPECT_EQ(extra, "");
 }
 
 }  // namespace
