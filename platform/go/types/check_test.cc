@@ -170,6 +170,9 @@ TEST(Check, TypesAndMethodSets) {
        "type C interface{Close() error}\n  methods of C: Close\n"
        "type R interface{Read() int; Close() error}\n  methods of R: Close Read\n"
        "type RC interface{R; C}\n  methods of RC: Close Read\n"},
+      {"methods declared through an alias",
+       {"package p\ntype T struct{}\ntype A = T\nfunc (A) M() {}\nfunc (*A) P() {}\n"},
+       "type A = T\ntype T struct{}\n  methods of T: M\n  methods of *T: M P*\n"},
       {"aliases",
        {"package p\ntype A = int\ntype B = []A\ntype N B\nvar x N\nvar y = x[0]\n"},
        "type A = int\ntype B = []int\ntype N []int\nvar x N\nvar y int\n"},

@@ -276,6 +276,17 @@ void Checker::typeDecl(TypeName* obj, DeclInfo* d) {
       return;
     }
     obj->type = typExpr(ts->type);
+    // Methods declared on the alias belong to the type it stands for.
+    if (auto it = methods_.find(obj); it != methods_.end()) {
+      auto* n = As<Named>(obj->type);
+      if (n == nullptr || n->obj->pkg != pkg_ || n->IsInstance()) return;  // funcDecl reports it
+      auto& target = methods_[n->obj];
+      for (Func* m : it->second) {
+        n->methods.push_back(m);
+        target.push_back(m);
+      }
+      methods_.erase(obj);
+    }
     return;
   }
   auto* n = arena_.New<Named>(obj, nullptr);
