@@ -12,8 +12,6 @@ namespace go::types::internal {
 
 namespace {
 
-Type* invalidType() { return Typ(BasicKind::Invalid); }
-
 // Whether an expression holds a function call or a channel receive, which
 // keep len and cap of arrays from being constant.
 bool hasCallOrRecv(ast::Expr* e, int depth = 0) {

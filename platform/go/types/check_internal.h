@@ -14,6 +14,7 @@
 #include "platform/go/types/checker.h"
 #include "platform/go/types/object.h"
 #include "platform/go/types/type.h"
+#include "platform/go/types/universe.h"
 
 namespace go::types::internal {
 
@@ -44,6 +45,63 @@ struct Operand {
 };
 
 enum class Color : uint8_t { White, Grey, Black };
+
+// The constant operation of an operator token.
+inline constant::Op constantOp(token::Token t) {
+  using token::Token;
+  switch (t) {
+    case Token::Add:
+      return constant::Op::Add;
+    case Token::Sub:
+      return constant::Op::Sub;
+    case Token::Mul:
+      return constant::Op::Mul;
+    case Token::Quo:
+      return constant::Op::Quo;
+    case Token::Rem:
+      return constant::Op::Rem;
+    case Token::And:
+      return constant::Op::And;
+    case Token::Or:
+      return constant::Op::Or;
+    case Token::Xor:
+      return constant::Op::Xor;
+    case Token::AndNot:
+      return constant::Op::AndNot;
+    case Token::Shl:
+      return constant::Op::Shl;
+    case Token::Shr:
+      return constant::Op::Shr;
+    case Token::LAnd:
+      return constant::Op::LAnd;
+    case Token::LOr:
+      return constant::Op::LOr;
+    case Token::Not:
+      return constant::Op::Not;
+    case Token::Eql:
+      return constant::Op::Eql;
+    case Token::Neq:
+      return constant::Op::Neq;
+    case Token::Lss:
+      return constant::Op::Lss;
+    case Token::Leq:
+      return constant::Op::Leq;
+    case Token::Gtr:
+      return constant::Op::Gtr;
+    default:
+      return constant::Op::Geq;
+  }
+}
+
+inline bool isComparisonOp(token::Token t) {
+  using token::Token;
+  return t == Token::Eql || t == Token::Neq || t == Token::Lss || t == Token::Leq || t == Token::Gtr ||
+         t == Token::Geq;
+}
+
+
+// The type of erroneous operands and declarations.
+inline Type* invalidType() { return Typ(BasicKind::Invalid); }
 
 // The checker recurses through declarations, expressions and types. Real
 // code nests a few dozen levels; generated or hostile code may nest

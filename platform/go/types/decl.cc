@@ -9,10 +9,6 @@
 
 namespace go::types::internal {
 
-namespace {
-Type* invalidType() { return Typ(BasicKind::Invalid); }
-}  // namespace
-
 void Checker::packageObjects() {
   // Non-alias types first, then aliases, then everything else: a value's type
   // usually needs types, rarely the other way around.

@@ -12,8 +12,6 @@
 namespace go::types::internal {
 
 namespace {
-Type* invalidType() { return Typ(BasicKind::Invalid); }
-
 // The name an embedded field takes from its type expression.
 std::string_view embeddedFieldName(ast::Expr* e) {
   for (int guard = 0; guard < 100 && e != nullptr; ++guard) {
