@@ -47,6 +47,21 @@ bool hasCallOrRecv(ast::Expr* e, int depth = 0) {
   }
 }
 
+// Whether t is or contains the invalid type (an erroneous or cgo
+// declaration), whose layout is unknown without that being an error.
+bool containsInvalid(Type* t, int depth = 0) {
+  if (t == nullptr || depth > 100) return true;
+  if (t == invalidType()) return true;
+  if (auto* n = As<Named>(t)) return containsInvalid(n->Underlying(), depth + 1);
+  if (auto* a = As<Array>(t)) return a->len < 0 || containsInvalid(a->elem, depth + 1);
+  if (auto* s = As<Struct>(t)) {
+    for (Var* f : s->fields) {
+      if (containsInvalid(f->type, depth + 1)) return true;
+    }
+  }
+  return false;
+}
+
 bool isBytesOrRunes(Type* t) {
   auto* s = As<Slice>(Underlying(t));
   if (s == nullptr) return false;
@@ -626,6 +641,7 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
         return;
       }
       int64_t v = id == BuiltinId::Sizeof ? Sizeof(config_.sizes, a.type) : Alignof(config_.sizes, a.type);
+      if (v < 0 && containsInvalid(a.type)) return;  // already reported, or from cgo
       if (v < 0) {
         errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(a) + " for " + name);
         return;
@@ -657,6 +673,7 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
                                              " is embedded via a pointer in " + exprString(sel->x));
         return;
       }
+      if (containsInvalid(T)) return;
       int64_t off = 0;
       Type* t = T;
       for (size_t k = 0; k < r.index.size(); ++k) {

@@ -252,6 +252,11 @@ TEST(Check, CgoReferencesAreSilent) {
   auto r = f.Run({{"p", {"package p\nimport \"C\"\nvar X = C.f()\nconst Y = C.Z\ntype T C.struct_t\nvar Z int = 2\n"}}});
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.dump, "type T invalid type\nvar X invalid type\nconst Y invalid type = unknown\nvar Z int\n");
+  // Layouts that depend on cgo types are unknown, silently.
+  Fixture g;
+  r = g.Run({{"p", {"package p\nimport (\n\t\"C\"\n\t\"unsafe\"\n)\ntype S struct{ a C.int; b byte }\nvar s S\n"
+                    "const Size = unsafe.Sizeof(s)\nconst Off = unsafe.Offsetof(s.b)\nvar A [Size]byte\n"}}});
+  EXPECT_EQ(r.error, "");
 }
 
 // Generated or hostile sources end with an error, never with a crash.
