@@ -1,6 +1,15 @@
-// Internal to the checker: its state and the operations shared by its parts
-// (check.cc driver and errors, resolver.cc, decl.cc, typexpr.cc, expr.cc,
-// call.cc, assign.cc, subst.cc).
+// Internal to the checker: its state and the operations shared by its parts,
+// one file per construct: check.cc (driver, error texts), resolver.cc (the
+// package-level objects of all files), decl.cc (declarations, on demand and
+// with cycle detection), typexpr.cc (type expressions), expr.cc (operands,
+// identifiers, selectors, unary operators), binary.cc, literal.cc, index.cc,
+// call.cc (calls, conversions, builtins, inference), assign.cc
+// (assignability, representability, untyped conversion) and subst.cc
+// (instances of generic types and functions).
+//
+// Errors are sticky: the first one is kept and ends the check; after it, and
+// for any invalid operand, every step returns at once without reporting, so
+// an error never causes a second one and cgo's invalid operands say nothing.
 #pragma once
 
 #include <cstdint>
