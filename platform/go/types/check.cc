@@ -18,6 +18,8 @@ base::Status Checker::CheckFiles(std::span<ast::File* const> files) {
   collectObjects(files);
   if (!failed_) packageObjects();
   if (!failed_) completeInterfaces();
+  expandInstances();
+  if (!failed_) completeInterfaces();  // those the expansions made
   if (failed_) return base::Status::Error(error_);
   pkg_->complete = true;
   return base::Status::OK();

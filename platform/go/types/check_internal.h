@@ -217,6 +217,7 @@ class Checker {
 
   // ---- subst.cc ----
   Named* instantiate(Named* orig, std::vector<Type*> targs, Pos pos);
+  void expandInstances();
   // Reports at pos when a type argument does not satisfy its constraint.
   bool verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs, Pos pos);
   bool satisfies(Type* targ, Type* bound, std::string* why);
@@ -244,7 +245,9 @@ class Checker {
     std::span<Type*> targs;
     Pos pos;
   };
-  std::vector<TypeArgCheck> deferredTypeArgs_;  // of the signatures being resolved
+  std::vector<TypeArgCheck> deferredTypeArgs_;
+  std::unordered_map<Named*, std::vector<Named*>> instanceCache_;  // by origin
+  std::vector<Named*> instances_;                                   // in creation order  // of the signatures being resolved
   uintptr_t stackBase_ = 0;  // the stack address where checking started
   // True when the recursion has used up its stack budget.
   bool tooDeep() const {

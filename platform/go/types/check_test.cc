@@ -8,6 +8,8 @@
 
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/predicates.h"
+#include "platform/go/types/typestring.h"
 
 namespace go::types {
 namespace {
@@ -245,6 +247,36 @@ TEST(Check, Imports) {
   Fixture g;
   r = g.Run({{"a", {"package a\nconst k = 1\n"}}, {"b", {"package b\nimport \"a\"\nconst L = a.k\n"}}});
   EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
+}
+
+// Instances are complete when the check returns: their underlying types and
+// type sets need nothing of the checker afterwards.
+TEST(Check, InstancesOutliveTheChecker) {
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
+  auto f = parser::ParseFile(fset, astArena, "p.go",
+                             "package p\ntype List[T any] struct{ next *List[T]; val T }\n"
+                             "type Pair[K comparable, V any] struct{ k K; v V; m map[K]List[V] }\n"
+                             "type C[T any] interface{ Get() T }\n"
+                             "var L List[string]\nvar P Pair[int, []byte]\nvar I C[float64]\n",
+                             0);
+  ASSERT_TRUE(f.ok());
+  ast::File* files[] = {*f};
+  auto pkg = Check(Config{}, arena, fset, "p", files);
+  ASSERT_TRUE(pkg.ok()) << pkg.status().message();
+  auto under = [&](const char* name) {
+    return TypeString(Underlying((*pkg)->scope->Lookup(name)->type), RelativeTo(*pkg));
+  };
+  EXPECT_EQ(under("L"), "struct{next *List[string]; val string}");
+  EXPECT_EQ(under("P"), "struct{k int; v []byte; m map[int]List[[]byte]}");
+  EXPECT_EQ(under("I"), "interface{Get() float64}");
+  auto* iface = As<Interface>(Underlying((*pkg)->scope->Lookup("I")->type));
+  ASSERT_NE(iface, nullptr);
+  EXPECT_TRUE(iface->IsComplete());
+  auto* next = As<Pointer>(Cast<Struct>(Underlying((*pkg)->scope->Lookup("L")->type))->fields[0]->type);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->elem, (*pkg)->scope->Lookup("L")->type);  // one instance per argument list
 }
 
 TEST(Check, CgoReferencesAreSilent) {

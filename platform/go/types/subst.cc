@@ -184,11 +184,32 @@ Type* Checker::subst(Type* t, std::span<TypeParam* const> from, std::span<Type* 
 
 Named* Checker::instantiate(Named* orig, std::vector<Type*> targs, Pos pos) {
   (void)pos;
+  // One instance per origin and identical arguments: a recursive generic type
+  // (List[T] holding *List[T]) then expands to itself instead of to new
+  // instances without end.
+  auto& known = instanceCache_[orig];
+  for (Named* n : known) {
+    bool same = n->typeArgs.size() == targs.size();
+    for (size_t i = 0; same && i < targs.size(); ++i) same = Identical(n->typeArgs[i], targs[i]);
+    if (same) return n;
+  }
   auto* inst = arena_.New<Named>(orig->obj, nullptr);
   inst->orig = orig;
   inst->typeArgs = arena_.Copy(targs);
   inst->SetExpander(&expandInstance, this);
+  known.push_back(inst);
+  instances_.push_back(inst);
   return inst;
+}
+
+void Checker::expandInstances() {
+  // The expander points at this checker: every instance is expanded before
+  // the checker goes away (expansions may add instances; they are done too).
+  for (size_t i = 0; i < instances_.size(); ++i) {
+    Named* n = instances_[i];
+    if (n->Underlying() == nullptr) n->SetUnderlying(invalidType());
+    n->SetExpander(nullptr, nullptr);
+  }
 }
 
 bool Checker::satisfies(Type* targ, Type* bound, std::string* why) {
