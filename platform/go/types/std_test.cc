@@ -67,6 +67,7 @@ struct Outcome {
   int files = 0;
   size_t bytes = 0;
   double listSecs = 0, parseSecs = 0, checkSecs = 0;
+  size_t astBytes = 0, typeBytes = 0;
   std::vector<std::string> errors;
   std::map<std::string, std::string> dumps;  // of the packages asked for
   std::map<std::string, Package*> checked;
@@ -109,8 +110,13 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
   struct Keep {
     Outcome& o;
     std::map<std::string, Package*>& checked;
-    ~Keep() { o.checked = checked; }
-  } keep{o, checked};
+    Session& s;
+    ~Keep() {
+      o.checked = checked;
+      o.astBytes = s.astArena.BytesReserved();
+      o.typeBytes = s.arena.BytesReserved();
+    }
+  } keep{o, checked, s};
   for (const Listed& l : pkgs) {
     if (l.path == "unsafe" || l.files.empty()) continue;
     std::vector<ast::File*> files;
@@ -155,8 +161,10 @@ TEST(Std, ChecksWithoutErrors) {
     Outcome o = checkStd(c.goos, c.goarch, c.cgo);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string ctx = std::string(c.goos) + "-" + c.goarch + (c.cgo ? "-cgo" : "");
-    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors; go list %.3fs, parse %.3fs, check %.3fs, all %.3fs\n",
-                ctx.c_str(), o.packages, o.files, o.bytes, o.errors.size(), o.listSecs, o.parseSecs, o.checkSecs, secs);
+    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors; go list %.3fs, parse %.3fs, check %.3fs, all %.3fs; "
+                "arenas: syntax %zu MiB, types %zu MiB\n",
+                ctx.c_str(), o.packages, o.files, o.bytes, o.errors.size(), o.listSecs, o.parseSecs, o.checkSecs, secs,
+                o.astBytes >> 20, o.typeBytes >> 20);
     EXPECT_GT(o.packages, 150) << ctx;
     std::string all;
     for (const std::string& e : o.errors) {
@@ -378,6 +386,71 @@ TEST(Std, MethodSetsMatchTheApiFiles) {
   std::printf("%s: %d recorded method lines compared, %zu of ours\n", ctx.c_str(), compared, ours.size());
   EXPECT_EQ(missing, "");
   EXPECT_EQ(extra, "");
+}
+
+// The complete method lists of exported interfaces (own and embedded
+// methods) name what the recorded API lists as "type N interface { ... }".
+TEST(Std, InterfaceMethodListsMatchTheApiFiles) {
+  const std::string ctx = "linux-amd64-cgo";
+  Session session;
+  Outcome o = checkStd("linux", "amd64", true, {}, &session);
+  ASSERT_TRUE(o.errors.empty());
+  std::map<std::string, std::set<std::string>> recorded;  // "P N" -> method lists as written
+  std::set<std::string> removed;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
+    bool except = entry.path().filename() == "except.txt";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t t = line.find(", type ");
+      size_t i = line.find(" interface {");
+      if (line.rfind("pkg ", 0) != 0 || t == std::string::npos || i == std::string::npos || i < t) continue;
+      std::string pkg = line.substr(4, t - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      std::string name = line.substr(t + 7, i - t - 7);
+      if (name.find(' ') != std::string::npos || name.find('[') != std::string::npos) continue;
+      std::string list = line.substr(i + 1);
+      if (size_t hash = list.rfind(" #"); hash != std::string::npos) list.resize(hash);
+      if (except) {
+        removed.insert(pkg + " " + name + " " + list);
+      } else {
+        recorded[pkg + " " + name].insert(list);
+      }
+    }
+  }
+  int compared = 0;
+  std::string mismatches;
+  for (const auto& [path, pkg] : o.checked) {
+    for (Object* obj : pkg->scope->Objects()) {
+      auto* tn = As<TypeName>(obj);
+      if (tn == nullptr || tn->isAlias || !tn->Exported()) continue;
+      auto* iface = As<Interface>(Underlying(tn->type));
+      if (iface == nullptr) continue;
+      auto it = recorded.find(path + " " + std::string(tn->name));
+      if (it == recorded.end()) continue;
+      ASSERT_TRUE(iface->IsComplete()) << path << "." << tn->name;
+      std::vector<std::string> names;
+      bool unexported = false;
+      for (Func* m : iface->AllMethods()) {
+        unexported = unexported || !m->Exported();
+        names.push_back(std::string(m->name));
+      }
+      if (unexported) continue;  // recorded as "unexported methods" instead
+      std::sort(names.begin(), names.end());
+      std::string list = "interface {";
+      for (size_t k = 0; k < names.size(); ++k) list += (k == 0 ? " " : ", ") + names[k];
+      list += names.empty() ? "}" : " }";
+      ++compared;
+      bool found = it->second.count(list) != 0 && removed.count(it->first + " " + list) == 0;
+      if (!found) mismatches += path + "." + std::string(tn->name) + ": ours " + list + "\n";
+    }
+  }
+  std::printf("%s: %d interface method lists compared\n", ctx.c_str(), compared);
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(mismatches, "");
 }
 
 }  // namespace
