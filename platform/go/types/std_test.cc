@@ -20,6 +20,7 @@
 #include "platform/go/types/dump.h"
 #include "platform/go/types/method_set.h"
 #include "platform/go/types/predicates.h"
+#include "platform/go/types/universe.h"
 
 namespace go::types {
 namespace {
@@ -451,6 +452,218 @@ TEST(Std, InterfaceMethodListsMatchTheApiFiles) {
   std::printf("%s: %d interface method lists compared\n", ctx.c_str(), compared);
   EXPECT_GT(compared, 100);
   EXPECT_EQ(mismatches, "");
+}
+
+// The api tool's spelling of types, enough to compare declarations.
+class ApiSpelling {
+ public:
+  explicit ApiSpelling(const Package* current) : current_(current) {}
+
+  void type(std::string& b, Type* t) {
+    switch (t->kind) {
+      case TypeKind::Slice:
+        b += "[]";
+        return type(b, Cast<Slice>(t)->elem);
+      case TypeKind::Array:
+        b += "[" + std::to_string(Cast<Array>(t)->len) + "]";
+        return type(b, Cast<Array>(t)->elem);
+      case TypeKind::Pointer:
+        b += "*";
+        return type(b, Cast<Pointer>(t)->elem);
+      case TypeKind::Map:
+        b += "map[";
+        type(b, Cast<Map>(t)->key);
+        b += "]";
+        return type(b, Cast<Map>(t)->elem);
+      case TypeKind::Chan: {
+        auto* c = Cast<Chan>(t);
+        b += c->dir == ChanDir::SendRecv ? "chan " : c->dir == ChanDir::SendOnly ? "chan<- " : "<-chan ";
+        return type(b, c->elem);
+      }
+      case TypeKind::Struct:
+        b += "struct";
+        return;
+      case TypeKind::Signature:
+        b += "func";
+        return signature(b, Cast<Signature>(t));
+      case TypeKind::Interface: {
+        b += "interface{";
+        std::vector<std::string> names;
+        for (Func* m : Cast<Interface>(t)->AllMethods()) names.push_back(std::string(m->name));
+        std::sort(names.begin(), names.end());
+        for (size_t i = 0; i < names.size(); ++i) b += (i == 0 ? " " : ", ") + names[i];
+        b += names.empty() ? "}" : " }";
+        return;
+      }
+      case TypeKind::Basic: {
+        auto* bt = Cast<Basic>(t);
+        switch (bt->basicKind) {
+          case BasicKind::UnsafePointer: b += "unsafe.Pointer"; return;
+          case BasicKind::UntypedBool: b += "ideal-bool"; return;
+          case BasicKind::UntypedInt: b += "ideal-int"; return;
+          case BasicKind::UntypedRune: b += "ideal-char"; return;
+          case BasicKind::UntypedFloat: b += "ideal-float"; return;
+          case BasicKind::UntypedComplex: b += "ideal-complex"; return;
+          case BasicKind::UntypedString: b += "ideal-string"; return;
+          default: b += Typ(bt->basicKind)->name; return;  // byte and rune as uint8 and int32
+        }
+      }
+      case TypeKind::Named: {
+        auto* n = Cast<Named>(t);
+        if (n->obj->pkg != nullptr && n->obj->pkg != current_) b += std::string(n->obj->pkg->name) + ".";
+        b += n->obj->name;
+        return;
+      }
+      default:
+        b += "?";
+    }
+  }
+
+  void signature(std::string& b, const Signature* sig) {
+    params(b, sig->params, sig->variadic);
+    size_t n = Len(sig->results);
+    if (n == 0) return;
+    b += " ";
+    if (n == 1) return type(b, sig->results->vars[0]->type);
+    params(b, sig->results, false);
+  }
+
+ private:
+  void params(std::string& b, const Tuple* t, bool variadic) {
+    b += "(";
+    for (size_t i = 0; i < Len(t); ++i) {
+      if (i > 0) b += ", ";
+      Type* pt = t->vars[i]->type;
+      if (variadic && i + 1 == Len(t)) {
+        b += "...";
+        pt = Cast<Slice>(pt)->elem;
+      }
+      type(b, pt);
+    }
+    b += ")";
+  }
+
+  const Package* current_;
+};
+
+// Declarations (constants' types, variables, functions, types, exported
+// struct fields) have the types the recorded API states.
+TEST(Std, DeclarationsMatchTheApiFiles) {
+  const std::string ctx = "linux-amd64-cgo";
+  Session session;
+  Outcome o = checkStd("linux", "amd64", true, {}, &session);
+  ASSERT_TRUE(o.errors.empty());
+  std::set<std::string> recorded, removed, apiPkgs;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
+    bool except = entry.path().filename() == "except.txt";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("pkg ", 0) != 0) continue;
+      size_t comma = line.find(", ");
+      if (comma == std::string::npos) continue;
+      std::string pkg = line.substr(4, comma - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      std::string feature = line.substr(comma + 2);
+      if (size_t hash = feature.rfind(" #"); hash != std::string::npos &&
+          feature.find_first_not_of("0123456789", hash + 2) == std::string::npos) {
+        feature.resize(hash);
+      }
+      if (feature.find(" = ") != std::string::npos || feature.rfind("method ", 0) == 0) continue;
+      if (feature.find('$') != std::string::npos) continue;  // generic declarations
+      (except ? removed : recorded).insert(pkg + ", " + feature);
+      if (!except) apiPkgs.insert(pkg);
+    }
+  }
+  // The files keep the spelling of declarations from before io/fs existed,
+  // when os.FileInfo and os.FileMode were types of their own; they are
+  // aliases of fs types now.
+  auto norm = [](std::string line) {
+    for (const char* name : {"FileInfo", "FileMode"}) {
+      std::string from = std::string("fs.") + name, to = std::string("os.") + name;
+      for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+        line.replace(at, from.size(), to);
+      }
+    }
+    return line;
+  };
+  std::set<std::string> stated;  // every line ever recorded, removed ones too
+  for (const std::string& r : recorded) stated.insert(norm(r));
+  for (const std::string& r : removed) stated.insert(norm(r));
+  for (const std::string& r : removed) recorded.erase(r);
+  std::set<std::string> ours;
+  for (const auto& [path, pkg] : o.checked) {
+    if (apiPkgs.count(path) == 0) continue;
+    ApiSpelling sp(pkg);
+    std::string prefix = path + ", ";
+    for (Object* obj : pkg->scope->Objects()) {
+      if (!obj->Exported()) continue;
+      std::string f;
+      switch (obj->kind) {
+        case ObjectKind::Const:
+          f = "const " + std::string(obj->name) + " ";
+          sp.type(f, obj->type);
+          break;
+        case ObjectKind::Var:
+          f = "var " + std::string(obj->name) + " ";
+          sp.type(f, obj->type);
+          break;
+        case ObjectKind::Func: {
+          auto* sig = Cast<Func>(obj)->Sig();
+          if (!sig->typeParams.empty()) continue;
+          f = "func " + std::string(obj->name);
+          sp.signature(f, sig);
+          break;
+        }
+        case ObjectKind::TypeName: {
+          auto* n = As<Named>(obj->type);
+          if (n != nullptr && !n->typeParams.empty()) continue;
+          if (Cast<TypeName>(obj)->isAlias) continue;  // recorded in a form of their own
+          Type* u = Underlying(obj->type);
+          std::string name(obj->name);
+          if (auto* st = As<Struct>(u)) {
+            ours.insert(norm(prefix + "type " + name + " struct"));
+            for (Var* fld : st->fields) {
+              if (!fld->Exported()) continue;
+              std::string line = prefix + "type " + name + " struct, ";
+              line += fld->embedded ? "embedded " : std::string(fld->name) + " ";
+              sp.type(line, fld->type);
+              ours.insert(norm(line));
+            }
+            continue;
+          }
+          if (u->kind == TypeKind::Interface) continue;  // compared by the interface test
+          f = "type " + name + " ";
+          sp.type(f, u);
+          break;
+        }
+        default:
+          continue;
+      }
+      ours.insert(norm(prefix + f));
+    }
+  }
+  std::string missing, extra;
+  int compared = 0;
+  for (const std::string& m : ours) {
+    ++compared;
+    if (stated.count(m) == 0) extra += m + "\n";
+  }
+  for (const std::string& r : recorded) {
+    std::string pkg = r.substr(0, r.find(','));
+    if (o.checked.count(pkg) == 0) continue;
+    bool comparable = r.find(", const ") != std::string::npos || r.find(", var ") != std::string::npos ||
+                      r.find(", func ") != std::string::npos ||
+                      (r.find(", type ") != std::string::npos && r.find(" interface") == std::string::npos);
+    if (comparable && ours.count(norm(r)) == 0) missing += r + "\n";
+  }
+  std::printf("%s: %d declaration features compared\n", ctx.c_str(), compared);
+  EXPECT_GT(compared, 9000);
+  EXPECT_EQ(extra, "");
+  EXPECT_EQ(missing, "");
 }
 
 }  // namespace
