@@ -131,6 +131,14 @@ void Checker::convertUntyped(Operand& x, Type* target) {
                     ((xb->info & IsString) && (tb->info & IsString)) ||
                     ((xb->info & IsNumeric) && (tb->info & IsNumeric));
       if (!kindOk) return fail();
+      // A non-constant untyped integer is a shift of an untyped constant: the
+      // constant takes the target type, which must be an integer type.
+      if ((xb->info & IsInteger) && !(tb->info & IsInteger)) {
+        errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + exprString(x.expr) + " (type " +
+                                         typeString(target) + ") must be integer");
+        x.mode = Mode::Invalid;
+        return;
+      }
       x.type = target;
       return;
     }

@@ -173,6 +173,7 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
       break;
     case TypeKind::Map: {
       auto* m = Cast<Map>(u);
+      std::unordered_set<std::string> keys;  // constant keys seen, by kind and exact value
       for (ast::Expr* el : e->elts) {
         auto* kv = ast::As<ast::KeyValueExpr>(el);
         if (kv == nullptr) {
@@ -186,6 +187,13 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
           expr(k, kv->key, m->key);
         }
         assignment(k, m->key, "map literal");
+        if (k.mode == Mode::Constant && !IsInterfaceType(m->key)) {
+          std::string id = std::string(constant::KindName(k.val.kind())) + ":" + k.val.ExactString();
+          if (!keys.insert(id).second) {
+            errorf(ast::NodePos(kv->key), "duplicate key " + exprString(kv->key) + " in map literal");
+            return;
+          }
+        }
         if (auto* cl = ast::As<ast::CompositeLit>(kv->value); cl != nullptr && cl->type == nullptr) {
           compositeLit(v, cl, m->elem);
         } else {
