@@ -43,6 +43,11 @@ void Checker::expr(Operand& x, ast::Expr* e, Type* hint) {
     x.mode = Mode::Invalid;
     return;
   }
+  if (auto* sig = As<Signature>(x.type); sig != nullptr && !sig->typeParams.empty()) {
+    errorf(ast::NodePos(e), "cannot use generic function " + exprString(e) + " without instantiation");
+    x.mode = Mode::Invalid;
+    return;
+  }
   if (x.mode == Mode::CommaOk) x.mode = Mode::Value;
 }
 
@@ -108,7 +113,9 @@ static void objectOperand(Checker& c, Operand& x, Object* obj) {
       return;
     case ObjectKind::Var:
       c.objDecl(obj);
-      Cast<Var>(obj)->used = true;
+      // Imported packages are read-only here: they may be shared by checks
+      // running on other threads.
+      if (obj->pkg == c.pkg_) Cast<Var>(obj)->used = true;
       if (obj->type == nullptr || obj->type == invalidType()) {
         x.mode = Mode::Invalid;
         return;
