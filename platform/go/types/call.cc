@@ -12,41 +12,6 @@ namespace go::types::internal {
 
 namespace {
 
-// Whether an expression holds a function call or a channel receive, which
-// keep len and cap of arrays from being constant.
-bool hasCallOrRecv(ast::Expr* e, int depth = 0) {
-  if (e == nullptr || depth > 200) return false;
-  switch (e->kind) {
-    case ast::Kind::CallExpr:
-      return true;
-    case ast::Kind::UnaryExpr: {
-      auto* u = ast::Cast<ast::UnaryExpr>(e);
-      return u->op == token::Token::Arrow || hasCallOrRecv(u->x, depth + 1);
-    }
-    case ast::Kind::ParenExpr:
-      return hasCallOrRecv(ast::Cast<ast::ParenExpr>(e)->x, depth + 1);
-    case ast::Kind::SelectorExpr:
-      return hasCallOrRecv(ast::Cast<ast::SelectorExpr>(e)->x, depth + 1);
-    case ast::Kind::IndexExpr:
-      return hasCallOrRecv(ast::Cast<ast::IndexExpr>(e)->x, depth + 1) ||
-             hasCallOrRecv(ast::Cast<ast::IndexExpr>(e)->index, depth + 1);
-    case ast::Kind::StarExpr:
-      return hasCallOrRecv(ast::Cast<ast::StarExpr>(e)->x, depth + 1);
-    case ast::Kind::BinaryExpr:
-      return hasCallOrRecv(ast::Cast<ast::BinaryExpr>(e)->x, depth + 1) ||
-             hasCallOrRecv(ast::Cast<ast::BinaryExpr>(e)->y, depth + 1);
-    case ast::Kind::CompositeLit:
-      for (ast::Expr* el : ast::Cast<ast::CompositeLit>(e)->elts) {
-        if (hasCallOrRecv(el, depth + 1)) return true;
-      }
-      return false;
-    case ast::Kind::KeyValueExpr:
-      return hasCallOrRecv(ast::Cast<ast::KeyValueExpr>(e)->value, depth + 1);
-    default:
-      return false;
-  }
-}
-
 // Whether t is or contains the invalid type (an erroneous or cgo
 // declaration), whose layout is unknown without that being an error.
 bool containsInvalid(Type* t, int depth = 0) {
@@ -201,8 +166,10 @@ void Checker::callExpr(Operand& x, ast::CallExpr* e) {
     BuiltinId id = x.builtin;
     builtinCall(x, e, id);
     x.expr = e;
+    if (x.mode != Mode::Constant) ++callsOrReceives_;
     return;
   }
+  ++callsOrReceives_;
   auto* sig = As<Signature>(x.type->kind == TypeKind::TypeParam ? nullptr : Underlying(x.type));
   if (sig == nullptr) {
     errorf(ast::NodePos(e), "invalid operation: cannot call non-function " + operandString(x));
@@ -412,7 +379,9 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
     case BuiltinId::Cap: {
       if (!want(1, 1)) return;
       Operand a;
+      uint64_t callsBefore = callsOrReceives_;
       if (!arg(a, 0)) return;
+      bool plain = callsOrReceives_ == callsBefore;
       Type* u = a.type->kind == TypeKind::TypeParam ? nullptr : Underlying(a.type);
       if (auto* p = As<Pointer>(u)) {
         if (auto* arr = As<Array>(Underlying(p->elem))) u = arr;
@@ -433,7 +402,7 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
             break;
           case TypeKind::Array:
             ok = true;
-            if (!hasCallOrRecv(e->args[0])) {
+            if (plain) {
               isConst = true;
               v = constant::MakeInt64(Cast<Array>(u)->len);
             }

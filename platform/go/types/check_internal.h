@@ -248,6 +248,9 @@ class Checker {
   std::vector<TypeArgCheck> deferredTypeArgs_;
   std::unordered_map<Named*, std::vector<Named*>> instanceCache_;  // by origin
   std::vector<Named*> instances_;                                   // in creation order  // of the signatures being resolved
+  // Non-constant calls and channel receives evaluated so far: len and cap of
+  // an array are constant only when their operand has none.
+  uint64_t callsOrReceives_ = 0;
   uintptr_t stackBase_ = 0;  // the stack address where checking started
   // True when the recursion has used up its stack budget.
   bool tooDeep() const {

@@ -101,6 +101,11 @@ TEST(Check, Constants) {
         "const E = string(rune(65))\nconst F = len(\"héllo\")\nconst MaxUint = ^uint(0)\n"},
        "const A int8 = -128\nconst B uint16 = 65535\nconst C float32 = 0.1  // 13421773/134217728\n"
        "const D uint8 = 255\nconst E string = \"A\"\nconst F int = 6\nconst MaxUint uint = 18446744073709551615\n"},
+      {"len and cap of arrays are constant without calls or receives",
+       {"package p\ntype T struct{ a [4]int }\nvar p *[8]byte\nfunc f() *[3]int { return nil }\n"
+        "const A = len(T{}.a)\nconst B = cap((*[5]int)(nil))\nconst C = len(p)\nvar D = len(f())\n"},
+       "const A int = 4\nconst B int = 5\nconst C int = 8\nvar D int\ntype T struct{a [4]int}\nfunc f() *[3]int\n"
+       "var p *[8]byte\n"},
       {"comparisons are untyped bool",
        {"package p\nconst T = 1 < 2\nconst F = \"a\" == \"b\"\nconst X = T && !F\n"},
        "const F untyped bool = false\nconst T untyped bool = true\nconst X untyped bool = true\n"},

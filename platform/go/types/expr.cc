@@ -505,6 +505,7 @@ void Checker::unary(Operand& x, ast::UnaryExpr* e, Type* hint) {
     return;
   }
   if (e->op == Token::Arrow) {
+    ++callsOrReceives_;
     expr(x, e->x);
     x.expr = e;
     if (x.Invalid()) return;
