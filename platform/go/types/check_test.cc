@@ -1,5 +1,9 @@
 #include "platform/go/types/checker.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +117,101 @@ TEST(Check, Constants) {
        {"package p\nconst A = B * 2\nconst B = C + 1\n", "package p\nconst C = 20\n"},
        "const A untyped int = 42\nconst B untyped int = 21\nconst C untyped int = 20\n"},
   });
+}
+
+std::string runCommand(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+
+// A Go constant expression for an exact value text.
+std::string goLiteral(const constant::Value& v) {
+  std::string x = v.ExactString();
+  switch (v.kind()) {
+    case constant::Kind::Float:
+      if (size_t slash = x.find('/'); slash != std::string::npos) {
+        return "(" + x.substr(0, slash) + ".0 / " + x.substr(slash + 1) + ")";
+      }
+      return x.find_first_of(".px") == std::string::npos ? x + ".0" : x;
+    case constant::Kind::Complex:
+      return "complex(" + goLiteral(constant::Real(v)) + ", " + goLiteral(constant::Imag(v)) + ")";
+    default:
+      return x;
+  }
+}
+
+// The gc compiler is asked whether each constant has exactly the value we
+// computed: map[bool]int{false: 0, c == v: 1} has a duplicate key, and does
+// not compile, unless c == v holds.
+TEST(Check, ConstantValuesAgreeWithTheGcCompiler) {
+  const char* decls[] = {
+      "A = iota * 10",
+      "B",
+      "F32 = float32(0.1)",
+      "F64 float64 = 1.0 / 3",
+      "Neg = -(-128)",
+      "Big = 1 << 62",
+      "Huge = 1 << 100 >> 98",
+      "R = 'a' * 2",
+      "S = \"a\" + \"b\" + \"\\u00e9\\n\"",
+      "L = len(\"h\u00e9llo\")",
+      "Q = 7 / 2",
+      "QF = 7.0 / 2",
+      "Rem = -7 % 3",
+      "Round = 1e300 * 1e300 / 1e300",
+      "Re = real(3 + 4i)",
+      "Im = imag(2i * 2)",
+      "Cx = complex(1, 2.5)",
+      "U16 = ^uint16(0)",
+      "I8 int8 = -1 << 7",
+      "Mask = 1<<31 - 1 &^ 0xff",
+      "Tiny = 1e-320",
+      "Third32 float32 = 1 / 3.0",
+      "Size = unsafe.Sizeof(struct{ a byte; b int64 }{})",
+      "Off = unsafe.Offsetof(struct{ a byte; b int32 }{}.b)",
+      "Cmp = 1 < 2 && \"b\" > \"a\"",
+      "Conv = string(rune(0x4e16))",
+      "Bits = uint64(1)<<63 | 1",
+      "Div = 1 / 3.0 * 3",
+  };
+  std::string src = "package p\n\nimport \"unsafe\"\n\nconst (\n";
+  for (const char* d : decls) src += std::string("\t") + d + "\n";
+  src += ")\n\nvar _ = unsafe.Sizeof(0)\n";
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
+  auto f = parser::ParseFile(fset, astArena, "p.go", src, 0);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  ast::File* files[] = {*f};
+  auto pkg = Check(Config{}, arena, fset, "p", files);
+  ASSERT_TRUE(pkg.ok()) << pkg.status().message();
+  std::string oracle = src;
+  for (Object* obj : (*pkg)->scope->Objects()) {
+    auto* c = As<Const>(obj);
+    if (c == nullptr) continue;
+    oracle += "var _ = map[bool]int{false: 0, " + std::string(c->name) + " == " + goLiteral(c->val) + ": 1} // " +
+              std::string(c->name) + " = " + c->val.ExactString() + "\n";
+  }
+  const char* tmp = std::getenv("TEST_TMP");
+  std::filesystem::path dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "go_types_constants";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "go.mod") << "module constcheck\n\ngo 1.19\n";
+  std::ofstream(dir / "p.go") << oracle;
+  int status = 0;
+  std::string out = runCommand("cd '" + dir.string() + "' && env GOOS=linux GOARCH=amd64 CGO_ENABLED=0 GOFLAGS= GOCACHE='" +
+                                   (dir / "cache").string() + "' GOPATH='" + (dir / "gopath").string() +
+                                   "' go build ./ 2>&1",
+                               &status);
+  EXPECT_EQ(status, 0) << out << "\n" << oracle;
 }
 
 TEST(Check, ConstantErrors) {
