@@ -300,11 +300,11 @@ TEST(Std, ConstantValuesMatchTheApiFiles) {
 // The method lines of the recorded API name, for each exported type, the
 // methods of its method set (receiver T) and those only in the set of *T
 // (receiver *T), promoted ones included. Ours must name exactly the same.
-TEST(Std, MethodSetsMatchTheApiFiles) {
-  const std::string ctx = "linux-amd64-cgo";
+void compareMethodSets(const char* goos, const char* goarch, bool cgo) {
+  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
   Session session;
-  Outcome o = checkStd("linux", "amd64", true, {}, &session);
-  ASSERT_TRUE(o.errors.empty());
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
   // "P R M" -> the lines stating it; except.txt lists lines since removed.
   std::map<std::string, std::set<std::string>> lines;
   std::vector<std::pair<std::string, std::string>> removed;
@@ -385,8 +385,14 @@ TEST(Std, MethodSetsMatchTheApiFiles) {
     if (recorded.count(m) == 0) extra += m + "\n";
   }
   std::printf("%s: %d recorded method lines compared, %zu of ours\n", ctx.c_str(), compared, ours.size());
-  EXPECT_EQ(missing, "");
-  EXPECT_EQ(extra, "");
+  EXPECT_EQ(missing, "") << ctx;
+  EXPECT_EQ(extra, "") << ctx;
+}
+
+TEST(Std, MethodSetsMatchTheApiFiles) {
+  compareMethodSets("linux", "amd64", true);
+  compareMethodSets("windows", "386", false);
+  compareMethodSets("openbsd", "amd64", true);
 }
 
 // The complete method lists of exported interfaces (own and embedded
@@ -548,11 +554,11 @@ class ApiSpelling {
 
 // Declarations (constants' types, variables, functions, types, exported
 // struct fields) have the types the recorded API states.
-TEST(Std, DeclarationsMatchTheApiFiles) {
-  const std::string ctx = "linux-amd64-cgo";
+void compareDeclarations(const char* goos, const char* goarch, bool cgo) {
+  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
   Session session;
-  Outcome o = checkStd("linux", "amd64", true, {}, &session);
-  ASSERT_TRUE(o.errors.empty());
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
   std::set<std::string> recorded, removed, apiPkgs;
   for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
     bool except = entry.path().filename() == "except.txt";
@@ -661,9 +667,17 @@ TEST(Std, DeclarationsMatchTheApiFiles) {
     if (comparable && ours.count(norm(r)) == 0) missing += r + "\n";
   }
   std::printf("%s: %d declaration features compared\n", ctx.c_str(), compared);
-  EXPECT_GT(compared, 9000);
-  EXPECT_EQ(extra, "");
-  EXPECT_EQ(missing, "");
+  EXPECT_GT(compared, 8000) << ctx;
+  EXPECT_EQ(extra, "") << ctx;
+  EXPECT_EQ(missing, "") << ctx;
+}
+
+TEST(Std, DeclarationsMatchTheApiFiles) {
+  compareDeclarations("linux", "amd64", true);
+  compareDeclarations("windows", "amd64", false);
+  compareDeclarations("darwin", "amd64", true);
+  compareDeclarations("freebsd", "386", true);
+  compareDeclarations("netbsd", "arm64", false);
 }
 
 }  // namespace
