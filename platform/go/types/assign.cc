@@ -201,9 +201,7 @@ bool Checker::implements(Type* V, Interface* T, std::string* missing) {
     // A method of an instance has the instance's type arguments in place of
     // the receiver's type parameters.
     if (auto* s = As<Signature>(sig); s != nullptr && !s->recvTypeParams.empty()) {
-      Type* base = V;
-      if (auto* p = As<Pointer>(base)) base = p->elem;
-      if (auto* n = As<Named>(base); n != nullptr && n->IsInstance()) {
+      if (auto* n = As<Named>(MemberHolder(V, r.index)); n != nullptr && n->IsInstance()) {
         sig = subst(s, s->recvTypeParams, n->typeArgs);
       }
     }

@@ -289,6 +289,12 @@ TEST(Check, TypesAndMethodSets) {
        "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n"
        "type Num interface{~int | ~float64}\nvar S float64\n"
        "func Sum[T Num](xs ...T) T\nvar V string\n"},
+      {"promoted methods of an embedded instance take its type arguments",
+       {"package p\ntype Box[T any] struct{ v T }\nfunc (b *Box[T]) Get() T { return b.v }\n"
+        "type S struct{ *Box[string] }\nvar s S\nvar G = s.Get\nvar V = s.Get()\n"
+        "type Getter interface{ Get() string }\nvar _ Getter = s\n"},
+       "type Box[T any] struct{v T}\nvar G func() string\ntype Getter interface{Get() string}\n  methods of Getter: Get\n"
+       "type S struct{*Box[string]}\n  methods of S: Get*\n  methods of *S: Get*\nvar V string\nvar s S\n"},
       {"unsafe sizes follow the architecture",
        {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
         "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},

@@ -277,9 +277,10 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
   }
   Type* st = sig;
   if (!sig->recvTypeParams.empty()) {
-    Type* base = T;
-    if (auto* p = As<Pointer>(base)) base = p->elem;
-    if (auto* n = As<Named>(base); n != nullptr && n->IsInstance()) st = subst(sig, sig->recvTypeParams, n->typeArgs);
+    // The instance that declares the method, perhaps reached by embedding.
+    if (auto* n = As<Named>(MemberHolder(T, r.index)); n != nullptr && n->IsInstance()) {
+      st = subst(sig, sig->recvTypeParams, n->typeArgs);
+    }
   }
   auto* s = Cast<Signature>(st);
   x.mode = Mode::Value;
