@@ -25,6 +25,22 @@
 namespace go::types {
 namespace {
 
+// The installation root, as the go command reports it.
+std::string goroot() {
+  static const std::string root = [] {
+    std::string out;
+    if (FILE* p = popen("go env GOROOT 2>/dev/null", "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }();
+  return root;
+}
+
 struct Listed {
   std::string path, dir;
   std::vector<std::string> files;
@@ -243,8 +259,7 @@ void compareWithApiFiles(const char* goos, const char* goarch, bool cgo) {
   Outcome o = checkStd(goos, goarch, cgo, {}, &session);
   ASSERT_TRUE(o.errors.empty()) << ctx;
   std::map<std::string, std::vector<std::string>> recorded;  // "pkg P, const N" -> values
-  std::string goroot = "/usr/lib/go-1.19";
-  for (const auto& entry : std::filesystem::directory_iterator(goroot + "/api")) {
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
@@ -309,7 +324,7 @@ void compareMethodSets(const char* goos, const char* goarch, bool cgo) {
   std::map<std::string, std::set<std::string>> lines;
   std::vector<std::pair<std::string, std::string>> removed;
   std::set<std::string> apiPkgs;
-  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
     bool except = entry.path().filename() == "except.txt";
     std::ifstream in(entry.path());
     std::string line;
@@ -404,7 +419,7 @@ TEST(Std, InterfaceMethodListsMatchTheApiFiles) {
   ASSERT_TRUE(o.errors.empty());
   std::map<std::string, std::set<std::string>> recorded;  // "P N" -> method lists as written
   std::set<std::string> removed;
-  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
     bool except = entry.path().filename() == "except.txt";
     std::ifstream in(entry.path());
     std::string line;
@@ -560,7 +575,7 @@ void compareDeclarations(const char* goos, const char* goarch, bool cgo) {
   Outcome o = checkStd(goos, goarch, cgo, {}, &session);
   ASSERT_TRUE(o.errors.empty()) << ctx;
   std::set<std::string> recorded, removed, apiPkgs;
-  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/go-1.19/api")) {
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
     bool except = entry.path().filename() == "except.txt";
     std::ifstream in(entry.path());
     std::string line;
