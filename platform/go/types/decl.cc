@@ -212,9 +212,11 @@ void Checker::varDecl(Var* obj, DeclInfo* d) {
       types.push_back(x.type);
     }
     if (types.size() != lhs.size()) {
-      errorf(lhs[0]->pos, "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " +
-                              exprString(d->init) + " returns " + std::to_string(types.size()) + " value" +
-                              (types.size() == 1 ? "" : "s"));
+      std::string have = ast::As<ast::CallExpr>(ast::Unparen(d->init)) != nullptr
+                             ? exprString(d->init) + " returns " + std::to_string(types.size()) + " value" +
+                                   (types.size() == 1 ? "" : "s")
+                             : std::to_string(types.size()) + " value";
+      errorf(lhs[0]->pos, "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " + have);
     } else {
       for (size_t i = 0; i < lhs.size(); ++i) {
         Operand xi;
