@@ -47,12 +47,12 @@ void Checker::binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, t
         joined.assign(constant::StringVal(x.val));
         joining = true;
       }
-      joined.append(constant::StringVal(y.val));
-      if (joined.size() > constant::kMaxStringBytes) {
+      if (joined.size() + constant::StringVal(y.val).size() > maxStringBytes_) {
         errorf(stepPos, "constant string too long");
         x.mode = Mode::Invalid;
         return;
       }
+      joined.append(constant::StringVal(y.val));
       x.expr = stepExpr;
       continue;
     }
@@ -133,6 +133,12 @@ void Checker::combine(Operand& x, Operand& y, ast::Expr* e, token::Token op, Pos
     return;
   }
   if (x.mode == Mode::Constant && y.mode == Mode::Constant) {
+    if (x.val.kind() == constant::Kind::String && y.val.kind() == constant::Kind::String &&
+        constant::StringVal(x.val).size() + constant::StringVal(y.val).size() > maxStringBytes_) {
+      errorf(opPos, "constant string too long");
+      x.mode = Mode::Invalid;
+      return;
+    }
     constant::Op cop = constantOp(op);
     if (op == Token::Quo && IsIntegerType(x.type)) cop = constant::Op::IntQuo;
     x.val = constant::BinaryOp(x.val, cop, y.val);

@@ -251,6 +251,9 @@ class Checker {
   // Non-constant calls and channel receives evaluated so far: len and cap of
   // an array are constant only when their operand has none.
   uint64_t callsOrReceives_ = 0;
+  // String constants may not grow beyond a few times the source that makes
+  // them (doubling concatenations would otherwise claim memory without end).
+  size_t maxStringBytes_ = 0;
   uintptr_t stackBase_ = 0;  // the stack address where checking started
   // True when the recursion has used up its stack budget.
   bool tooDeep() const {

@@ -436,8 +436,11 @@ TEST(Check, DeepNestingIsBounded) {
   std::string calls = "package p\nfunc f() func() func() int\nvar x = f";
   for (int i = 0; i < 15000; ++i) calls += "()";
   calls += "\n";
+  std::string doubling = "package p\nconst S0 = \"0123456789abcdef\"\n";
+  for (int i = 0; i < 40; ++i) doubling += "const S" + std::to_string(i + 1) + " = S" + std::to_string(i) + " + S" + std::to_string(i) + "\n";
   const Row rows[] = {
       {"constant chain", constChain, "p/file0.go:"},
+      {"doubling string constants", doubling, "p/file0.go:"},
       {"type chain of 100", okChain, ""},
       {"selector chain", selectors, "p/file0.go:4:9: expression nested too deeply"},
       {"call chain", calls, "p/file0.go:3:9: expression nested too deeply"},
