@@ -1,0 +1,40 @@
+#include "cmd/internal/verdictor/clock.h"
+
+#include <time.h>
+
+#include <chrono>
+
+namespace verdictor {
+
+namespace {
+
+LocalTime systemNow() {
+  using std::chrono::duration_cast;
+  using std::chrono::nanoseconds;
+  int64_t ns = duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  int64_t sec = ns / 1000000000;
+  int64_t frac = ns % 1000000000;
+  if (frac < 0) {
+    frac += 1000000000;
+    sec--;
+  }
+  LocalTime t;
+  t.unixSeconds = sec;
+  t.nanos = static_cast<int32_t>(frac);
+  time_t tt = static_cast<time_t>(sec);
+  struct tm tm;
+  if (localtime_r(&tt, &tm) != nullptr) t.offset = static_cast<int32_t>(tm.tm_gmtoff);
+  return t;
+}
+
+int64_t steadyNow() {
+  using std::chrono::duration_cast;
+  using std::chrono::nanoseconds;
+  return duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Clock SystemClock() { return Clock{systemNow, steadyNow}; }
+
+}  // namespace verdictor
