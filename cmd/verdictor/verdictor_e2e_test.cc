@@ -192,8 +192,11 @@ TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
   for (const auto& e : events)
     if (e.action == "output" && e.output.rfind("to std", 0) == 0) stderrTest.push_back(e.output);
   EXPECT_EQ(stderrTest, (std::vector<std::string>{"to stdout 1\n", "to stderr\n", "to stdout 2\n"}));
-  for (const auto& e : events)
-    if (e.output == "to stderr\n") EXPECT_EQ(e.test, "TestStderr");
+  for (const auto& e : events) {
+    if (e.output == "to stderr\n") {
+      EXPECT_EQ(e.test, "TestStderr");
+    }
+  }
 
   // Standard input mode on the same bytes gives the same outputs and always succeeds.
   std::string saved = tmpDir + "/saved.txt";
