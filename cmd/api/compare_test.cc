@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
 #include "cmd/api/apifile.h"
 
 namespace api {
@@ -111,13 +115,37 @@ TEST(Compare, AppendsToWriter) {
 // The recorded files compared with themselves: nothing to report, and the
 // 1.19 annotations do not turn their features into removals.
 TEST(Compare, RecordedFilesAgainstThemselves) {
-  base::Result<list> recorded = fileFeatures("/usr/lib/go-1.19/api/go1.19.txt");
-  if (!recorded.ok()) GTEST_SKIP() << recorded.status().message();
-  base::Result<list> except = fileFeatures("/usr/lib/go-1.19/api/except.txt");
+  const std::filesystem::path apiDir = "/usr/lib/go-1.19/api";
+  if (!std::filesystem::exists(apiDir)) GTEST_SKIP() << "no Go 1.19 installation";
+  list required;
+  for (const auto& entry : std::filesystem::directory_iterator(apiDir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("go1", 0) != 0 || entry.path().extension() != ".txt") continue;
+    base::Result<list> recorded = fileFeatures(entry.path().string());
+    ASSERT_TRUE(recorded.ok()) << recorded.status().message();
+    required.insert(required.end(), recorded->begin(), recorded->end());
+  }
+  base::Result<list> except = fileFeatures((apiDir / "except.txt").string());
   ASSERT_TRUE(except.ok());
+  std::set<std::string> unique(required.begin(), required.end());
+  list features(unique.begin(), unique.end());
   std::string w;
-  EXPECT_TRUE(compareAPI(w, *recorded, *recorded, {}, *except, false));
+  EXPECT_TRUE(compareAPI(w, features, required, {}, *except, false));
   EXPECT_EQ(w, "");
+
+  // Dropping the annotated 1.19 additions from the features reports each of
+  // them, once, as removed.
+  base::Result<list> added = fileFeatures((apiDir / "go1.19.txt").string());
+  ASSERT_TRUE(added.ok());
+  for (const std::string& f : *added) unique.erase(f);
+  features.assign(unique.begin(), unique.end());
+  w.clear();
+  EXPECT_FALSE(compareAPI(w, features, required, {}, *except, false));
+  list sortedAdded = *added;
+  std::sort(sortedAdded.begin(), sortedAdded.end());
+  std::string want;
+  for (const std::string& f : sortedAdded) want += "-" + f + "\n";
+  EXPECT_EQ(w, want);
 }
 
 }  // namespace
