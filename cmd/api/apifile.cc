@@ -50,9 +50,8 @@ std::string_view trimRight(std::string_view s) {
 // Go's text for an errno: strerror's, starting in lower case.
 std::string errnoText(int err) {
   std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
+  bool acronym = text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z';
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !acronym) text[0] = static_cast<char>(text[0] - 'A' + 'a');
   return text;
 }
 
@@ -133,6 +132,20 @@ base::Result<std::vector<std::string>> fileFeatures(const std::string& filename)
     return base::Status::Error("Error reading file " + filename + ": " + data.status().message());
   }
   return parseFeatures(*data);
+}
+
+base::Result<std::vector<std::string>> filesFeatures(std::string_view names) {
+  std::vector<std::string> all;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = names.find(',', start);
+    std::string name(names.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    base::Result<std::vector<std::string>> features = fileFeatures(name);
+    if (!features.ok()) return features.status();
+    for (std::string& f : *features) all.push_back(std::move(f));
+    if (comma == std::string_view::npos) return all;
+    start = comma + 1;
+  }
 }
 
 }  // namespace api

@@ -27,6 +27,11 @@ std::vector<std::string> parseFeatures(std::string_view content);
 // "Error reading file NAME: CAUSE".
 base::Result<std::vector<std::string>> fileFeatures(const std::string& filename);
 
+// The features of the comma-separated files of names, file after file (as
+// -c names them); an empty element reads nothing. Fails on the first file
+// that cannot be read.
+base::Result<std::vector<std::string>> filesFeatures(std::string_view names);
+
 // Removes a trailing " #" followed by one or more digits from an already
 // trimmed line, and the white space before it.
 std::string_view dropAnnotation(std::string_view line);

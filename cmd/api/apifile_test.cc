@@ -30,7 +30,8 @@ TEST(APIFile, ParseFeatures) {
       {"annotation with extra blanks", "pkg p, func F()   #12\n", {"pkg p, func F()"}},
       {"not annotations",
        "pkg p, func F() #\npkg p, func F()#12\npkg p, func F() #12a\npkg p, func F() # 12\npkg p, const C = 1\n",
-       {"pkg p, func F() #", "pkg p, func F()#12", "pkg p, func F() #12a", "pkg p, func F() # 12", "pkg p, const C = 1"}},
+       {"pkg p, func F() #", "pkg p, func F()#12", "pkg p, func F() #12a", "pkg p, func F() # 12",
+        "pkg p, const C = 1"}},
       {"only the last annotation", "pkg p, func F() #1 #2\n", {"pkg p, func F() #1"}},
       {"comment line with number", "#123\n #45\n", {}},
       {"invalid utf-8 kept", "\xffpkg p\xfe\n", {"\xffpkg p\xfe"}},
@@ -61,6 +62,35 @@ TEST(APIFile, FileFeatures) {
   base::Result<std::vector<std::string>> got = fileFeatures(p.string());
   ASSERT_TRUE(got.ok()) << got.status().message();
   EXPECT_EQ(*got, (std::vector<std::string>{"pkg p, func New() *T", "pkg p, type T struct"}));
+}
+
+TEST(APIFile, FilesFeatures) {
+  std::filesystem::path a = tempDir() / "a.txt", b = tempDir() / "b.txt";
+  {
+    std::ofstream(a) << "pkg a, func A()\npkg z, func Z()\n";
+    std::ofstream(b) << "pkg b, func B()\n";
+  }
+  const std::string as = a.string(), bs = b.string();
+  struct Case {
+    std::string names;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", {}},
+      {",", {}},
+      {as, {"pkg a, func A()", "pkg z, func Z()"}},
+      {bs + "," + as, {"pkg b, func B()", "pkg a, func A()", "pkg z, func Z()"}},
+      {"," + as + ",," + bs + ",", {"pkg a, func A()", "pkg z, func Z()", "pkg b, func B()"}},
+      {as + "," + as, {"pkg a, func A()", "pkg z, func Z()", "pkg a, func A()", "pkg z, func Z()"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    base::Result<std::vector<std::string>> got = filesFeatures(c.names);
+    ASSERT_TRUE(got.ok()) << got.status().message();
+    EXPECT_EQ(*got, c.want);
+  }
+  base::Result<std::vector<std::string>> bad = filesFeatures(as + ",/no/such/file," + bs);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.status().message(), "Error reading file /no/such/file: open /no/such/file: no such file or directory");
 }
 
 TEST(APIFile, ReadErrors) {
