@@ -156,7 +156,7 @@ class RealFixtures : public ::testing::Test {
 
 // The descriptor of the note of the given owner in readelf -n's listing.
 std::string readelfNote(const fs::path& p, std::string_view owner) {
-  RunResult r = Run("readelf -nW " + ShellQuote(p.string()));
+  RunResult r = RunShell("readelf -nW " + ShellQuote(p.string()));
   std::istringstream in(r.out);
   std::string line;
   bool inNote = false;

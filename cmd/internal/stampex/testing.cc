@@ -44,7 +44,7 @@ std::string ShellQuote(std::string_view s) {
   return q + "'";
 }
 
-RunResult Run(const std::string& commandLine) {
+RunResult RunShell(const std::string& commandLine) {
   static std::mutex mu;
   static int counter = 0;
   std::string base;
@@ -97,7 +97,7 @@ Fixtures build() {
   script += "(env " + env + " go build -o p.a ./p) & pids=\"$pids $!\"; ";
   script += "rc=0; for p in $pids; do wait $p || rc=1; done; ";
   script += "gcc -Wl,--build-id -o c-exe c.c && gcc -c -o c.o c.c && exit $rc";
-  RunResult r = Run(script);
+  RunResult r = RunShell(script);
   if (r.status != 0) {
     fx.error = "fixture build failed: " + r.err;
     return fx;
@@ -105,7 +105,7 @@ Fixtures build() {
   fx.archive = d / "p.a";
   fx.cExe = d / "c-exe";
   fx.cObject = d / "c.o";
-  RunResult id = Run("cd " + ShellQuote(d.string()) + " && env " + env +
+  RunResult id = RunShell("cd " + ShellQuote(d.string()) + " && env " + env +
                      " go list -export -f '{{.BuildID}}' ./p");
   if (id.status != 0) {
     fx.error = "go list failed: " + id.err;
@@ -154,7 +154,7 @@ std::string StampedObject(std::string_view id) {
   fs::path idFile = fx.dir / ("id" + std::to_string(n) + ".txt");
   fs::path out = fx.dir / ("stamped" + std::to_string(n++) + ".o");
   WriteBytes(idFile, id);
-  Run("objcopy --add-section .go.stampex=" + ShellQuote(idFile.string()) + " " +
+  RunShell("objcopy --add-section .go.stampex=" + ShellQuote(idFile.string()) + " " +
       ShellQuote(fx.cObject.string()) + " " + ShellQuote(out.string()));
   return ReadBytes(out);
 }

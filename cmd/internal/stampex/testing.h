@@ -27,7 +27,7 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-RunResult Run(const std::string& commandLine);
+RunResult RunShell(const std::string& commandLine);
 // Quotes s for the shell.
 std::string ShellQuote(std::string_view s);
 
