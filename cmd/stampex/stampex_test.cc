@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <random>
-#include <regex>
 
 #include "cmd/internal/stampex/testing.h"
 #include "cmd/stampex/hash_string.h"
@@ -130,6 +129,13 @@ std::string pythonHashString(const fs::path& file, const std::string& id) {
   return r.out;
 }
 
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
 size_t countOf(const std::string& hay, const std::string& needle) {
   size_t n = 0;
   for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) n++;
@@ -216,8 +222,10 @@ TEST_F(CommandTest, WriteRefusalsLeaveTheFileAlone) {
     const fs::path f = write("refuse", c.data);
     RunResult r = stampex("-w " + ShellQuote(f.string()));
     EXPECT_EQ(r.status, c.status) << c.what;
-    std::string err = std::regex_replace(r.err, std::regex(f.string()), "F");
-    err = std::regex_replace(err, std::regex("abc/[A-Za-z0-9_-]{20}\""), "abc/HASH\"");
+    std::string err = replaceAll(r.err, f.string(), "F");
+    if (size_t h = err.find("vs \"abc/"); h != std::string::npos && err.size() >= h + 29) {
+      err.replace(h + 8, 20, "HASH");
+    }
     EXPECT_EQ(err, c.err) << c.what;
     EXPECT_EQ(ReadBytes(f), c.data) << c.what;
   }
@@ -236,12 +244,13 @@ Trace traceRun(const std::string& args, const fs::path& path, const fs::path& lo
   std::istringstream in(ReadBytes(log));
   std::string line;
   std::string fd;
-  const std::regex openRe("open(at)?\\(.*\"" + path.string() + "\", ([A-Z_|]+).*\\) = ([0-9]+)");
-  std::smatch m;
+  const std::string quoted = "\"" + path.string() + "\", ";
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, openRe)) {
-      t.openFlags.push_back(m[2]);
-      fd = m[3];
+    size_t q = line.find(quoted);
+    if (line.find("open") != std::string::npos && q != std::string::npos) {
+      size_t flagsAt = q + quoted.size();
+      t.openFlags.push_back(line.substr(flagsAt, line.find_first_of(",)", flagsAt) - flagsAt));
+      fd = line.substr(line.rfind("= ") + 2);
       continue;
     }
     if (!fd.empty() && (line.find("read(" + fd + ",") != std::string::npos ||
