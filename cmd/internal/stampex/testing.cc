@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,8 @@ namespace stampex::testing {
 fs::path TempDir(std::string_view name) {
   const char* tmp = std::getenv("TEST_TMP");
   fs::path root = tmp && *tmp ? fs::path(tmp) : fs::temp_directory_path() / "stampex-tests";
-  fs::path dir = root / (std::string(name) + "." + std::to_string(getpid()));
+  // Named after the test program, so that a rerun replaces its own files.
+  fs::path dir = root / (std::string(program_invocation_short_name) + "-" + std::string(name));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -15,7 +15,8 @@ namespace stampex::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh, empty directory under TEST_TMP (or the system's temp directory).
+// A fresh, empty directory under TEST_TMP (or the system's temp directory),
+// named after the test program and name.
 fs::path TempDir(std::string_view name);
 
 std::string ReadBytes(const fs::path& p);
