@@ -52,9 +52,9 @@ void rewriteID(const std::string& file, const std::string& id) {
   auto out = stampex::File::OpenWriteOnly(file);
   if (!out.ok()) logger.Fatal(out.status().message());
   stampex::File& w = *out;
-  base::Status st = stampex::Rewrite(
-      [&w](std::span<const uint8_t> b, int64_t off) { return w.WriteAt(b, off); },
-      found->matches, newID);
+  base::Status st =
+      stampex::Rewrite([&w](std::span<const uint8_t> b, int64_t off) { return w.WriteAt(b, off); },
+                       found->matches, newID);
   if (!st.ok()) logger.Fatal(st.message());
   st = w.Close();
   if (!st.ok()) logger.Fatal(st.message());

@@ -17,7 +17,9 @@ std::string program() {
   return (fs::path(bin ? bin : "build/bin") / "stampex").string();
 }
 
-RunResult stampex(const std::string& args) { return RunShell("timeout 20 " + ShellQuote(program()) + " " + args); }
+RunResult stampex(const std::string& args) {
+  return RunShell("timeout 20 " + ShellQuote(program()) + " " + args);
+}
 
 const char* const usageText = "usage: go tool stampex [-w] file\n  -w\twrite build ID\n";
 
@@ -49,8 +51,10 @@ TEST(HashToString, IsUnpaddedBase64urlOfTheFirst15Bytes) {
   {
     std::string bytes;
     for (int i = 0; i < 15; i++) bytes += char((i * 37 + 251) % 256);
-    RunResult r = RunShell("python3 -c 'import base64,sys; sys.stdout.write(base64.urlsafe_b64encode(bytes.fromhex(\"" +
-                      Hex(bytes) + "\")).decode())'");
+    RunResult r = RunShell(
+        "python3 -c 'import base64,sys; "
+        "sys.stdout.write(base64.urlsafe_b64encode(bytes.fromhex(\"" +
+        Hex(bytes) + "\")).decode())'");
     ASSERT_EQ(r.status, 0) << r.err;
     want = r.out;
   }
@@ -123,8 +127,10 @@ std::string pythonHashString(const fs::path& file, const std::string& id) {
       "import base64,hashlib,sys\n"
       "d=open(sys.argv[1],'rb').read(); i=bytes.fromhex(sys.argv[2])\n"
       "d=d.replace(i, bytes(len(i)))\n"
-      "sys.stdout.write(base64.urlsafe_b64encode(hashlib.sha256(d).digest()[:15]).decode().rstrip('='))\n";
-  RunResult r = RunShell("python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()) + " " + Hex(id));
+      "sys.stdout.write(base64.urlsafe_b64encode(hashlib.sha256(d).digest()[:15]).decode().rstrip('"
+      "='))\n";
+  RunResult r = RunShell("python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()) +
+                         " " + Hex(id));
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
 }
@@ -138,7 +144,9 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 
 size_t countOf(const std::string& hay, const std::string& needle) {
   size_t n = 0;
-  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) n++;
+  for (size_t at = hay.find(needle); at != std::string::npos;
+       at = hay.find(needle, at + needle.size()))
+    n++;
   return n;
 }
 
@@ -215,7 +223,8 @@ TEST_F(CommandTest, WriteRefusalsLeaveTheFileAlone) {
        "stampex: F: build ID length mismatch \"abc/def\" vs \"abc/HASH\"\n"},
       {"no build ID", "nothing here", 1, "stampex: F: no build ID recorded, nothing to rewrite\n"},
       {"ID without a slash", RawMarker("\"justonecomponent\""), 1,
-       "stampex: F: build ID \"justonecomponent\" has no \"/\"-separated last component to replace\n"},
+       "stampex: F: build ID \"justonecomponent\" has no \"/\"-separated last component to "
+       "replace\n"},
       {"ID occurs nowhere", escapedOnly, 0, ""},
   };
   for (const auto& c : cases) {
@@ -239,8 +248,8 @@ struct Trace {
 };
 Trace traceRun(const std::string& args, const fs::path& path, const fs::path& log) {
   Trace t;
-  RunResult r = RunShell("strace -f -e trace=openat,open,read,pread64 -o " + ShellQuote(log.string()) + " " +
-                    ShellQuote(program()) + " " + args);
+  RunResult r = RunShell("strace -f -e trace=openat,open,read,pread64 -o " +
+                         ShellQuote(log.string()) + " " + ShellQuote(program()) + " " + args);
   std::istringstream in(ReadBytes(log));
   std::string line;
   std::string fd;
@@ -299,7 +308,8 @@ TEST_F(CommandTest, DamagedFilesNeverCrashHangOrChange) {
       std::string data = seed;
       if (k % 2 == 0) {
         // Truncate: often inside the first pages, where the headers are.
-        size_t cut = k % 4 == 0 ? rng() % std::min<size_t>(seed.size(), 40000) : rng() % seed.size();
+        size_t cut =
+            k % 4 == 0 ? rng() % std::min<size_t>(seed.size(), 40000) : rng() % seed.size();
         data.resize(cut);
       } else {
         int flips = 1 + int(rng() % 8);
@@ -311,8 +321,8 @@ TEST_F(CommandTest, DamagedFilesNeverCrashHangOrChange) {
       WriteBytes(f, data);
       RunResult r = stampex(ShellQuote(f.string()));
       runs++;
-      EXPECT_TRUE(r.status == 0 || r.status == 1) << "seed " << s << " variant " << k << ": status " << r.status
-                                                  << " " << r.err;
+      EXPECT_TRUE(r.status == 0 || r.status == 1)
+          << "seed " << s << " variant " << k << ": status " << r.status << " " << r.err;
       if (r.status == 1) {
         EXPECT_EQ(r.err.rfind("stampex: ", 0), 0u) << r.err;
       }

@@ -61,7 +61,8 @@ base::Result<ElfFile> ElfFile::Open(std::vector<uint8_t> image) {
   // inside the image.
   // An ELF32 program header is 32 bytes; a count the image cannot hold is
   // refused before anything is sized by it.
-  if (phnum > f.h_->image.size() / 32) return base::Status::Error("elf: program header table lies outside the file");
+  if (phnum > f.h_->image.size() / 32)
+    return base::Status::Error("elf: program header table lies outside the file");
   f.progs_.reserve(phnum);
   for (size_t i = 0; i < phnum; i++) {
     GElf_Phdr ph;

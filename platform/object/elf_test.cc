@@ -52,10 +52,16 @@ TEST_F(ElfTest, ProgramHeadersMatchReadelf) {
   ASSERT_TRUE(f.ok()) << f.status().message();
   EXPECT_TRUE(f->Is64());
   EXPECT_FALSE(f->BigEndian());
-  const std::map<std::string, uint32_t> types = {
-      {"PHDR", 6}, {"INTERP", 3}, {"LOAD", 1}, {"DYNAMIC", 2}, {"NOTE", 4}, {"TLS", 7},
-      {"GNU_EH_FRAME", 0x6474e550}, {"GNU_STACK", 0x6474e551}, {"GNU_RELRO", 0x6474e552},
-      {"GNU_PROPERTY", 0x6474e553}};
+  const std::map<std::string, uint32_t> types = {{"PHDR", 6},
+                                                 {"INTERP", 3},
+                                                 {"LOAD", 1},
+                                                 {"DYNAMIC", 2},
+                                                 {"NOTE", 4},
+                                                 {"TLS", 7},
+                                                 {"GNU_EH_FRAME", 0x6474e550},
+                                                 {"GNU_STACK", 0x6474e551},
+                                                 {"GNU_RELRO", 0x6474e552},
+                                                 {"GNU_PROPERTY", 0x6474e553}};
   std::istringstream listing(run("readelf -lW " + (dir_ / "main").string()));
   std::vector<ElfProg> want;
   std::string line;

@@ -35,11 +35,20 @@ base::Result<MachoFile> OpenMacho(const ByteSource& src) {
   MachoFile f;
   uint32_t be = Load32(hdr, true);
   switch (be) {
-    case 0xFEEDFACE: f.bigEndian = true; break;
-    case 0xFEEDFACF: f.bigEndian = true; f.is64 = true; break;
-    case 0xCEFAEDFE: break;
-    case 0xCFFAEDFE: f.is64 = true; break;
-    default: return fail("invalid magic number");
+    case 0xFEEDFACE:
+      f.bigEndian = true;
+      break;
+    case 0xFEEDFACF:
+      f.bigEndian = true;
+      f.is64 = true;
+      break;
+    case 0xCEFAEDFE:
+      break;
+    case 0xCFFAEDFE:
+      f.is64 = true;
+      break;
+    default:
+      return fail("invalid magic number");
   }
   const bool big = f.bigEndian;
   f.cpu = Load32(hdr + 4, big);

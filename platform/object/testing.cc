@@ -103,14 +103,15 @@ std::vector<uint8_t> XcoffObject(bool is64, std::string_view csectName, std::str
   return b;
 }
 
-std::vector<uint8_t> MachoObject(bool is64, bool big, const std::vector<MachoSectionSpec>& sections) {
+std::vector<uint8_t> MachoObject(bool is64, bool big,
+                                 const std::vector<MachoSectionSpec>& sections) {
   const size_t hdr = is64 ? 32 : 28;
   const size_t segHdr = is64 ? 72 : 56, sectSize = is64 ? 80 : 68;
   const size_t cmdSize = segHdr + sections.size() * sectSize;
   std::vector<uint8_t> b(hdr + cmdSize, 0);
   Put32(b, 0, is64 ? 0xFEEDFACF : 0xFEEDFACE, big);
   Put32(b, 4, is64 ? 0x01000007 : 7, big);  // x86-64 / i386
-  Put32(b, 12, 2, big);                      // MH_EXECUTE
+  Put32(b, 12, 2, big);                     // MH_EXECUTE
   Put32(b, 16, 1, big);
   Put32(b, 20, uint32_t(cmdSize), big);
   size_t c = hdr;

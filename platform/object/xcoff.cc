@@ -167,8 +167,9 @@ base::Result<std::string> XcoffFile::CsectContents(std::string_view name) const 
       return fail("csect " + std::string(name) + " lies outside the file");
     }
     std::string out(sym.csectLen, '\0');
-    BASE_RETURN_IF_ERROR(ReadChecked(
-        src, int64_t(sec.scnptr + rel), std::span(reinterpret_cast<uint8_t*>(out.data()), out.size()), "csect"));
+    BASE_RETURN_IF_ERROR(ReadChecked(src, int64_t(sec.scnptr + rel),
+                                     std::span(reinterpret_cast<uint8_t*>(out.data()), out.size()),
+                                     "csect"));
     return out;
   }
   return base::Status::Error("xcoff: no csect " + std::string(name), ErrNoCsect);

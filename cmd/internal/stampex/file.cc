@@ -23,7 +23,9 @@ std::string errnoText(int err) {
 }  // namespace
 
 base::Status EOFError() { return base::Status::Error("EOF", ErrEOF); }
-base::Status UnexpectedEOFError() { return base::Status::Error("unexpected EOF", ErrUnexpectedEOF); }
+base::Status UnexpectedEOFError() {
+  return base::Status::Error("unexpected EOF", ErrUnexpectedEOF);
+}
 
 base::Status File::opError(const char* op, int err) const {
   return base::Status::Error(std::string(op) + " " + name_ + ": " + errnoText(err));

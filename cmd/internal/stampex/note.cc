@@ -14,7 +14,10 @@ namespace {
 
 constexpr std::string_view goBuildPrefix("\xff Go build ID: \"", 16);
 constexpr std::string_view goBuildEnd("\"\n \xff", 4);
-constexpr std::string_view elfPrefix("\x7f" "ELF", 4);
+constexpr std::string_view elfPrefix(
+    "\x7f"
+    "ELF",
+    4);
 constexpr std::string_view machoPrefixes[] = {
     std::string_view("\xfe\xed\xfa\xce", 4), std::string_view("\xfe\xed\xfa\xcf", 4),
     std::string_view("\xce\xfa\xed\xfe", 4), std::string_view("\xcf\xfa\xed\xfe", 4)};
@@ -94,8 +97,8 @@ base::Result<std::string> readELF(const std::string& name, File& f, std::vector<
       auto size = f.Size();
       if (!size.ok()) return size.status();
       if (p.filesz > uint64_t(*size)) {
-        return parseError(name, "note segment of " + std::to_string(p.filesz) +
-                                    " bytes is larger than the file");
+        return parseError(
+            name, "note segment of " + std::to_string(p.filesz) + " bytes is larger than the file");
       }
       if (p.filesz > maxNoteSegment) {
         return parseError(name, "note segment of " + std::to_string(p.filesz) +

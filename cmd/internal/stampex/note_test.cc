@@ -57,10 +57,12 @@ TEST_F(NoteTest, ElfNotes) {
        gnuB, ""},
       {"GNU notes in two segments",
        ElfWithNotes(true, false, {{0x200, 4, gnuNoteB}, {0x300, 4, gnuNoteA}}), gnuA, ""},
-      {"32-bit big-endian", ElfWithNotes(false, true, {{0x100, 4, Note(std::string("Go\0\0", 4), 4, goID, true)}}),
-       goID, ""},
+      {"32-bit big-endian",
+       ElfWithNotes(false, true, {{0x100, 4, Note(std::string("Go\0\0", 4), 4, goID, true)}}), goID,
+       ""},
       {"align 8 at 4 mod 8, padded by absolute offset",
-       ElfWithNotes(true, false, {{0x1004, 8, shortNote + std::string(4, '\0') + goNote}}), goID, ""},
+       ElfWithNotes(true, false, {{0x1004, 8, shortNote + std::string(4, '\0') + goNote}}), goID,
+       ""},
       {"align 8 at 4 mod 8, no padding by absolute offset",
        ElfWithNotes(true, false, {{0x1004, 8, twentyNote + goNote}}), goID, ""},
       {"align 0 is no alignment", ElfWithNotes(true, false, {{0x202, 0, shortNote + goNote}}), goID,
@@ -75,7 +77,8 @@ TEST_F(NoteTest, ElfNotes) {
        goID, ""},
       {"no notes", ElfWithNotes(true, false, {}, 4096), "", ""},
       {"note descriptor larger than the segment",
-       ElfWithNotes(true, false, {{0x200, 4, Note(std::string("Go\0\0", 4), 4, goID).substr(0, 30)}}),
+       ElfWithNotes(true, false,
+                    {{0x200, 4, Note(std::string("Go\0\0", 4), 4, goID).substr(0, 30)}}),
        "", ""},
   };
   for (const auto& c : cases) {
@@ -101,7 +104,8 @@ TEST_F(NoteTest, ElfNoteSegmentsOutsideTheFile) {
     return f;
   };
   EXPECT_EQ(readBytes(dir_, "F", withSize(uint64_t(1) << 40)).err,
-            "parse " + (dir_ / "F").string() + ": note segment of 1099511627776 bytes is larger than the file");
+            "parse " + (dir_ / "F").string() +
+                ": note segment of 1099511627776 bytes is larger than the file");
   EXPECT_EQ(readBytes(dir_, "F", withSize(1u << 21)).err,
             "parse " + (dir_ / "F").string() +
                 ": note segment of 2097152 bytes exceeds the limit of 1048576 bytes");
@@ -161,17 +165,19 @@ TEST_F(NoteTest, MachoFiles) {
     std::string want;
     std::string err;
   } cases[] = {
-      {"marker in the prefix", str(MachoObject(true, false, {{"__text", "code" + marker}})), id, ""},
+      {"marker in the prefix", str(MachoObject(true, false, {{"__text", "code" + marker}})), id,
+       ""},
       {"marker in __text beyond the prefix",
        str(MachoObject(true, false, {{"__pad", pad40k}, {"__text", marker + "code"}})), id, ""},
-      {"32-bit big-endian",
-       str(MachoObject(false, true, {{"__pad", pad40k}, {"__text", marker}})), id, ""},
+      {"32-bit big-endian", str(MachoObject(false, true, {{"__pad", pad40k}, {"__text", marker}})),
+       id, ""},
       {"no marker anywhere", str(MachoObject(true, false, {{"__pad", pad40k}, {"__text", "code"}})),
        "", ""},
       {"no __text", str(MachoObject(true, false, {{"__pad", pad40k}, {"__data", marker}})), "",
        "parse F: cannot find __text section"},
       {"marker start in __text, end past 32768 bytes of it",
-       str(MachoObject(true, false, {{"__pad", pad40k}, {"__text", std::string(32744, 'c') + marker}})),
+       str(MachoObject(true, false,
+                       {{"__pad", pad40k}, {"__text", std::string(32744, 'c') + marker}})),
        "", "parse F: malformed object file"},
       {"bad load commands", str(MachoObject(true, false, {{"__text", "x"}})).substr(0, 40), "",
        "parse F: macho: load commands lie outside the file"},
@@ -185,7 +191,8 @@ TEST_F(NoteTest, MachoFiles) {
     EXPECT_EQ(got.id, c.want) << c.what;
   }
   // __text that runs past the end of the file: the read error, unchanged.
-  std::string cut = str(MachoObject(true, false, {{"__pad", pad40k}, {"__text", std::string(100, 'c')}}));
+  std::string cut =
+      str(MachoObject(true, false, {{"__pad", pad40k}, {"__text", std::string(100, 'c')}}));
   EXPECT_EQ(readBytes(dir_, "F", cut.substr(0, cut.size() - 10)).err, "EOF");
 }
 

@@ -27,7 +27,8 @@ FindResult naive(const std::string& data, const std::string& id) {
     r.matches.push_back(int64_t(at));
     std::fill_n(zeroed.begin() + at, id.size(), '\0');
   }
-  r.hash = base::Sha256::Of(std::span(reinterpret_cast<const uint8_t*>(zeroed.data()), zeroed.size()));
+  r.hash =
+      base::Sha256::Of(std::span(reinterpret_cast<const uint8_t*>(zeroed.data()), zeroed.size()));
   return r;
 }
 
@@ -44,8 +45,9 @@ TEST(FindAndHash, AgreesWithThePlainWayForAnyChunking) {
   }
   const FindResult want = naive(data, id);
   ASSERT_EQ(want.matches.size(), 7u);
-  for (int64_t bufSize : {int64_t(0), int64_t(id.size()), int64_t(id.size() + 1), int64_t(127),
-                          int64_t(128), int64_t(1000), int64_t(31744), int64_t(100000), int64_t(200000)}) {
+  for (int64_t bufSize :
+       {int64_t(0), int64_t(id.size()), int64_t(id.size() + 1), int64_t(127), int64_t(128),
+        int64_t(1000), int64_t(31744), int64_t(100000), int64_t(200000)}) {
     for (size_t chunk : {SIZE_MAX, size_t(7)}) {
       auto got = FindAndHash(streamOf(data, chunk), id, bufSize);
       ASSERT_TRUE(got.ok()) << bufSize;
@@ -67,9 +69,17 @@ TEST(FindAndHash, EdgeCases) {
       {"empty stream", "", "zz", 0, {}},
       {"overlapping candidates", "aaa", "aa", 2, {0}},
       {"adjacent copies", "xxabab", "ab", 2, {2, 4}},
-      {"ending at the end of a read", std::string(30, '-') + "IDID" + std::string(30, '-'), "IDID", 34, {30}},
+      {"ending at the end of a read",
+       std::string(30, '-') + "IDID" + std::string(30, '-'),
+       "IDID",
+       34,
+       {30}},
       {"exact multiple of bufSize", std::string(60, '-') + "IDID", "IDID", 32, {60}},
-      {"split across reads", std::string(62, '-') + "IDID" + std::string(20, '-'), "IDID", 64, {62}},
+      {"split across reads",
+       std::string(62, '-') + "IDID" + std::string(20, '-'),
+       "IDID",
+       64,
+       {62}},
   };
   for (const auto& c : cases) {
     auto got = FindAndHash(streamOf(c.data), c.id, c.bufSize);

@@ -24,7 +24,8 @@ class ReadFileTest : public ::testing::Test {
     auto r = ReadFile(p.string());
     if (!r.ok()) {
       std::string err = r.status().message();
-      if (size_t at = err.find(p.string()); at != std::string::npos) err.replace(at, p.string().size(), "F");
+      if (size_t at = err.find(p.string()); at != std::string::npos)
+        err.replace(at, p.string().size(), "F");
       return {"", err};
     }
     return {*r, ""};
@@ -44,10 +45,12 @@ TEST_F(ReadFileTest, GoPackageArchiveHeaders) {
     std::string err;
   } cases[] = {
       {"plain", "!<arch>\n" + hdr + obj + "build id \"a/b\"\n\n", "a/b", ""},
-      {"escaped", "!<arch>\n" + hdr + obj + "build id \"x\\x2fy\\u00e9\\\\z/q\"\n", "x/y\xc3\xa9\\z/q", ""},
+      {"escaped", "!<arch>\n" + hdr + obj + "build id \"x\\x2fy\\u00e9\\\\z/q\"\n",
+       "x/y\xc3\xa9\\z/q", ""},
       {"no build id line: recorded as none", "!<arch>\n" + hdr + obj + "main\n", "", ""},
       {"only the magic", "!<arch>\n", "", ""},
-      {"id line without newline: member walk", "!<arch>\n" + hdr + obj + "build id \"a/b\"", "", "unexpected EOF"},
+      {"id line without newline: member walk", "!<arch>\n" + hdr + obj + "build id \"a/b\"", "",
+       "unexpected EOF"},
       {"id that does not unquote: member walk",
        "!<arch>\n" + ArMember("__.PKGDEF", obj + "build id \"a\\q\"\n"), "", ""},
   };
@@ -68,20 +71,27 @@ TEST_F(ReadFileTest, GccgoArchives) {
     std::string want;
     std::string err;
   } cases[] = {
-      {"after a member of odd size", "!<arch>\n" + ArMember("a.txt/", "odd") + ArMember("_stampex.o/", stamp), id, ""},
+      {"after a member of odd size",
+       "!<arch>\n" + ArMember("a.txt/", "odd") + ArMember("_stampex.o/", stamp), id, ""},
       {"first member", "!<arch>\n" + ArMember("_stampex.o/", stamp), id, ""},
       {"size written as 0x10",
-       "!<arch>\n" + ArMember("b/", std::string(16, 'b'), "0x10") + ArMember("_stampex.o/", stamp), id, ""},
-      {"size with underscores", "!<arch>\n" + ArMember("b/", std::string(1000, 'b'), "1_000") +
-                                    ArMember("_stampex.o/", stamp), id, ""},
+       "!<arch>\n" + ArMember("b/", std::string(16, 'b'), "0x10") + ArMember("_stampex.o/", stamp),
+       id, ""},
+      {"size with underscores",
+       "!<arch>\n" + ArMember("b/", std::string(1000, 'b'), "1_000") +
+           ArMember("_stampex.o/", stamp),
+       id, ""},
       {"no stamp member", "!<arch>\n" + ArMember("a.o/", "data"), "", ""},
-      {"stamp member not ELF", "!<arch>\n" + ArMember("_stampex.o/", "not an object"), "", malformed},
-      {"stamp member without the section", "!<arch>\n" + ArMember("_stampex.o/", ReadBytes(BuildFixtures().cObject)), "", malformed},
+      {"stamp member not ELF", "!<arch>\n" + ArMember("_stampex.o/", "not an object"), "",
+       malformed},
+      {"stamp member without the section",
+       "!<arch>\n" + ArMember("_stampex.o/", ReadBytes(BuildFixtures().cObject)), "", malformed},
       {"stamp member longer than the file",
        "!<arch>\n" + ArMember("_stampex.o/", stamp, "99999999"), "", malformed},
       {"unparsable size", "!<arch>\n" + ArMember("a.o/", "data", "12z"), "", malformed},
       {"negative size", "!<arch>\n" + ArMember("a.o/", "data", "-68"), "", malformed},
-      {"header cut short", "!<arch>\n" + ArMember("a.o/", "data").substr(0, 30), "", "unexpected EOF"},
+      {"header cut short", "!<arch>\n" + ArMember("a.o/", "data").substr(0, 30), "",
+       "unexpected EOF"},
   };
   for (const auto& c : cases) {
     Outcome got = read(c.file);
@@ -106,14 +116,17 @@ TEST_F(ReadFileTest, AixBigArchives) {
     std::string want;
     std::string err;
   } cases[] = {
-      {"XCOFF64 member", BigArchive({{"other.o", "x"}, {"_stampex.o", xcoff(true, ".go.stampex")}}), id, ""},
+      {"XCOFF64 member", BigArchive({{"other.o", "x"}, {"_stampex.o", xcoff(true, ".go.stampex")}}),
+       id, ""},
       {"XCOFF32 member", BigArchive({{"_stampex.o", xcoff(false, ".go.stampex")}}), id, ""},
-      {"first-member offset 0", BigArchive({{"_stampex.o", xcoff(true, ".go.stampex")}}, 0), "", ""},
+      {"first-member offset 0", BigArchive({{"_stampex.o", xcoff(true, ".go.stampex")}}, 0), "",
+       ""},
       {"no stamp member", BigArchive({{"a.o", "x"}, {"b.o", "y"}}), "", ""},
       {"csect missing", BigArchive({{"_stampex.o", xcoff(true, ".go.other")}}), "", malformed},
       {"member not XCOFF", BigArchive({{"_stampex.o", "garbage, not an object"}}), "", malformed},
       {"chain loops back", loop, "", malformed},
-      {"chain points at itself", BigArchive({{"a.o", "x"}}, -1).replace(128 + 20, 3, "128"), "", malformed},
+      {"chain points at itself", BigArchive({{"a.o", "x"}}, -1).replace(128 + 20, 3, "128"), "",
+       malformed},
       {"first-member offset past the end", BigArchive({{"a.o", "x"}}, 99999), "", "EOF"},
       {"unparsable offset", BigArchive({{"a.o", "x"}}).replace(68, 3, "1x2"), "", malformed},
       {"negative offset", BigArchive({{"a.o", "x"}}).replace(68, 4, "-128"), "", malformed},
@@ -131,13 +144,30 @@ TEST(ParseInt, BasesAndLimits) {
     int base, bits;
     std::optional<int64_t> want;
   } cases[] = {
-      {"16", 0, 64, 16},     {"0x10", 0, 64, 16},   {"0X1f", 0, 64, 31},  {"0o17", 0, 64, 15},
-      {"017", 0, 64, 15},    {"0b101", 0, 64, 5},   {"0", 0, 64, 0},      {"-12", 0, 64, -12},
-      {"+7", 0, 64, 7},      {"1_000", 0, 64, 1000}, {"0x_1", 0, 64, 1},  {"_1", 0, 64, {}},
-      {"1__0", 0, 64, {}},   {"1_", 0, 64, {}},     {"0x", 0, 64, {}},    {"08", 0, 64, {}},
-      {"", 0, 64, {}},       {"-", 0, 64, {}},      {"1_0", 10, 64, {}},  {"0x10", 10, 64, {}},
-      {"9223372036854775807", 10, 64, INT64_MAX},   {"9223372036854775808", 10, 64, {}},
-      {"-9223372036854775808", 10, 64, INT64_MIN},  {"2147483648", 10, 32, {}},
+      {"16", 0, 64, 16},
+      {"0x10", 0, 64, 16},
+      {"0X1f", 0, 64, 31},
+      {"0o17", 0, 64, 15},
+      {"017", 0, 64, 15},
+      {"0b101", 0, 64, 5},
+      {"0", 0, 64, 0},
+      {"-12", 0, 64, -12},
+      {"+7", 0, 64, 7},
+      {"1_000", 0, 64, 1000},
+      {"0x_1", 0, 64, 1},
+      {"_1", 0, 64, {}},
+      {"1__0", 0, 64, {}},
+      {"1_", 0, 64, {}},
+      {"0x", 0, 64, {}},
+      {"08", 0, 64, {}},
+      {"", 0, 64, {}},
+      {"-", 0, 64, {}},
+      {"1_0", 10, 64, {}},
+      {"0x10", 10, 64, {}},
+      {"9223372036854775807", 10, 64, INT64_MAX},
+      {"9223372036854775808", 10, 64, {}},
+      {"-9223372036854775808", 10, 64, INT64_MIN},
+      {"2147483648", 10, 32, {}},
       {"-2147483648", 10, 32, -2147483648LL},
   };
   for (const auto& c : cases) EXPECT_EQ(parseInt(c.in, c.base, c.bits), c.want) << c.in;
@@ -175,7 +205,8 @@ std::string readelfNote(const fs::path& p, std::string_view owner) {
     size_t b = line.find("Build ID:");
     if (inNote && b != std::string::npos) {
       std::string bytes, hex = line.substr(b + 10);
-      for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
       return bytes;
     }
   }

@@ -52,8 +52,8 @@ RunResult RunShell(const std::string& commandLine) {
   std::string base;
   {
     std::lock_guard<std::mutex> lock(mu);
-    base = (fs::temp_directory_path() / ("stampex-run." + std::to_string(getpid()) + "." +
-                                         std::to_string(counter++)))
+    base = (fs::temp_directory_path() /
+            ("stampex-run." + std::to_string(getpid()) + "." + std::to_string(counter++)))
                .string();
   }
   std::string line = "(" + commandLine + ") >" + base + ".out 2>" + base + ".err </dev/null";
@@ -75,8 +75,9 @@ Fixtures build() {
   fx.dir = TempDir("fixtures");
   const fs::path& d = fx.dir;
   WriteBytes(d / "go.mod", "module fixture\n\ngo 1.19\n");
-  WriteBytes(d / "main.go",
-             "package main\n\nimport \"fmt\"\n\nfunc main() { fmt.Println(\"hello from fixture\") }\n");
+  WriteBytes(
+      d / "main.go",
+      "package main\n\nimport \"fmt\"\n\nfunc main() { fmt.Println(\"hello from fixture\") }\n");
   fs::create_directories(d / "p");
   WriteBytes(d / "p" / "p.go", "package p\n\n// F returns one.\nfunc F() int { return 1 }\n");
   WriteBytes(d / "c.c", "#include <stdio.h>\nint main(void) { puts(\"c\"); return 0; }\n");
@@ -108,7 +109,7 @@ Fixtures build() {
   fx.cExe = d / "c-exe";
   fx.cObject = d / "c.o";
   RunResult id = RunShell("cd " + ShellQuote(d.string()) + " && env " + env +
-                     " go list -export -f '{{.BuildID}}' ./p");
+                          " go list -export -f '{{.BuildID}}' ./p");
   if (id.status != 0) {
     fx.error = "go list failed: " + id.err;
     return fx;
@@ -157,7 +158,7 @@ std::string StampedObject(std::string_view id) {
   fs::path out = fx.dir / ("stamped" + std::to_string(n++) + ".o");
   WriteBytes(idFile, id);
   RunShell("objcopy --add-section .go.stampex=" + ShellQuote(idFile.string()) + " " +
-      ShellQuote(fx.cObject.string()) + " " + ShellQuote(out.string()));
+           ShellQuote(fx.cObject.string()) + " " + ShellQuote(out.string()));
   return ReadBytes(out);
 }
 
@@ -223,19 +224,21 @@ std::string ElfWithNotes(bool is64, bool big, const std::vector<NoteSegment>& se
                          size_t minSize) {
   const size_t ehSize = is64 ? 64 : 52, phSize = is64 ? 56 : 32;
   std::string b(ehSize + phSize * segments.size(), '\0');
-  b.replace(0, 4, "\x7f" "ELF");
+  b.replace(0, 4,
+            "\x7f"
+            "ELF");
   b[4] = is64 ? 2 : 1;
   b[5] = big ? 2 : 1;
   b[6] = 1;
-  put16(b, 16, 2, big);                    // ET_EXEC
-  put16(b, 18, is64 ? 62 : 3, big);        // x86-64 / i386
+  put16(b, 16, 2, big);              // ET_EXEC
+  put16(b, 18, is64 ? 62 : 3, big);  // x86-64 / i386
   put32(b, 20, 1, big);
   if (is64) {
-    put64(b, 32, ehSize, big);             // e_phoff
+    put64(b, 32, ehSize, big);  // e_phoff
     put16(b, 52, uint16_t(ehSize), big);
     put16(b, 54, uint16_t(phSize), big);
     put16(b, 56, uint16_t(segments.size()), big);
-    put16(b, 58, 64, big);                 // e_shentsize
+    put16(b, 58, 64, big);  // e_shentsize
   } else {
     put32(b, 28, uint32_t(ehSize), big);
     put16(b, 40, uint16_t(ehSize), big);

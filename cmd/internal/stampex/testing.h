@@ -46,8 +46,8 @@ struct Fixtures {
   std::string error;
 };
 const Fixtures& BuildFixtures();
-inline const char* const kTargets[] = {"linux/amd64",   "linux/386",    "linux/arm64",
-                                       "darwin/amd64",  "darwin/arm64", "windows/amd64",
+inline const char* const kTargets[] = {"linux/amd64",  "linux/386",    "linux/arm64",
+                                       "darwin/amd64", "darwin/arm64", "windows/amd64",
                                        "aix/ppc64"};
 
 // cObject with a section .go.stampex holding id (objcopy --add-section).
