@@ -94,7 +94,7 @@ TEST_F(CommandTest, PrintsTheID) {
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
   EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '/'), 3);
-  EXPECT_EQ(plain.out.back(), '\n');
+  EXPECT_EQ(plain.out, ReadelfNote(fx.exe.at("linux/amd64"), "Go") + "\n");
   for (std::string args : {"-w=false " + exe, "-- " + exe, "--w=false " + exe}) {
     RunResult r = stampex(args);
     EXPECT_EQ(r.status, 0) << args;

@@ -184,47 +184,18 @@ class RealFixtures : public ::testing::Test {
   }
 };
 
-// The descriptor of the note of the given owner in readelf -n's listing.
-std::string readelfNote(const fs::path& p, std::string_view owner) {
-  RunResult r = RunShell("readelf -nW " + ShellQuote(p.string()));
-  std::istringstream in(r.out);
-  std::string line;
-  bool inNote = false;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first == owner) inNote = true;
-    size_t d = line.find("description data:");
-    if (inNote && d != std::string::npos) {
-      std::string bytes, hex;
-      std::istringstream hs(line.substr(d + 17));
-      while (hs >> hex) bytes += char(std::stoi(hex, nullptr, 16));
-      return bytes;
-    }
-    size_t b = line.find("Build ID:");
-    if (inNote && b != std::string::npos) {
-      std::string bytes, hex = line.substr(b + 10);
-      for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-      return bytes;
-    }
-  }
-  return "";
-}
-
 TEST_F(RealFixtures, ElfExecutablesMatchReadelf) {
   const Fixtures& fx = BuildFixtures();
   for (const char* t : {"linux/amd64", "linux/386", "linux/arm64"}) {
     auto id = ReadFile(fx.exe.at(t).string());
     ASSERT_TRUE(id.ok()) << t << ": " << id.status().message();
     EXPECT_FALSE(id->empty()) << t;
-    EXPECT_EQ(*id, readelfNote(fx.exe.at(t), "Go")) << t;
+    EXPECT_EQ(*id, ReadelfNote(fx.exe.at(t), "Go")) << t;
   }
   auto gnu = ReadFile(fx.cExe.string());
   ASSERT_TRUE(gnu.ok()) << gnu.status().message();
   EXPECT_EQ(gnu->size(), 20u);
-  EXPECT_EQ(Hex(*gnu), Hex(readelfNote(fx.cExe, "GNU")));
+  EXPECT_EQ(Hex(*gnu), Hex(ReadelfNote(fx.cExe, "GNU")));
 }
 
 TEST_F(RealFixtures, MarkerFormatsMatchTheirBytes) {

@@ -275,6 +275,35 @@ std::string RawMarker(std::string_view quotedID) {
   return std::string("\xff Go build ID: ") + std::string(quotedID) + "\n \xff";
 }
 
+// The descriptor of the note of the given owner in readelf -n's listing.
+std::string ReadelfNote(const fs::path& p, std::string_view owner) {
+  RunResult r = RunShell("readelf -nW " + ShellQuote(p.string()));
+  std::istringstream in(r.out);
+  std::string line;
+  bool inNote = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == owner) inNote = true;
+    size_t d = line.find("description data:");
+    if (inNote && d != std::string::npos) {
+      std::string bytes, hex;
+      std::istringstream hs(line.substr(d + 17));
+      while (hs >> hex) bytes += char(std::stoi(hex, nullptr, 16));
+      return bytes;
+    }
+    size_t b = line.find("Build ID:");
+    if (inNote && b != std::string::npos) {
+      std::string bytes, hex = line.substr(b + 10);
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+      return bytes;
+    }
+  }
+  return "";
+}
+
 std::string Hex(std::string_view bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string s;

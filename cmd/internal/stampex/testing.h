@@ -82,6 +82,10 @@ std::string ElfWithNotes(bool is64, bool big, const std::vector<NoteSegment>& se
 // The raw marker for id: FF " Go build ID: " quoted id "\n" " " FF.
 std::string RawMarker(std::string_view quotedID);
 
+// The descriptor bytes of the first note of the given owner ("Go", "GNU")
+// that readelf -n lists for the file; empty when there is none.
+std::string ReadelfNote(const fs::path& p, std::string_view owner);
+
 // Hex text of bytes.
 std::string Hex(std::string_view bytes);
 
