@@ -283,9 +283,12 @@ TEST_F(CommandTest, ReadsLittleAndOpensReadOnlyWithoutW) {
     EXPECT_GT(tr.bytesRead, 0u) << t;
   }
   // A refused -w does not open the file for writing.
-  const fs::path f = write("noslash", RawMarker("\"noslash\""));
-  Trace tr = traceRun("-w " + ShellQuote(f.string()), f, dir_ / "strace.log");
-  for (const auto& flags : tr.openFlags) EXPECT_EQ(flags.find("O_RDONLY"), 0u) << flags;
+  for (const std::string& data : {RawMarker("\"noslash\""), std::string("no ID at all")}) {
+    const fs::path f = write("refused", data);
+    Trace tr = traceRun("-w " + ShellQuote(f.string()), f, dir_ / "strace.log");
+    EXPECT_FALSE(tr.openFlags.empty());
+    for (const auto& flags : tr.openFlags) EXPECT_EQ(flags.find("O_RDONLY"), 0u) << flags;
+  }
 }
 
 // Truncated and bit-flipped real and crafted files: the program ends with

@@ -122,6 +122,8 @@ TEST_F(ReadFileTest, AixBigArchives) {
       {"first-member offset 0", BigArchive({{"_stampex.o", xcoff(true, ".go.stampex")}}, 0), "",
        ""},
       {"no stamp member", BigArchive({{"a.o", "x"}, {"b.o", "y"}}), "", ""},
+      {"ten-byte name that is not the stamp",
+       BigArchive({{"_stampex.x", "x"}, {"_stampex.o", xcoff(true, ".go.stampex")}}), id, ""},
       {"csect missing", BigArchive({{"_stampex.o", xcoff(true, ".go.other")}}), "", malformed},
       {"member not XCOFF", BigArchive({{"_stampex.o", "garbage, not an object"}}), "", malformed},
       {"chain loops back", loop, "", malformed},
