@@ -292,7 +292,8 @@ TEST_F(CommandTest, ReadsLittleAndOpensReadOnlyWithoutW) {
 }
 
 // Truncated and bit-flipped real and crafted files: the program ends with
-// status 0 or 1 in time, never by a signal, and never changes the file.
+// status 0 or 1 in time, never by a signal, and without -w never changes the
+// file.
 TEST_F(CommandTest, DamagedFilesNeverCrashHangOrChange) {
   const Fixtures& fx = BuildFixtures();
   std::vector<std::string> seeds;
@@ -330,6 +331,12 @@ TEST_F(CommandTest, DamagedFilesNeverCrashHangOrChange) {
         EXPECT_EQ(r.err.rfind("stampex: ", 0), 0u) << r.err;
       }
       EXPECT_TRUE(ReadBytes(f) == data) << "seed " << s << " variant " << k << " changed";
+      if (k % 5 == 0) {
+        // -w may rewrite ID copies, but ends cleanly and never resizes the file.
+        RunResult w = stampex("-w " + ShellQuote(f.string()));
+        EXPECT_TRUE(w.status == 0 || w.status == 1) << "-w seed " << s << " variant " << k;
+        EXPECT_EQ(fs::file_size(f), data.size()) << "-w seed " << s << " variant " << k;
+      }
     }
   }
   EXPECT_GE(runs, 300);
