@@ -209,23 +209,36 @@ TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
 }
 
 TEST_F(VerdictorE2E, BenchmarkRun) {
-  RunResult r = shell(shellQuote(verdictorBin) + " -t " + shellQuote(fixtureBin) +
-                " -test.v -test.run '^$' -test.bench . -test.benchtime 20ms");
-  EXPECT_EQ(r.status, 0);
-  std::vector<Event> events = parseEvents(r.out);
-  bool sawBench = false, sawResult = false;
+  // Verbose: the benchmark's result line is plain output; with -t every event is timed.
+  RunResult verbose = shell(shellQuote(verdictorBin) + " -t " + shellQuote(fixtureBin) +
+                            " -test.v -test.run '^$' -test.bench . -test.benchtime 20ms");
+  EXPECT_EQ(verbose.status, 0);
+  std::vector<Event> events = parseEvents(verbose.out);
+  bool sawResult = false;
   for (const auto& e : events) {
     EXPECT_TRUE(e.hasTime);
-    if (e.action == "bench") {
-      sawBench = true;
-      EXPECT_EQ(e.test.rfind("BenchmarkFormat", 0), 0u) << e.test;
-    }
-    if (e.action == "output" && e.output.find("ns/op") != std::string::npos) sawResult = true;
+    if (e.action == "output" && e.output.rfind("BenchmarkFormat-", 0) == 0 &&
+        e.output.find("ns/op") != std::string::npos)
+      sawResult = true;
   }
-  EXPECT_TRUE(sawBench);
   EXPECT_TRUE(sawResult);
   EXPECT_EQ(events.back().action, "pass");
   EXPECT_TRUE(events.back().hasElapsed);
+
+  // Quiet: the benchmark's log comes under a "--- BENCH:" report, which becomes a bench event.
+  RunResult quiet = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) +
+                          " -test.run '^$' -test.bench . -test.benchtime 20ms");
+  EXPECT_EQ(quiet.status, 0);
+  events = parseEvents(quiet.out);
+  std::string benchName;
+  for (const auto& e : events)
+    if (e.action == "bench") benchName = e.test;
+  EXPECT_EQ(benchName.rfind("BenchmarkFormat-", 0), 0u) << quiet.out;
+  for (const auto& e : events) {
+    if (e.output.find("bench log") != std::string::npos) {
+      EXPECT_EQ(e.test, benchName);
+    }
+  }
 }
 
 TEST_F(VerdictorE2E, PanicReportsTheFailure) {
