@@ -146,6 +146,7 @@ class goBuildParser {
     next();
     uint32_t root;
     BASE_RETURN_IF_ERROR(parseOr(root));
+    if (tok_ == tokBad) return fail("invalid syntax at " + std::string(text_));
     if (tok_ != tokEnd) return fail("unexpected token " + std::string(text_));
     return std::move(b_).finish();
   }
@@ -291,10 +292,11 @@ Expr ParsePlusBuildLine(std::string_view line) {
         neg = true;
         name.remove_prefix(1);
       }
-      if (lit.substr(0, 2) == "!!" || !IsValidTag(name)) {
-        // Never holds: a tag name no context can define.
+      if (lit.substr(0, 2) == "!!" || lit == "!") {
         term = b.never();
         neg = false;
+      } else if (!IsValidTag(name)) {
+        term = b.never();  // a name no context can define; "!name" holds
       } else {
         term = b.tag(name);
       }

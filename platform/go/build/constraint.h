@@ -53,8 +53,8 @@ bool IsPlusBuildLine(std::string_view line);
 base::Result<Expr> ParseGoBuildLine(std::string_view line);
 
 // Parses a // +build line: blank-separated alternatives of comma-separated
-// terms, each a tag or !tag. A term that is not a valid tag (or "!!x") never
-// holds; an empty line never holds. Never fails.
+// terms, each a tag or !tag. A term naming no valid tag never holds (so its
+// negation holds); "!!x", "!" and an empty line never hold. Never fails.
 // REQUIRES: IsPlusBuildLine(line).
 Expr ParsePlusBuildLine(std::string_view line);
 
