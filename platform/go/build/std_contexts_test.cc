@@ -1,8 +1,10 @@
 // The locator against `go list` on the standard library: for each build
 // context, the Go files, cgo files and ignored files of every directory that
-// `go list -e -deps -json std` reports must be the same. The contexts checked
-// are linux-amd64-cgo, windows-386 and darwin-arm64, or the comma-separated
-// list in GO_BUILD_STD_CONTEXTS ("all" for the 28 API contexts).
+// `go list -e -deps -json std` reports must be the same, and so must the test
+// files, the invalid files, the imports and the resolution of vendored imports.
+// The contexts checked are linux-amd64-cgo, windows-386 and darwin-arm64, or
+// the comma-separated list in GO_BUILD_STD_CONTEXTS ("all" for the 28 API
+// contexts).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,16 +117,39 @@ TEST(StdContexts, AgreeWithGoList) {
       if (dir.empty()) continue;
       Package p;
       base::Status st = ImportDir(run.ctx, dir, 0, &p);
+      // Imports as written (in that order), through the listing's map of
+      // vendored paths.
+      std::vector<std::string> imports;
+      for (auto& i : p.imports) {
+        auto m = j.find("ImportMap");
+        imports.push_back(m != j.end() && m->contains(i) ? (*m)[i].get<std::string>() : i);
+      }
       struct {
         const char* key;
         const std::vector<std::string>& ours;
-      } lists[] = {{"GoFiles", p.goFiles}, {"CgoFiles", p.cgoFiles}, {"IgnoredGoFiles", p.ignoredGoFiles}};
+      } lists[] = {{"GoFiles", p.goFiles},         {"CgoFiles", p.cgoFiles},
+                   {"IgnoredGoFiles", p.ignoredGoFiles}, {"InvalidGoFiles", p.invalidGoFiles},
+                   {"TestGoFiles", p.testGoFiles}, {"XTestGoFiles", p.xTestGoFiles},
+                   {"Imports", imports}};
       for (auto& l : lists) {
         auto want = strings(j, l.key);
         if (want != l.ours) {
           mismatches++;
           ADD_FAILURE() << name << " " << dir << " " << l.key << ": got " << join(l.ours) << ", go list has "
                         << join(want) << " (" << st.message() << ")";
+        }
+      }
+      // Vendored imports resolve as the go command resolved them.
+      if (auto m = j.find("ImportMap"); m != j.end() && m->is_object()) {
+        for (auto& [raw, resolved] : m->items()) {
+          Package v;
+          base::Status vs = Import(run.ctx, raw, dir, FindOnly, &v);
+          EXPECT_TRUE(vs.ok()) << vs.message();
+          if (v.importPath != resolved.get<std::string>()) {
+            mismatches++;
+            ADD_FAILURE() << name << " " << dir << ": import " << raw << " gives " << v.importPath << ", go list has "
+                          << resolved;
+          }
         }
       }
       if (!p.goFiles.empty() || !p.cgoFiles.empty()) {
