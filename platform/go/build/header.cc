@@ -306,6 +306,7 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
     if (code) break;
   }
   out.extent = pos + static_cast<size_t>(content.data() - start);
+  out.hasNUL = content.substr(0, pos).find('\0') != std::string_view::npos;
   std::string_view region = content.substr(0, plusEnd);
   while (!region.empty()) {
     size_t eol = region.find('\n');

@@ -26,6 +26,8 @@ struct ConstraintLines {
   // How many bytes of the input were examined; a caller that passed a prefix
   // of a file shorter than this must pass more of it.
   size_t extent = 0;
+  // The examined bytes hold a NUL (the file is not source text).
+  bool hasNUL = false;
 };
 
 // The leading comments of content are the comments before the first other

@@ -237,10 +237,18 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
     std::string path = joinPath(p->dir, name);
 
     if (!isGo) {
+      // Only their tags matter here, but a malformed one spoils the package
+      // as it would spoil a build.
       ConstraintLines lines;
-      if (!readHead(path, ReadConstraintLines, &lines).ok()) continue;
+      base::Status rs = readHead(path, ReadConstraintLines, &lines);
+      if (rs.ok() && lines.hasNUL) rs = base::Status::Error("read " + path + ": unexpected NUL in input");
+      if (!rs.ok()) {
+        badFile(name, base::Status::Error(rs.message(), ErrBadFile));
+        continue;
+      }
       bool ok = false;
-      (void)shouldBuild(ctx, lines, &seen, &ok);
+      base::Status cs = shouldBuild(ctx, lines, &seen, &ok);
+      if (!cs.ok()) badFile(name, base::Status::Error(name + ": " + cs.message(), ErrBadFile));
       continue;
     }
 

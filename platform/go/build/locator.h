@@ -69,7 +69,7 @@ struct Package {
   std::vector<std::string> goFiles;         // non-test Go files, not using cgo
   std::vector<std::string> cgoFiles;        // non-test Go files importing "C" (cgo on)
   std::vector<std::string> ignoredGoFiles;  // Go files left out by the context
-  std::vector<std::string> invalidGoFiles;  // Go files with errors
+  std::vector<std::string> invalidGoFiles;  // files with errors (non-Go sources too)
   std::vector<std::string> testGoFiles;     // _test.go files of the package
   std::vector<std::string> xTestGoFiles;    // _test.go files of package name_test
 

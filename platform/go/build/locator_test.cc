@@ -196,6 +196,12 @@ TEST(Locator, BrokenFilesAgreeWithGoList) {
       {"nul", {{"a.go", pkg("")}, {"b.go", std::string("package p\x00\n", 11)}}},
       {"badcomment", {{"a.go", "package p // import \"x\" y\n"}}},
       {"onlytests", {{"a_test.go", pkg("")}}},
+      {"badother",
+       {{"a.go", pkg("")},
+        {"b.s", "//go:build linux &&\n\nTEXT x(SB),0,$0\n"},
+        {"c.c", "//go:build linux\n//go:build amd64\n"},
+        {"d.h", std::string("// \x00\n", 5)},
+        {"e_windows.c", "//go:build (\n"}}},
       {"onlyignored", {{"a_windows.go", pkg("")}, {"b.go", pkg("//go:build ignore\n\n")}}},
   };
   tempTree t;
