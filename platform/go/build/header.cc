@@ -231,7 +231,8 @@ void readImportComment(std::string_view rest, int line, GoHeader& h) {
   }
   std::string_view text;
   if (startsWith(rest, "//")) {
-    text = rest.substr(2, rest.find('\n') == std::string_view::npos ? std::string_view::npos : rest.find('\n') - 2);
+    text = rest.substr(2);
+    text = text.substr(0, text.find('\n'));
   } else if (startsWith(rest, "/*")) {
     size_t e = rest.find("*/", 2);
     if (e == std::string_view::npos) return;
