@@ -209,7 +209,7 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
   std::vector<std::string> names;
   base::Status st = listFiles(p->dir, &names);
   if (!st.ok()) {
-    return base::Status::Error("cannot find package \"" + p->importPath + "\" in:\n\t" + p->dir,
+    return base::Status::Error("cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir,
                                ErrNotFound);
   }
   TagSet seen;
