@@ -33,12 +33,12 @@ struct textBytes {
 };
 
 struct event {
-  std::optional<LocalTime> Time;
-  std::string_view Action;
-  std::string_view Package;  // left out when empty
-  std::string_view Test;     // left out when empty
-  std::optional<double> Elapsed;
-  std::optional<textBytes> Output;
+  std::optional<LocalTime> Time = {};
+  std::string_view Action = {};
+  std::string_view Package = {};  // left out when empty
+  std::string_view Test = {};     // left out when empty
+  std::optional<double> Elapsed = {};
+  std::optional<textBytes> Output = {};
 };
 
 // Appends the event's JSON text and a line feed to out. Fails, leaving out
