@@ -41,13 +41,13 @@ std::string shellQuote(const std::string& s) {
   return out + "'";
 }
 
-struct Run {
+struct RunResult {
   std::string out;  // standard output
   int status;       // exit status
 };
 
 // Runs a shell command line; returns its standard output and exit status.
-Run shell(const std::string& line, std::vector<std::string> env = {}) {
+RunResult shell(const std::string& line, std::vector<std::string> env = {}) {
   std::string script = line + "; echo \"#status=$?\"";
   base::exec::Cmd cmd{"sh", {"-c", script}, base::exec::Environ(env), ""};
   base::Result<std::string> r = base::exec::Output(cmd);
@@ -124,14 +124,14 @@ class VerdictorE2E : public testing::Test {
   static void SetUpTestSuite() {
     mkdir((envOr("TEST_TMP", "/tmp")).c_str(), 0755);
     mkdir(tmpDir.c_str(), 0755);
-    Run built = shell("cd " + shellQuote(sourceRoot + "/cmd/verdictor/testdata/fixture") + " && go test -c -o " +
+    RunResult built = shell("cd " + shellQuote(sourceRoot + "/cmd/verdictor/testdata/fixture") + " && go test -c -o " +
                       shellQuote(fixtureBin) + " . 2>&1");
     ASSERT_EQ(built.status, 0) << built.out;
   }
 };
 
 TEST_F(VerdictorE2E, ProgramModeReportsEveryTest) {
-  Run r = shell(shellQuote(verdictorBin) + " -p example.com/fixture " + shellQuote(fixtureBin) + " -test.v");
+  RunResult r = shell(shellQuote(verdictorBin) + " -p example.com/fixture " + shellQuote(fixtureBin) + " -test.v");
   EXPECT_EQ(r.status, 1) << "a failing test program gives status 1";
   std::vector<Event> events = parseEvents(r.out);
   ASSERT_FALSE(events.empty());
@@ -182,8 +182,8 @@ TEST_F(VerdictorE2E, ProgramModeReportsEveryTest) {
 
 TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
   const std::string tests = "-test.v -test.run 'TestPass|TestFail|TestNested|TestStderr|TestSkip'";
-  Run direct = shell(shellQuote(fixtureBin) + " " + tests + " 2>&1");
-  Run converted = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " " + tests);
+  RunResult direct = shell(shellQuote(fixtureBin) + " " + tests + " 2>&1");
+  RunResult converted = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " " + tests);
   std::vector<Event> events = parseEvents(converted.out);
   EXPECT_EQ(withoutDurations(joinedOutput(events)), withoutDurations(direct.out));
 
@@ -192,41 +192,57 @@ TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
   for (const auto& e : events)
     if (e.action == "output" && e.output.rfind("to std", 0) == 0) stderrTest.push_back(e.output);
   EXPECT_EQ(stderrTest, (std::vector<std::string>{"to stdout 1\n", "to stderr\n", "to stdout 2\n"}));
-  for (const auto& e : events)
-    if (e.output == "to stderr\n") EXPECT_EQ(e.test, "TestStderr");
+  for (const auto& e : events) {
+    if (e.output == "to stderr\n") {
+      EXPECT_EQ(e.test, "TestStderr");
+    }
+  }
 
   // Standard input mode on the same bytes gives the same outputs and always succeeds.
   std::string saved = tmpDir + "/saved.txt";
   {
     std::ofstream(saved) << direct.out;
   }
-  Run piped = shell(shellQuote(verdictorBin) + " < " + shellQuote(saved));
+  RunResult piped = shell(shellQuote(verdictorBin) + " < " + shellQuote(saved));
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(joinedOutput(parseEvents(piped.out)), direct.out);
 }
 
 TEST_F(VerdictorE2E, BenchmarkRun) {
-  Run r = shell(shellQuote(verdictorBin) + " -t " + shellQuote(fixtureBin) +
-                " -test.v -test.run '^$' -test.bench . -test.benchtime 20ms");
-  EXPECT_EQ(r.status, 0);
-  std::vector<Event> events = parseEvents(r.out);
-  bool sawBench = false, sawResult = false;
+  // Verbose: the benchmark's result line is plain output; with -t every event is timed.
+  RunResult verbose = shell(shellQuote(verdictorBin) + " -t " + shellQuote(fixtureBin) +
+                            " -test.v -test.run '^$' -test.bench . -test.benchtime 20ms");
+  EXPECT_EQ(verbose.status, 0);
+  std::vector<Event> events = parseEvents(verbose.out);
+  bool sawResult = false;
   for (const auto& e : events) {
     EXPECT_TRUE(e.hasTime);
-    if (e.action == "bench") {
-      sawBench = true;
-      EXPECT_EQ(e.test.rfind("BenchmarkFormat", 0), 0u) << e.test;
-    }
-    if (e.action == "output" && e.output.find("ns/op") != std::string::npos) sawResult = true;
+    if (e.action == "output" && e.output.rfind("BenchmarkFormat-", 0) == 0 &&
+        e.output.find("ns/op") != std::string::npos)
+      sawResult = true;
   }
-  EXPECT_TRUE(sawBench);
   EXPECT_TRUE(sawResult);
   EXPECT_EQ(events.back().action, "pass");
   EXPECT_TRUE(events.back().hasElapsed);
+
+  // Quiet: the benchmark's log comes under a "--- BENCH:" report, which becomes a bench event.
+  RunResult quiet = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) +
+                          " -test.run '^$' -test.bench . -test.benchtime 20ms");
+  EXPECT_EQ(quiet.status, 0);
+  events = parseEvents(quiet.out);
+  std::string benchName;
+  for (const auto& e : events)
+    if (e.action == "bench") benchName = e.test;
+  EXPECT_EQ(benchName.rfind("BenchmarkFormat-", 0), 0u) << quiet.out;
+  for (const auto& e : events) {
+    if (e.output.find("bench log") != std::string::npos) {
+      EXPECT_EQ(e.test, benchName);
+    }
+  }
 }
 
 TEST_F(VerdictorE2E, PanicReportsTheFailure) {
-  Run r = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestPanic",
+  RunResult r = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestPanic",
                 {"FIXTURE_PANIC=1"});
   EXPECT_EQ(r.status, 1);
   std::vector<Event> events = parseEvents(r.out);
@@ -236,7 +252,7 @@ TEST_F(VerdictorE2E, PanicReportsTheFailure) {
 }
 
 TEST_F(VerdictorE2E, OutputWithoutFinalNewline) {
-  Run r = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestNoNewline",
+  RunResult r = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestNoNewline",
                 {"FIXTURE_NONEWLINE=1"});
   EXPECT_EQ(r.status, 0);
   std::vector<Event> events = parseEvents(r.out);
@@ -273,21 +289,21 @@ TEST_F(VerdictorE2E, CommandLine) {
       {"sh -c 'echo \"$1\"' sh -t", 0, "{\"Action\":\"output\",\"Output\":\"-t\\n\"}\n{\"Action\":\"pass\"}\n"},
   };
   for (const auto& c : cases) {
-    Run r = shell(shellQuote(verdictorBin) + " " + c.args + " 2>/dev/null");
+    RunResult r = shell(shellQuote(verdictorBin) + " " + c.args + " 2>/dev/null");
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.out, c.out) << c.args;
   }
-  Run usage = shell(shellQuote(verdictorBin) + " -x 2>&1 >/dev/null");
+  RunResult usage = shell(shellQuote(verdictorBin) + " -x 2>&1 >/dev/null");
   EXPECT_EQ(usage.out,
             "flag provided but not defined: -x\nusage: go tool verdictor [-p pkg] [-t] [./pkg.test -test.v]\n");
 }
 
 TEST_F(VerdictorE2E, GotestsumReadsTheStream) {
-  Run r = shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
+  RunResult r = shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
                 shellQuote(verdictorBin) + " -p example.com/fixture ./fixture.test -test.v 2>&1");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("DONE 13 tests, 3 skipped, 4 failures"), std::string::npos) << r.out;
-  Run ok = shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
+  RunResult ok = shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
                  shellQuote(verdictorBin) + " -p example.com/fixture ./fixture.test -test.v -test.run 'TestPass|TestSkip' 2>&1");
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_NE(ok.out.find("DONE 2 tests, 1 skipped"), std::string::npos) << ok.out;
