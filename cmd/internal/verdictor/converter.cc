@@ -191,13 +191,18 @@ void converter::writeOutputEvent(std::string_view out) {
   writeEvent(e);
 }
 
+void converter::MarkFailed() { failed_ = true; }
+
 void converter::Close() {
   if (closed_) return;
   closed_ = true;
   input_.flush();
   output_.flush();
+  // A report still waiting here would otherwise be lost, leaving its test
+  // without a result (a test that panics after its report line, say).
+  if (depth_ > 0) flushReport(0);
   event e;
-  e.Action = result_.empty() ? std::string_view("pass") : result_;
+  e.Action = failed_ ? std::string_view("fail") : result_.empty() ? std::string_view("pass") : result_;
   if (mode_ & Timestamp) {
     constexpr int64_t ms = 1000000;
     constexpr int64_t sec = 1000000000;

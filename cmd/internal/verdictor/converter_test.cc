@@ -140,7 +140,9 @@ const StreamCase streamCases[] = {
 {"Action":"output","Test":"TestX","Output":"            deep\n"}
 {"Action":"output","Test":"TestX/a","Output":"        x_test.go:4: sub\n"}
 {"Action":"output","Test":"TestX/a","Output":"after\n"}
-{"Action":"pass","Test":"TestX/a"}
+{"Action":"fail","Test":"TestX/a"}
+{"Action":"fail","Test":"TestX"}
+{"Action":"pass"}
 )",
      ""},
     {"a report at the same level flushes the pending one",
@@ -210,6 +212,7 @@ const StreamCase streamCases[] = {
      R"({"Action":"output","Test":"T","Output":"--- PASS: T (0.00s)\n"}
 {"Action":"output","Test":"T","Output":"?   \tp\t[no test files]\n"}
 {"Action":"pass","Test":"T"}
+{"Action":"pass"}
 )",
      ""},
     {"names are trimmed of Unicode white space and carriage returns",
@@ -217,7 +220,8 @@ const StreamCase streamCases[] = {
      "{\"Action\":\"run\",\"Test\":\"TestU\"}\n"
      "{\"Action\":\"output\",\"Test\":\"TestU\",\"Output\":\"=== RUN   \xC2\xA0TestU\xE3\x80\x80\\r\\n\"}\n"
      "{\"Action\":\"output\",\"Test\":\"TestV \\t(0.1s)\",\"Output\":\"--- PASS:  TestV \\t(0.1s)\\r\\n\"}\n"
-     "{\"Action\":\"pass\",\"Test\":\"TestV \\t(0.1s)\"}\n",
+     "{\"Action\":\"pass\",\"Test\":\"TestV \\t(0.1s)\"}\n"
+     "{\"Action\":\"pass\"}\n",
      ""},
     {"names are cut at the first \" (\" even without a duration", "--- FAIL: TestA (x) (bogus)\nFAIL\n",
      R"({"Action":"output","Test":"TestA","Output":"--- FAIL: TestA (x) (bogus)\n"}
@@ -407,6 +411,47 @@ TEST(Converter, TimeOutsideYearRangeGivesInternalErrorLines) {
       "Time.MarshalJSON: year outside of range [0,9999]\n";
   std::vector<std::string> got = convert("x\n", {}, Timestamp, "p", fakeClock(LocalTime{253402300800, 0, 0}));
   EXPECT_EQ(got, (std::vector<std::string>{err, err}));
+}
+
+TEST(Converter, PendingReportsAreWrittenAtClose) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool failed;  // the command saw the run fail
+    std::string want;
+  };
+  const Case cases[] = {
+      {"panic after the report line", "=== RUN   TestP\n--- FAIL: TestP (0.00s)\npanic: boom\n", true,
+       R"({"Action":"run","Test":"TestP"}
+{"Action":"output","Test":"TestP","Output":"=== RUN   TestP\n"}
+{"Action":"output","Test":"TestP","Output":"--- FAIL: TestP (0.00s)\n"}
+{"Action":"output","Test":"TestP","Output":"panic: boom\n"}
+{"Action":"fail","Test":"TestP"}
+{"Action":"fail"}
+)"},
+      {"input ends inside a running test", "=== RUN   TestR\n    r.go:1: hi\n", false,
+       R"({"Action":"run","Test":"TestR"}
+{"Action":"output","Test":"TestR","Output":"=== RUN   TestR\n"}
+{"Action":"output","Test":"TestR","Output":"    r.go:1: hi\n"}
+{"Action":"pass","Test":"TestR"}
+)"},
+      {"a failed run overrides PASS", "PASS\n", true,
+       R"({"Action":"output","Output":"PASS\n"}
+{"Action":"fail"}
+)"},
+      {"a failed run overrides no test files", "?   \tp\t[no test files]\n", true,
+       R"({"Action":"output","Output":"?   \tp\t[no test files]\n"}
+{"Action":"fail"}
+)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    auto conv = NewConverter([&got](std::string_view line) { got.emplace_back(line); }, "", 0);
+    conv->Write(c.input);
+    if (c.failed) conv->MarkFailed();
+    conv->Close();
+    EXPECT_EQ(got, lines(c.want)) << c.name;
+  }
 }
 
 TEST(Converter, CloseTwiceWritesOneFinalEvent) {
