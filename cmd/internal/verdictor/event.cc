@@ -6,6 +6,10 @@
 
 #include "platform/base/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace verdictor {
 
 namespace {
@@ -26,6 +30,33 @@ void appendDigits(std::string& out, int64_t v, int width) {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   for (int n = static_cast<int>(r.ptr - buf); n < width; n++) out.push_back('0');
   out.append(buf, r.ptr);
+}
+
+// Returns the position of the first byte at or after i that is not copied as
+// it is (byteClass 0), or n when there is none. Most output is plain ASCII, so
+// this scans 16 bytes at a time where it can.
+size_t skipPlain(const unsigned char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i amp = _mm_set1_epi8('&');
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Signed compare: flags bytes below 0x20 and bytes of 0x80 and above.
+    __m128i special = _mm_cmplt_epi8(v, space);
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, quote));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, backslash));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, lt));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, gt));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, amp));
+    if (int mask = _mm_movemask_epi8(special); mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (i < n && byteClass[p[i]] == 0) i++;
+  return i;
 }
 
 // Howard Hinnant's days-to-civil conversion, valid for the whole int64 day
@@ -55,13 +86,10 @@ void appendJSONString(std::string& out, std::string_view s) {
   size_t start = 0;
   size_t i = 0;
   while (i < n) {
+    i = skipPlain(p, i, n);
+    if (i == n) break;
     unsigned char c = p[i];
-    unsigned char k = byteClass[c];
-    if (k == 0) {
-      i++;
-      continue;
-    }
-    if (k == 2) {
+    if (byteClass[c] == 2) {
       base::utf8::Decoded d = base::utf8::DecodeRune(s.substr(i));
       if (d.rune == base::utf8::RuneError && d.size == 1) {
         out.append(s.data() + start, i - start);
