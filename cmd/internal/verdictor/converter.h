@@ -84,7 +84,9 @@ class converter {
   std::string_view result_;
   lineBuffer input_;
   lineBuffer output_;
-  std::string line_;  // the encoded event line, reused
+  // The encoded event line; grows to the largest line seen and is reused.
+  std::unique_ptr<char[]> line_;
+  size_t lineCap_ = 0;
   bool failed_ = false;
   bool closed_ = false;
 };
