@@ -1,5 +1,7 @@
 #include "cmd/internal/verdictor/converter.h"
 
+#include "cmd/internal/verdictor/stream_check.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -451,6 +453,42 @@ TEST(Converter, PendingReportsAreWrittenAtClose) {
     if (c.failed) conv->MarkFailed();
     conv->Close();
     EXPECT_EQ(got, lines(c.want)) << c.name;
+  }
+}
+
+// Whatever the bytes, every event is one JSON line and the outputs add up to
+// the input.
+TEST(Converter, HostileInputKeepsThePromises) {
+  std::mt19937 rng(7);
+  auto randomBytes = [&](size_t n, std::string_view alphabet) {
+    std::string s;
+    for (size_t i = 0; i < n; i++) s.push_back(alphabet.empty() ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()]);
+    return s;
+  };
+  std::string deep;
+  for (int level = 0; level < 300; level++) deep += std::string(4 * level, ' ') + "--- FAIL: T" + std::to_string(level) + " (0.1s)\n";
+  deep += std::string(4 * 700, ' ') + "--- PASS: tooDeep\n=== RUN   Next\n";
+  std::string multibyte;
+  for (int i = 0; i < 3000; i++) multibyte += (i % 3 == 0) ? "\xE2\x82\xAC" : (i % 3 == 1) ? "\xF0\x9F\x98\x80" : "\xC3\xA9";
+  multibyte += "\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"random bytes", randomBytes(20000, "")},
+      {"NUL bytes", std::string(5000, '\0')},
+      {"markers and separators", randomBytes(30000, "=-PASFILRUNCOTBEHK: \t\n\r()s0.9?\xC3\xA9\xFF")},
+      {"deep reports", deep},
+      {"long line of multi-byte characters", multibyte},
+      {"benchmark names without line feeds", randomBytes(20000, "Benchmark\tX-8 \n")},
+      {"no newline at all", randomBytes(10000, "abc\xE2\x82")},
+  };
+  for (const auto& c : cases) {
+    for (Mode mode : {Mode{0}, Timestamp}) {
+      for (const auto& cuts : {std::vector<size_t>{}, oneByte(c.input), randomCuts(c.input, 11)}) {
+        EXPECT_EQ(checkStream(c.input, convert(c.input, cuts, mode, "p")), "") << c.name;
+      }
+    }
   }
 }
 
