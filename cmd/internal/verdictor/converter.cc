@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "cmd/internal/verdictor/parse_float.h"
+#include "platform/base/strconv.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
@@ -125,8 +125,8 @@ void converter::handleInputLine(std::string_view line) {
     std::optional<double> elapsed;
     if (size_t h = name.find(" ("); h != std::string_view::npos) {
       if (name.ends_with("s)") && h + 2 <= name.size() - 2) {
-        std::optional<double> v = parseFloat(name.substr(h + 2, name.size() - 2 - (h + 2)));
-        if (v && (mode_ & Timestamp)) elapsed = v;
+        base::Result<double> v = base::ParseFloat(name.substr(h + 2, name.size() - 2 - (h + 2)));
+        if (v.ok() && (mode_ & Timestamp)) elapsed = *v;
       }
       name = name.substr(0, h);
     }

@@ -1,4 +1,4 @@
-#include "cmd/internal/verdictor/parse_float.h"
+#include "platform/base/strconv.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace verdictor {
+namespace base {
 namespace {
 
 // Expected values were taken from Go 1.19's strconv.ParseFloat(s, 64).
@@ -56,13 +56,13 @@ TEST(ParseFloat, Numbers) {
       {"INFINITY", inf},
   };
   for (const Case& c : cases) {
-    std::optional<double> got = parseFloat(c.in);
-    ASSERT_TRUE(got.has_value()) << c.in;
+    Result<double> got = ParseFloat(c.in);
+    ASSERT_TRUE(got.ok()) << c.in;
     EXPECT_EQ(std::memcmp(&*got, &c.want, sizeof(double)), 0) << c.in << " read as " << *got;
   }
   for (const char* in : {"nan", "NaN", "nAn"}) {
-    std::optional<double> got = parseFloat(in);
-    ASSERT_TRUE(got.has_value()) << in;
+    Result<double> got = ParseFloat(in);
+    ASSERT_TRUE(got.ok()) << in;
     EXPECT_TRUE(std::isnan(*got)) << in;
   }
 }
@@ -76,9 +76,9 @@ TEST(ParseFloat, Failures) {
       "1e400", "-1e400", "1.7976931348623159e308", "0x1.fffffffffffff8p1023", "1e5000000000000000000000",
   };
   for (const char* in : cases) {
-    EXPECT_FALSE(parseFloat(in).has_value()) << in;
+    EXPECT_FALSE(ParseFloat(in).ok()) << in;
   }
 }
 
 }  // namespace
-}  // namespace verdictor
+}  // namespace base
