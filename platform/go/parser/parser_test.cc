@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/go/ast/walk.h"
 #include "platform/go/parser/dump.h"
 
 namespace go::parser {
@@ -197,6 +198,30 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   Parsed q;
   parse(q, types);
   EXPECT_NE(q.error.find("nesting too deep"), std::string::npos) << q.error;
+}
+
+TEST(Parser, LongOperatorChainsParseAndWalkWithoutRecursion) {
+  // Generated sources concatenate thousands of strings in one expression.
+  std::string src = "package p\nvar x = \"a\"";
+  for (int i = 0; i < 15000; ++i) src += " + \"a\"";
+  Parsed p;
+  parse(p, src);
+  ASSERT_NE(p.file, nullptr) << p.error;
+  int lits = 0, exits = 0;
+  ast::Inspect(p.file, [&](ast::Node* n) {
+    if (n == nullptr) ++exits;
+    if (ast::Is<ast::BasicLit>(n)) ++lits;
+    return true;
+  });
+  EXPECT_EQ(lits, 15001);
+  auto* v = ast::Cast<ast::ValueSpec>(ast::Cast<ast::GenDecl>(p.file->decls[0])->specs[0]);
+  EXPECT_EQ(p.fset.PositionOf(ast::NodePos(v->values[0])).String(), "x.go:2:9");
+  EXPECT_EQ(ast::NodeEnd(v->values[0]), p.file->fileEnd);
+  std::string longer = "package p\nvar x = a";
+  for (int i = 0; i < 30000; ++i) longer += ".b";
+  Parsed q;
+  parse(q, longer);
+  EXPECT_NE(q.error.find("expression too deeply nested"), std::string::npos) << q.error;
 }
 
 TEST(Parser, Comments) {
