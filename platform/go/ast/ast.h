@@ -546,9 +546,10 @@ struct File : Node {
   List<Decl> decls;
   List<ImportSpec> imports;     // every import spec of the file, in order
   List<CommentGroup> comments;  // every comment group, in source order (with comments only)
-  // The import comment of the package clause: package x // import "path".
-  // importPath is its unquoted path (empty when there is none) and
-  // importCommentPos the comment's position.
+  // The import comment of the package clause: package x // import "path"
+  // (or /* import "path" */), found when parsing with comments. importPath is
+  // its unquoted path (empty when there is none) and importCommentPos the
+  // comment's position.
   std::string_view importPath;
   Pos importCommentPos = NoPos;
   Pos fileStart = NoPos, fileEnd = NoPos;  // the whole file's extent
