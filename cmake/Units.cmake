@@ -1,4 +1,5 @@
 # Helpers that every unit's CMakeLists.txt uses.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp)
 
 # unit_test(NAME SOURCES... [LIBS libs...])
 # A GoogleTest program registered with CTest. It runs in the unit's source

@@ -1,0 +1,97 @@
+// verdictor: converts verbose Go test output into a stream of JSON events,
+// from standard input or from a test program that it starts.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmd/internal/verdictor/converter.h"
+#include "platform/base/exec.h"
+#include "platform/base/flag.h"
+
+namespace verdictor {
+namespace {
+
+std::string flagP;
+bool flagT = false;
+
+[[noreturn]] void usage() {
+  std::fputs("usage: go tool verdictor [-p pkg] [-t] [./pkg.test -test.v]\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+// Writes one event line straight to standard output, with no buffering, so a
+// reader sees each event as soon as it is made. Write errors are not reported.
+void writeStdout(std::string_view line) {
+  while (!line.empty()) {
+    ssize_t n = ::write(1, line.data(), line.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    line.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Counts every byte the test program writes on its way to the converter.
+struct countWriter {
+  int64_t n = 0;
+  Converter* w;
+  void Write(std::string_view b) {
+    n += static_cast<int64_t>(b.size());
+    w->Write(b);
+  }
+};
+
+int run(const std::vector<std::string>& args) {
+  base::FlagSet flags("verdictor", base::ErrorHandling::ExitOnError);
+  flags.SetUsage(usage);
+  flags.StringVar(&flagP, "p", "", "report `pkg` as the package being tested in each event");
+  flags.BoolVar(&flagT, "t", false, "include timestamps in events");
+  (void)flags.Parse(args);
+
+  Mode mode = flagT ? Timestamp : Mode{0};
+  std::unique_ptr<Converter> c = NewConverter(writeStdout, flagP, mode);
+
+  if (flags.NArg() == 0) {
+    std::vector<char> buf(64 * 1024);
+    for (;;) {
+      ssize_t n = ::read(0, buf.data(), buf.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // end of input, or a read error, ends the copy
+      c->Write(std::string_view(buf.data(), static_cast<size_t>(n)));
+    }
+    c->Close();
+    return 0;
+  }
+
+  base::exec::Cmd cmd;
+  cmd.path = flags.Arg(0);
+  cmd.args.assign(flags.Args().begin() + 1, flags.Args().end());
+  countWriter w{0, c.get()};
+  base::Status err = base::exec::RunJoined(cmd, [&w](std::string_view chunk) { w.Write(chunk); });
+  if (err.ok()) {
+    c->Close();
+    return 0;
+  }
+  if (w.n == 0) {
+    std::string msg = "verdictor: " + err.message() + "\n";
+    c->Write(msg);
+  }
+  c->Close();
+  return 1;
+}
+
+}  // namespace
+}  // namespace verdictor
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return verdictor::run(args);
+}
