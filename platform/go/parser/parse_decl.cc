@@ -138,11 +138,11 @@ ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
   auto* s = make<ast::ValueSpec>();
   s->doc = leadComment_;
   Pos start = pos_;
-  s->names = parseIdentList();
+  s->names = parseIdentList(&s->nameCommas);
   if (tok_ != Token::Assign && tok_ != Token::Semicolon && tok_ != Token::RParen) s->type = parseType();
   if (tok_ == Token::Assign) {
     next();
-    s->values = parseExprList();
+    s->values = parseExprList(&s->valueCommas);
   }
   if (keyword == Token::Var && s->type == nullptr && s->values.empty()) {
     error(start, "missing variable type or initialization");

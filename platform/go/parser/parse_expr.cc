@@ -219,13 +219,14 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     if (tok_ != Token::Colon && tok_ != Token::RBrack && tok_ != Token::Eof) index[ncolons] = parseExpr();
   }
   size_t m = mark();
+  size_t cm = commaMark();
   bool list = false;
   if (ncolons == 0 && tok_ == Token::Comma) {
     // An instantiation with several type arguments.
     list = true;
     push(index[0]);
     while (tok_ == Token::Comma) {
-      next();
+      comma();
       if (tok_ == Token::RBrack) break;
       push(parseType());
     }
@@ -249,11 +250,13 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
   }
   if (list) {
     auto args = popList<ast::Expr>(m);
+    auto commas = popCommas(cm);
     if (args.size() > 1) {
       auto* ix = make<ast::IndexListExpr>();
       ix->x = x;
       ix->lbrack = lbrack;
       ix->indices = args;
+      ix->commas = commas;
       ix->rbrack = rbrack;
       return ix;
     }
@@ -272,6 +275,7 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
   c->lparen = expect(Token::LParen);
   ++exprLev_;
   size_t m = mark();
+  size_t cm = commaMark();
   while (tok_ != Token::RParen && tok_ != Token::Eof && c->ellipsis == NoPos) {
     push(parseExpr());
     if (tok_ == Token::Ellipsis) {
@@ -279,10 +283,11 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
       next();
     }
     if (!atComma("argument list", Token::RParen)) break;
-    next();
+    comma();
   }
   --exprLev_;
   c->args = popList<ast::Expr>(m);
+  c->commas = popCommas(cm);
   c->rparen = expectClosing(Token::RParen, "argument list");
   return c;
 }
@@ -294,13 +299,15 @@ ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
   lit->lbrace = expect(Token::LBrace);
   ++exprLev_;
   size_t m = mark();
+  size_t cm = commaMark();
   while (tok_ != Token::RBrace && tok_ != Token::Eof) {
     push(parseElement());
     if (!atComma("composite literal", Token::RBrace)) break;
-    next();
+    comma();
   }
   --exprLev_;
   lit->elts = popList<ast::Expr>(m);
+  lit->commas = popCommas(cm);
   lit->rbrace = expectClosing(Token::RBrace, "composite literal");
   return lit;
 }
@@ -320,13 +327,15 @@ ast::Expr* Parser::parseElement() {
   return kv;
 }
 
-ast::List<ast::Expr> Parser::parseExprList() {
+ast::List<ast::Expr> Parser::parseExprList(ast::Commas* commas) {
   size_t m = mark();
+  size_t cm = commaMark();
   push(parseExpr());
   while (tok_ == Token::Comma) {
-    next();
+    comma();
     push(parseExpr());
   }
+  *commas = popCommas(cm);
   return popList<ast::Expr>(m);
 }
 

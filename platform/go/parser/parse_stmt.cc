@@ -108,7 +108,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     *isRange = true;
     return r;
   }
-  auto lhs = parseExprList();
+  ast::Commas lhsCommas;
+  auto lhs = parseExprList(&lhsCommas);
   switch (tok_) {
     case Token::Define:
     case Token::Assign:
@@ -135,15 +136,17 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
         if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[2]), "at most 2 expressions");
         r->key = lhs[0];
         if (lhs.size() > 1) r->value = lhs[1];
+        if (!lhsCommas.empty()) r->comma = lhsCommas[0];
         r->x = parseExpr();
         *isRange = true;
         return r;
       }
       auto* a = make<ast::AssignStmt>();
       a->lhs = lhs;
+      a->lhsCommas = lhsCommas;
       a->tokPos = tokPos;
       a->tok = tok;
-      a->rhs = parseExprList();
+      a->rhs = parseExprList(&a->rhsCommas);
       if (tok != Token::Define && tok != Token::Assign && (lhs.size() > 1 || a->rhs.size() > 1)) {
         error(tokPos,
               "assignment operation " + std::string(token::String(tok)) + " requires single-valued expressions");
@@ -219,7 +222,7 @@ ast::Stmt* Parser::parseGoDefer(Token keyword) {
 ast::Stmt* Parser::parseReturn() {
   auto* r = make<ast::ReturnStmt>();
   r->returnPos = expect(Token::Return);
-  if (tok_ != Token::Semicolon && tok_ != Token::RBrace) r->results = parseExprList();
+  if (tok_ != Token::Semicolon && tok_ != Token::RBrace) r->results = parseExprList(&r->commas);
   expectSemi();
   return r;
 }
@@ -291,7 +294,7 @@ ast::Stmt* Parser::parseCaseClause() {
   c->casePos = pos_;
   if (tok_ == Token::Case) {
     next();
-    c->list = parseExprList();
+    c->list = parseExprList(&c->commas);
   } else {
     expect(Token::Default);
   }
@@ -362,7 +365,8 @@ ast::Stmt* Parser::parseCommClause() {
   c->casePos = pos_;
   if (tok_ == Token::Case) {
     next();
-    auto lhs = parseExprList();
+    ast::Commas lhsCommas;
+    auto lhs = parseExprList(&lhsCommas);
     if (tok_ == Token::Arrow) {
       if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
       auto* s = make<ast::SendStmt>();
@@ -375,6 +379,7 @@ ast::Stmt* Parser::parseCommClause() {
       if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[0]), "1 or 2 expressions");
       auto* a = make<ast::AssignStmt>();
       a->lhs = lhs;
+      a->lhsCommas = lhsCommas;
       a->tokPos = pos_;
       a->tok = tok_;
       next();

@@ -83,7 +83,21 @@ class Parser {
   };
 
   ast::Ident* parseIdent();
-  ast::List<ast::Ident> parseIdentList();
+  ast::List<ast::Ident> parseIdentList(ast::Commas* commas);
+
+  // Commas are collected like list elements, on their own scratch stack.
+  size_t commaMark() const { return commas_.size(); }
+  void comma() {
+    commas_.push_back(pos_);
+    next();
+  }
+  ast::Commas popCommas(size_t from) {
+    size_t n = commas_.size() - from;
+    if (n == 0) return {};
+    auto out = arena_.CopyArray<Pos>(std::span<const Pos>(commas_.data() + from, n));
+    commas_.resize(from);
+    return out;
+  }
 
   // ---- declarations (parse_decl.cc) ----
   ast::File* parseFile();
@@ -113,7 +127,8 @@ class Parser {
   ast::FuncType* parseSignature(Pos funcPos, bool allowTypeParams);
   ast::FieldList* parseParameters();
   ast::FieldList* parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType);
-  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType);
+  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType,
+                                           ast::Commas* commas);
   ast::FieldList* parseResult();
 
   // ---- expressions (parse_expr.cc) ----
@@ -127,7 +142,7 @@ class Parser {
   ast::Expr* parseCall(ast::Expr* fun);
   ast::Expr* parseLiteralValue(ast::Expr* type);
   ast::Expr* parseElement();
-  ast::List<ast::Expr> parseExprList();
+  ast::List<ast::Expr> parseExprList(ast::Commas* commas);
 
   // ---- statements (parse_stmt.cc) ----
   enum SimpleMode { basic, labelOk, rangeOk };
@@ -166,6 +181,7 @@ class Parser {
   int chain_ = 0;  // operators of the chains being built around the current token
 
   std::vector<ast::Node*> stack_;
+  std::vector<Pos> commas_;
   std::vector<ast::CommentGroup*> comments_;
   ast::CommentGroup* leadComment_ = nullptr;
   ast::CommentGroup* lineComment_ = nullptr;

@@ -224,6 +224,25 @@ TEST(Parser, LongOperatorChainsParseAndWalkWithoutRecursion) {
   EXPECT_NE(q.error.find("expression too deeply nested"), std::string::npos) << q.error;
 }
 
+TEST(Parser, CommaPositions) {
+  Parsed p;
+  parse(p, "package p\nfunc f(a, b int, c string) { g(x, y,\n) }");
+  ASSERT_NE(p.file, nullptr) << p.error;
+  auto col = [&](token::Pos pos) { return p.fset.PositionOf(pos).column; };
+  auto* fn = ast::Cast<ast::FuncDecl>(p.file->decls[0]);
+  ast::FieldList* params = fn->type->params;
+  ASSERT_EQ(params->list.size(), 2u);
+  ASSERT_EQ(params->list[0]->commas.size(), 1u);
+  EXPECT_EQ(col(params->list[0]->commas[0]), 9);  // a,
+  ASSERT_EQ(params->commas.size(), 1u);
+  EXPECT_EQ(col(params->commas[0]), 16);  // int,
+  auto* call = ast::Cast<ast::CallExpr>(ast::Cast<ast::ExprStmt>(fn->body->list[0])->x);
+  ASSERT_EQ(call->commas.size(), 2u);  // the trailing comma is kept
+  EXPECT_EQ(col(call->commas[0]), 33);
+  EXPECT_EQ(col(call->commas[1]), 36);
+  EXPECT_EQ(testing::CheckPositions(p.file), "");
+}
+
 TEST(Parser, Comments) {
   std::string_view src =
       "// Package p does things.\n"

@@ -53,7 +53,14 @@ TEST(StdLibrary, EveryFileParses) {
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, size_t(1) << 30);
   pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, [](void*) -> void* { checkAll(); return nullptr; }, nullptr), 0);
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void*) -> void* {
+                  checkAll();
+                  return nullptr;
+                },
+                nullptr),
+            0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
 }
