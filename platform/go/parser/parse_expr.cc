@@ -146,7 +146,7 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
           chain_ -= links - 1;
           return x;
         }
-        if (t != x) error(ast::NodePos(x), "cannot parenthesize type in composite literal");
+        if (t != x) error(ast::NodePos(t), "cannot parenthesize type in composite literal");
         x = parseLiteralValue(x);
         break;
       }
@@ -189,7 +189,13 @@ ast::Expr* Parser::parseOperand() {
     default:
       break;
   }
-  if (ast::Expr* t = tryType()) return t;
+  if (ast::Expr* t = tryTypeOrDots()) {
+    auto* a = ast::As<ast::ArrayType>(t);
+    if (a && ast::Is<ast::Ellipsis>(a->len) && tok_ != Token::LBrace) {
+      error(ast::NodePos(a->len), "expected array length, found '...'");
+    }
+    return t;
+  }
   errorExpected(pos_, "operand");
 }
 
@@ -243,8 +249,8 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     s->rbrack = rbrack;
     if (ncolons == 2) {
       s->slice3 = true;
-      if (index[1] == nullptr) error(colons[1], "middle index required in 3-index slice");
-      if (index[2] == nullptr) error(rbrack, "final index required in 3-index slice");
+      if (index[1] == nullptr) error(colons[0], "middle index required in 3-index slice");
+      if (index[2] == nullptr) error(colons[1], "final index required in 3-index slice");
     }
     return s;
   }
@@ -325,6 +331,26 @@ ast::Expr* Parser::parseElement() {
   next();
   kv->value = value();
   return kv;
+}
+
+ast::Expr* Parser::checkExpr(ast::Expr* x) {
+  switch (ast::Unparen(x)->kind) {
+    case ast::Kind::ArrayType:
+    case ast::Kind::StructType:
+    case ast::Kind::FuncType:
+    case ast::Kind::InterfaceType:
+    case ast::Kind::MapType:
+    case ast::Kind::ChanType:
+      error(ast::NodePos(x), "expected expression, found type");
+    default:
+      return x;
+  }
+}
+
+void Parser::checkDefined(ast::List<ast::Expr> lhs) {
+  for (ast::Expr* x : lhs) {
+    if (!ast::Is<ast::Ident>(x)) error(ast::NodePos(x), "expected identifier on left side of :=");
+  }
 }
 
 ast::List<ast::Expr> Parser::parseExprList(ast::Commas* commas) {

@@ -10,7 +10,11 @@ ast::Expr* Parser::parseType() {
   return t;
 }
 
-ast::Expr* Parser::tryType() {
+// [...]T is accepted in every type position (the checker rejects it outside
+// composite literals); only an operand [...]T must be a literal.
+ast::Expr* Parser::tryType() { return tryTypeOrDots(); }
+
+ast::Expr* Parser::tryTypeOrDots() {
   Depth depth(*this);
   switch (tok_) {
     case Token::Ident: {
@@ -243,13 +247,13 @@ ast::Field* Parser::parseFieldDecl() {
     auto* s = make<ast::StarExpr>();
     s->star = pos_;
     next();
-    if (tok_ == Token::LParen) error(pos_, "cannot parenthesize embedded type");
-    ast::Expr* t = parseTypeName();
+    // A parenthesised embedded type is invalid but is left to the checker.
+    ast::Expr* t = tok_ == Token::LParen ? parseType() : parseTypeName();
     if (tok_ == Token::LBrack) t = parseTypeInstance(t);
     s->x = t;
     f->type = s;
   } else {
-    error(pos_, "cannot parenthesize embedded type");
+    f->type = parseType();  // "(T)": see above
   }
   if (tok_ == Token::String) {
     auto* tag = make<ast::BasicLit>();

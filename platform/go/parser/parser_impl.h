@@ -111,6 +111,7 @@ class Parser {
 
   // ---- types (parse_type.cc) ----
   ast::Expr* tryType();
+  ast::Expr* tryTypeOrDots();  // also [...]T, for composite literals
   ast::Expr* parseType();
   ast::Expr* parseTypeName();
   ast::Expr* parseTypeInstance(ast::Expr* x);
@@ -143,6 +144,12 @@ class Parser {
   ast::Expr* parseLiteralValue(ast::Expr* type);
   ast::Expr* parseElement();
   ast::List<ast::Expr> parseExprList(ast::Commas* commas);
+  // Values cannot be bare types ("var x = []int"): "expected expression".
+  ast::Expr* checkExpr(ast::Expr* x);
+  void checkExprs(ast::List<ast::Expr> xs) {
+    for (ast::Expr* x : xs) checkExpr(x);
+  }
+  void checkDefined(ast::List<ast::Expr> lhs);
 
   // ---- statements (parse_stmt.cc) ----
   enum SimpleMode { basic, labelOk, rangeOk };
@@ -157,7 +164,7 @@ class Parser {
   ast::Stmt* parseSwitch();
   ast::Stmt* parseSelect();
   ast::Stmt* parseFor();
-  ast::Stmt* parseCaseClause();
+  ast::Stmt* parseCaseClause(bool typeSwitch);
   ast::Stmt* parseCommClause();
   ast::Expr* makeExpr(ast::Stmt* s, std::string_view want);
 

@@ -335,7 +335,7 @@ Token Scanner::scanNumber() {
 }
 
 bool Scanner::scanEscape(char quote) {
-  int start = off_ - 1;  // the backslash
+  int start = off_;  // errors point just past the backslash
   if (off_ >= size_) {
     error(start, "escape sequence not terminated");
     return false;
