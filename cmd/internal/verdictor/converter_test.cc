@@ -357,7 +357,8 @@ TEST(Converter, NoFinalResultLineInAHugeLine) {
 TEST(Converter, Timestamps) {
   std::string input =
       "=== RUN   TestA\n--- PASS: TestA (0.25s)\n--- FAIL: TestB (infs)\n--- SKIP: TestC (1e400s)\n"
-      "--- PASS: TestD (bogus)\n--- PASS: TestE (s)\n--- PASS: TestF (-NaNs)\n--- PASS: TestG (0x1p-2s)\nPASS\n";
+      "--- PASS: TestD (bogus)\n--- PASS: TestE (s)\n--- PASS: TestF (-NaNs)\n--- PASS: TestG (0x1p-2s)\n"
+      "--- PASS: TestH (0.00s)\nPASS\n";
   const std::string t = R"("Time":"2023-11-14T23:13:20.12+01:00",)";
   std::string want =
       "{" + t + R"("Action":"run","Test":"TestA"})" + "\n" +
@@ -376,6 +377,8 @@ TEST(Converter, Timestamps) {
       "{" + t + R"("Action":"pass","Test":"TestF"})" + "\n" +  // -NaN is no number
       "{" + t + R"("Action":"output","Test":"TestG","Output":"--- PASS: TestG (0x1p-2s)\n"})" + "\n" +
       "{" + t + R"("Action":"pass","Test":"TestG","Elapsed":0.25})" + "\n" +
+      "{" + t + R"("Action":"output","Test":"TestH","Output":"--- PASS: TestH (0.00s)\n"})" + "\n" +
+      "{" + t + R"("Action":"pass","Test":"TestH","Elapsed":0})" + "\n" +  // a zero duration is still written
       "{" + t + R"("Action":"output","Output":"PASS\n"})" + "\n" +
       "{" + t + R"("Action":"pass","Elapsed":1.2349999999999999})" + "\n";
   EXPECT_EQ(convert(input, {}, Timestamp, "", fakeClock(someTime, {5000, 5000 + 1234567890})), lines(want));
