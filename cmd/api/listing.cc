@@ -1,0 +1,170 @@
+#include "cmd/api/listing.h"
+
+#include <re2/re2.h>
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <unordered_set>
+
+#include "platform/base/exec.h"
+
+extern char** environ;
+
+namespace api {
+namespace {
+
+#ifndef API_GOROOT
+#define API_GOROOT "/usr/lib/go"
+#endif
+
+// The joined output of one listing is a few hundred KiB; anything near this
+// is not a listing.
+constexpr size_t maxListingOutput = size_t{512} << 20;
+
+const RE2& internalPkg() {
+  static const RE2 rx("(^|/)internal($|/)");
+  return rx;
+}
+
+int usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+// Process-wide listing state: the cache by context name and the run tokens.
+struct listingState {
+  explicit listingState(int tokens) : sem(tokens) {}
+  std::mutex mu;
+  std::unordered_map<std::string, std::shared_ptr<const listImports>> cache;
+  std::counting_semaphore<> sem;
+};
+
+listingState& state() {
+  static listingState s(usableProcessors());
+  return s;
+}
+
+// Holds one run token for its lifetime.
+class semToken {
+ public:
+  explicit semToken(std::counting_semaphore<>& sem) : sem_(sem) { sem_.acquire(); }
+  semToken(const semToken&) = delete;
+  semToken& operator=(const semToken&) = delete;
+  ~semToken() { sem_.release(); }
+
+ private:
+  std::counting_semaphore<>& sem_;
+};
+
+// env with each variable kept once, at its last value: the child sees the
+// value we appended last whatever way its runtime reads duplicates.
+std::vector<std::string> dedupEnv(std::vector<std::string> env) {
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string> out;
+  for (size_t i = env.size(); i-- > 0;) {
+    std::string_view entry = env[i];
+    std::string_view key = entry.substr(0, entry.find('='));
+    if (seen.insert(key).second) out.push_back(std::move(env[i]));
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+bool isStdPackage(std::string_view importPath) {
+  if (importPath == "unsafe" || importPath.substr(0, 7) == "vendor/") return false;
+  return !RE2::PartialMatch(re2::StringPiece(importPath.data(), importPath.size()), internalPkg());
+}
+
+listImports makeListImports(std::vector<listRecord> records) {
+  listImports list;
+  for (listRecord& rec : records) {
+    if (isStdPackage(rec.importPath)) list.stdPackages.push_back(rec.importPath);
+    list.importDir.insert_or_assign(rec.importPath, rec.dir);
+    if (!rec.importMap.empty()) list.importMap.insert_or_assign(rec.dir, std::move(rec.importMap));
+  }
+  std::sort(list.stdPackages.begin(), list.stdPackages.end());
+  return list;
+}
+
+std::string installRoot() {
+  const char* root = std::getenv("GOROOT");
+  if (root != nullptr && *root != '\0') return root;
+  return API_GOROOT;
+}
+
+std::string goCmdFor(const std::string& root) {
+  std::string candidate = root;
+  if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+  candidate += "bin/go";
+  struct stat st;
+  if (::stat(candidate.c_str(), &st) == 0) return candidate;
+  return "go";
+}
+
+std::string goCmd() { return goCmdFor(installRoot()); }
+
+std::vector<std::string> listEnv(const BuildContext* ctx) {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) env.emplace_back(*e);
+  if (ctx == nullptr) return env;
+  env.push_back("GOOS=" + ctx->goos);
+  env.push_back("GOARCH=" + ctx->goarch);
+  env.push_back(ctx->cgoEnabled ? "CGO_ENABLED=1" : "CGO_ENABLED=0");
+  return env;
+}
+
+base::Result<listImports> runListing(const BuildContext& ctx) {
+  base::exec::Cmd cmd;
+  cmd.path = goCmd();
+  cmd.args = {"list", "-e", "-deps", "-json", "std"};
+  cmd.env = dedupEnv(listEnv(&ctx));
+  std::string out;
+  bool tooLarge = false;
+  base::Status run = base::exec::RunJoined(cmd, [&](std::string_view chunk) {
+    if (tooLarge || out.size() + chunk.size() > maxListingOutput) {
+      tooLarge = true;
+      return;
+    }
+    out.append(chunk);
+  });
+  if (!run.ok()) return base::Status::Error("loading imports: " + run.message() + "\n" + out);
+  if (tooLarge) {
+    return base::Status::Error("go list: invalid output: more than " + std::to_string(maxListingOutput) +
+                               " bytes");
+  }
+  base::Result<std::vector<listRecord>> records = decodeListing(out);
+  if (!records.ok()) return base::Status::Error("go list: invalid output: " + records.status().message());
+  return makeListImports(std::move(records).value());
+}
+
+base::Result<std::shared_ptr<const listImports>> loadImports(const BuildContext* ctx) {
+  if (ctx == nullptr) return std::shared_ptr<const listImports>();
+  std::string name = contextName(*ctx);
+  listingState& st = state();
+  {
+    std::lock_guard<std::mutex> lock(st.mu);
+    if (auto it = st.cache.find(name); it != st.cache.end()) return it->second;
+  }
+  semToken token(st.sem);
+  base::Result<listImports> list = runListing(*ctx);
+  if (!list.ok()) return list.status();
+  auto record = std::make_shared<const listImports>(std::move(list).value());
+  std::lock_guard<std::mutex> lock(st.mu);
+  // The first record stored for a name wins; later ones are dropped.
+  return st.cache.emplace(name, std::move(record)).first->second;
+}
+
+}  // namespace api

@@ -1,0 +1,264 @@
+#include "cmd/api/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace api {
+namespace {
+
+const std::string goroot = "/usr/lib/go-1.19";
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// Sets or unsets an environment variable for one scope.
+class scopedEnv {
+ public:
+  scopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~scopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::filesystem::path tempDir(const std::string& name) {
+  const char* t = std::getenv("TEST_TMP");
+  std::filesystem::path dir = t != nullptr && *t != '\0' ? t : std::filesystem::temp_directory_path();
+  dir /= "api_listing_test";
+  dir /= name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A root whose bin/go is the given shell script.
+std::string fakeRoot(const std::string& name, const std::string& script) {
+  std::filesystem::path root = tempDir(name);
+  std::filesystem::create_directories(root / "bin");
+  std::filesystem::path go = root / "bin" / "go";
+  {
+    std::ofstream(go) << "#!/bin/sh\n" << script;
+  }
+  std::filesystem::permissions(go, std::filesystem::perms::owner_all);
+  return root.string();
+}
+
+BuildContext ctxOf(const std::string& goos, const std::string& goarch, bool cgo) {
+  BuildContext ctx;
+  ctx.goos = goos;
+  ctx.goarch = goarch;
+  ctx.cgoEnabled = cgo;
+  return ctx;
+}
+
+TEST(Listing, IsStdPackage) {
+  struct Case {
+    std::string path;
+    bool want;
+  } cases[] = {
+      {"fmt", true},
+      {"net/http", true},
+      {"unsafe", false},
+      {"unsafety", true},
+      {"vendor/golang.org/x/net/dns/dnsmessage", false},
+      {"vendorx/y", true},
+      {"internal/cpu", false},
+      {"net/http/internal", false},
+      {"crypto/internal/boring/sig", false},
+      {"internals/x", true},
+      {"x/myinternal", true},
+      {"x/internalx/y", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isStdPackage(c.path), c.want) << c.path;
+}
+
+TEST(Listing, MakeListImports) {
+  std::vector<listRecord> records = {
+      {"unsafe", "/r/src/unsafe", {}},
+      {"net", "/r/src/net", {{"golang.org/x/net/dns/dnsmessage", "vendor/golang.org/x/net/dns/dnsmessage"}}},
+      {"internal/cpu", "/r/src/internal/cpu", {}},
+      {"vendor/golang.org/x/net/dns/dnsmessage", "/r/src/vendor/golang.org/x/net/dns/dnsmessage", {}},
+      {"fmt", "/r/src/fmt", {}},
+      {"errors", "/r/src/errors", {}},
+  };
+  listImports list = makeListImports(records);
+  EXPECT_EQ(list.stdPackages, (std::vector<std::string>{"errors", "fmt", "net"}));
+  EXPECT_EQ(list.importDir.size(), records.size());
+  for (const listRecord& rec : records) EXPECT_EQ(list.importDir.at(rec.importPath), rec.dir);
+  ASSERT_EQ(list.importMap.size(), 1u);
+  EXPECT_EQ(list.importMap.at("/r/src/net").at("golang.org/x/net/dns/dnsmessage"),
+            "vendor/golang.org/x/net/dns/dnsmessage");
+}
+
+TEST(Listing, ListEnv) {
+  scopedEnv goos("GOOS", "plan9");
+  std::vector<std::string> plain = listEnv(nullptr);
+  EXPECT_TRUE(contains(plain, "GOOS=plan9"));
+  EXPECT_FALSE(contains(plain, "CGO_ENABLED=1") && contains(plain, "CGO_ENABLED=0"));
+
+  for (bool cgo : {true, false}) {
+    BuildContext ctx = ctxOf("windows", "386", cgo);
+    std::vector<std::string> env = listEnv(&ctx);
+    ASSERT_EQ(env.size(), plain.size() + 3);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), env.begin()));
+    EXPECT_EQ(env[plain.size()], "GOOS=windows");
+    EXPECT_EQ(env[plain.size() + 1], "GOARCH=386");
+    EXPECT_EQ(env[plain.size() + 2], cgo ? "CGO_ENABLED=1" : "CGO_ENABLED=0");
+  }
+}
+
+TEST(Listing, GoCommand) {
+  EXPECT_EQ(goCmdFor(goroot), goroot + "/bin/go");
+  EXPECT_EQ(goCmdFor(goroot + "/"), goroot + "/bin/go");
+  EXPECT_EQ(goCmdFor("/no/such/root"), "go");
+  {
+    scopedEnv env("GOROOT", "/no/such/root");
+    EXPECT_EQ(installRoot(), "/no/such/root");
+    EXPECT_EQ(goCmd(), "go");
+  }
+  {
+    scopedEnv env("GOROOT", "");
+    EXPECT_FALSE(installRoot().empty());
+  }
+  {
+    scopedEnv env("GOROOT", std::nullopt);
+    EXPECT_FALSE(installRoot().empty());
+  }
+}
+
+TEST(Listing, ChildSeesTheContext) {
+  std::string root = fakeRoot("env", "printf '{\"ImportPath\": \"%s-%s-%s\", \"Dir\": \"%s\"}' "
+                                     "\"$GOOS\" \"$GOARCH\" \"$CGO_ENABLED\" \"$*\"\n");
+  scopedEnv env("GOROOT", root);
+  scopedEnv goos("GOOS", "plan9");
+  scopedEnv cgo("CGO_ENABLED", "1");
+  base::Result<listImports> list = runListing(ctxOf("netbsd", "arm64", false));
+  ASSERT_TRUE(list.ok()) << list.status().message();
+  EXPECT_EQ(list->stdPackages, (std::vector<std::string>{"netbsd-arm64-0"}));
+  EXPECT_EQ(list->importDir.at("netbsd-arm64-0"), "list -e -deps -json std");
+}
+
+TEST(Listing, CommandFailures) {
+  struct Case {
+    std::string name, script, err;
+  } cases[] = {
+      {"fails", "echo out; echo err >&2; exit 3\n", "loading imports: exit status 3\nout\nerr\n"},
+      {"killed", "echo partial; kill -KILL $$\n", "loading imports: signal: killed\npartial\n"},
+      {"stderr text", "echo '{\"ImportPath\": \"a\"}'; echo 'go: warning' >&2\n",
+       "go list: invalid output: invalid character 'g' looking for beginning of value"},
+      {"bad json", "echo '{\"ImportPath\": 1}'\n",
+       "go list: invalid output: json: cannot unmarshal number into field ImportPath of type string"},
+      {"truncated", "printf '{\"ImportPath\": \"a\"'\n", "go list: invalid output: unexpected EOF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scopedEnv env("GOROOT", fakeRoot(c.name, c.script));
+    base::Result<listImports> list = runListing(ctxOf("linux", "amd64", false));
+    ASSERT_FALSE(list.ok());
+    EXPECT_EQ(list.status().message().substr(0, c.err.size()), c.err) << list.status().message();
+  }
+}
+
+TEST(Listing, MissingGoCommand) {
+  scopedEnv env("GOROOT", "/no/such/root");
+  scopedEnv path("PATH", "/no/such/dir");
+  base::Result<listImports> list = runListing(ctxOf("linux", "amd64", false));
+  ASSERT_FALSE(list.ok());
+  EXPECT_EQ(list.status().message(), "loading imports: exec: \"go\": executable file not found in $PATH\n");
+}
+
+class RealListing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(goroot + "/bin/go")) GTEST_SKIP() << "no Go 1.19 installation";
+  }
+  scopedEnv env_{"GOROOT", goroot};
+};
+
+TEST_F(RealListing, LinuxAmd64) {
+  BuildContext ctx = ctxOf("linux", "amd64", true);
+  base::Result<std::shared_ptr<const listImports>> got = loadImports(&ctx);
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  const listImports& list = **got;
+  EXPECT_TRUE(std::is_sorted(list.stdPackages.begin(), list.stdPackages.end()));
+  for (std::string pkg : {"runtime", "os", "net", "fmt", "net/http", "syscall", "runtime/cgo", "log/syslog"}) {
+    SCOPED_TRACE(pkg);
+    EXPECT_TRUE(contains(list.stdPackages, pkg));
+    EXPECT_EQ(list.importDir.at(pkg), goroot + "/src/" + pkg);
+  }
+  for (std::string pkg : {"unsafe", "internal/cpu", "runtime/internal/sys", "vendor/golang.org/x/net/dns/dnsmessage",
+                          "crypto/internal/boring"}) {
+    SCOPED_TRACE(pkg);
+    EXPECT_FALSE(contains(list.stdPackages, pkg));
+    EXPECT_EQ(list.importDir.at(pkg), goroot + "/src/" + pkg);
+  }
+  for (const std::string& pkg : list.stdPackages) EXPECT_TRUE(isStdPackage(pkg)) << pkg;
+
+  const auto& netMap = list.importMap.at(goroot + "/src/net");
+  EXPECT_EQ(netMap.at("golang.org/x/net/dns/dnsmessage"), "vendor/golang.org/x/net/dns/dnsmessage");
+  for (const auto& [dir, m] : list.importMap) {
+    EXPECT_FALSE(m.empty()) << dir;
+    for (const auto& [from, to] : m) {
+      EXPECT_EQ(to, "vendor/" + from) << dir;
+      EXPECT_EQ(list.importDir.at(to), goroot + "/src/" + to);
+    }
+  }
+  EXPECT_EQ(list.importMap.count(goroot + "/src/fmt"), 0u);
+
+  // The cache hands out the stored record for the same context name.
+  BuildContext again = ctxOf("linux", "amd64", true);
+  base::Result<std::shared_ptr<const listImports>> second = loadImports(&again);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->get(), got->get());
+
+  base::Result<std::shared_ptr<const listImports>> none = loadImports(nullptr);
+  ASSERT_TRUE(none.ok());
+  EXPECT_EQ(none->get(), nullptr);
+}
+
+TEST_F(RealListing, ConcurrentContexts) {
+  std::vector<BuildContext> contexts = {ctxOf("windows", "amd64", false), ctxOf("linux", "386", false),
+                                        ctxOf("windows", "amd64", false), ctxOf("linux", "386", false)};
+  std::vector<base::Result<std::shared_ptr<const listImports>>> results(
+      contexts.size(), base::Status::Error("not run"));
+  std::vector<std::thread> tasks;
+  for (size_t i = 0; i < contexts.size(); ++i) {
+    tasks.emplace_back([&, i] { results[i] = loadImports(&contexts[i]); });
+  }
+  for (std::thread& t : tasks) t.join();
+  for (auto& r : results) ASSERT_TRUE(r.ok()) << r.status().message();
+  EXPECT_EQ(results[0]->get(), results[2]->get());
+  EXPECT_EQ(results[1]->get(), results[3]->get());
+  EXPECT_NE(results[0]->get(), results[1]->get());
+
+  const listImports& windows = **results[0];
+  EXPECT_TRUE(contains(windows.stdPackages, "syscall"));
+  EXPECT_TRUE(windows.importDir.count("internal/syscall/windows") != 0);
+  EXPECT_FALSE(contains(windows.stdPackages, "internal/syscall/windows"));
+  const listImports& linux386 = **results[1];
+  EXPECT_EQ(linux386.importDir.count("internal/syscall/windows"), 0u);
+  EXPECT_EQ(linux386.importDir.at("os"), goroot + "/src/os");
+}
+
+}  // namespace
+}  // namespace api

@@ -1,0 +1,77 @@
+#include "cmd/internal/stampex/rewrite.h"
+
+#include <cstring>
+
+#include "cmd/internal/stampex/file.h"
+
+namespace stampex {
+namespace {
+
+// Reads until buf is full or the stream ends; returns the count.
+base::Result<size_t> readFull(const ReadFunc& r, std::span<uint8_t> buf) {
+  size_t n = 0;
+  while (n < buf.size()) {
+    auto got = r(buf.subspan(n));
+    if (!got.ok()) return got.status();
+    if (*got == 0) break;
+    n += *got;
+  }
+  return n;
+}
+
+}  // namespace
+
+base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int64_t bufSize) {
+  if (id.empty()) return base::Status::Error("stampex.FindAndHash: no build ID to search for");
+  if (bufSize == 0) bufSize = defaultBufSize;
+  if (bufSize < 0 || uint64_t(bufSize) < id.size()) {
+    return base::Status::Error("stampex.FindAndHash: buffer too small");
+  }
+  const size_t size = size_t(bufSize);
+  const size_t tiny = (id.size() + 127) & ~size_t(127);
+  std::vector<uint8_t> buf(tiny + size, 0);
+  const std::vector<uint8_t> zeros(id.size(), 0);
+  base::Sha256 h;
+  FindResult out;
+  size_t start = tiny;
+  int64_t offset = 0;
+  const uint8_t* b = buf.data();
+
+  while (true) {
+    auto n = readFull(r, std::span(buf).subspan(tiny, size));
+    if (!n.ok()) return n.status();
+    const size_t end = tiny + *n;
+    while (start < end) {
+      const void* hit = memmem(b + start, end - start, id.data(), id.size());
+      if (!hit) break;
+      const size_t at = size_t(static_cast<const uint8_t*>(hit) - b);
+      out.matches.push_back(offset + int64_t(at) - int64_t(tiny));
+      h.Write(std::span(b + start, at - start));
+      h.Write(zeros);
+      start = at + id.size();
+    }
+    if (*n < size) {
+      if (start < end) h.Write(std::span(b + start, end - start));
+      break;
+    }
+    if (start < size) {
+      h.Write(std::span(b + start, size - start));
+      start = size;
+    }
+    std::memmove(buf.data(), buf.data() + size, tiny);
+    start -= size;
+    offset += bufSize;
+  }
+  out.hash = h.Sum();
+  return out;
+}
+
+base::Status Rewrite(const WriteAtFunc& w, const std::vector<int64_t>& pos, std::string_view id) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(id.data()), id.size());
+  for (int64_t off : pos) {
+    BASE_RETURN_IF_ERROR(w(bytes, off));
+  }
+  return base::Status::OK();
+}
+
+}  // namespace stampex

@@ -1,0 +1,42 @@
+// Locating every copy of a build ID in a stream while hashing the stream as if
+// each copy were zeroed, and writing a replacement ID over those copies.
+//
+// FindAndHash reads its stream once, in order, with one buffer of about
+// bufSize bytes; the hash does not depend on the ID's bytes, so rewriting an
+// ID with the hash and hashing again gives the same hash. Reentrant.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/sha256.h"
+#include "platform/base/status.h"
+
+namespace stampex {
+
+// One read from a stream into buf: the count (0 only at the end) or an error.
+using ReadFunc = std::function<base::Result<size_t>(std::span<uint8_t> buf)>;
+// Writes all of data at the offset, or fails.
+using WriteAtFunc = std::function<base::Status(std::span<const uint8_t> data, int64_t off)>;
+
+inline constexpr int64_t defaultBufSize = 31 * 1024;
+
+struct FindResult {
+  std::vector<int64_t> matches;  // ascending, non-overlapping
+  base::Sha256::Digest hash{};
+};
+
+// Reads r to its end, returning the offsets of every copy of id and the
+// SHA-256 of the stream with those copies zeroed. bufSize 0 selects
+// defaultBufSize. Errors: an empty id; bufSize below id's length
+// ("stampex.FindAndHash: buffer too small"); a read error, unchanged.
+base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int64_t bufSize);
+
+// Writes id at each offset in pos, in order, stopping at the first error.
+// REQUIRES: id is as long as the text found at those offsets.
+base::Status Rewrite(const WriteAtFunc& w, const std::vector<int64_t>& pos, std::string_view id);
+
+}  // namespace stampex

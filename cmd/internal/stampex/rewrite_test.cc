@@ -1,0 +1,122 @@
+#include "cmd/internal/stampex/rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace stampex {
+namespace {
+
+// A stream over a string that returns at most `chunk` bytes per read.
+ReadFunc streamOf(const std::string& data, size_t chunk = SIZE_MAX) {
+  auto pos = std::make_shared<size_t>(0);
+  return [&data, chunk, pos](std::span<uint8_t> buf) -> base::Result<size_t> {
+    size_t n = std::min({buf.size(), data.size() - *pos, chunk});
+    std::copy_n(data.data() + *pos, n, buf.data());
+    *pos += n;
+    return n;
+  };
+}
+
+// The expectation computed the plain way: find left to right, zero, hash.
+FindResult naive(const std::string& data, const std::string& id) {
+  FindResult r;
+  std::string zeroed = data;
+  for (size_t at = data.find(id); at != std::string::npos; at = data.find(id, at + id.size())) {
+    r.matches.push_back(int64_t(at));
+    std::fill_n(zeroed.begin() + at, id.size(), '\0');
+  }
+  r.hash =
+      base::Sha256::Of(std::span(reinterpret_cast<const uint8_t*>(zeroed.data()), zeroed.size()));
+  return r;
+}
+
+TEST(FindAndHash, AgreesWithThePlainWayForAnyChunking) {
+  const std::string id = "abcdefghij/0123456789";
+  std::mt19937 rng(7);
+  std::string data(100000, '\0');
+  for (auto& c : data) c = char('a' + rng() % 3);
+  // Copies at the start, at the end, adjacent, and across the boundaries of
+  // the default reads (31744) and of small ones.
+  for (size_t at : {size_t(0), size_t(31744 - 5), size_t(31744 * 2 - id.size()), size_t(50000),
+                    size_t(50000 + id.size()), size_t(999), data.size() - id.size()}) {
+    data.replace(at, id.size(), id);
+  }
+  const FindResult want = naive(data, id);
+  ASSERT_EQ(want.matches.size(), 7u);
+  for (int64_t bufSize :
+       {int64_t(0), int64_t(id.size()), int64_t(id.size() + 1), int64_t(127), int64_t(128),
+        int64_t(1000), int64_t(31744), int64_t(100000), int64_t(200000)}) {
+    for (size_t chunk : {SIZE_MAX, size_t(7)}) {
+      auto got = FindAndHash(streamOf(data, chunk), id, bufSize);
+      ASSERT_TRUE(got.ok()) << bufSize;
+      EXPECT_EQ(got->matches, want.matches) << bufSize << " " << chunk;
+      EXPECT_EQ(got->hash, want.hash) << bufSize << " " << chunk;
+    }
+  }
+}
+
+TEST(FindAndHash, EdgeCases) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string id;
+    int64_t bufSize;
+    std::vector<int64_t> want;
+  } cases[] = {
+      {"no copy", "hello world", "zz", 0, {}},
+      {"empty stream", "", "zz", 0, {}},
+      {"overlapping candidates", "aaa", "aa", 2, {0}},
+      {"adjacent copies", "xxabab", "ab", 2, {2, 4}},
+      {"ending at the end of a read",
+       std::string(30, '-') + "IDID" + std::string(30, '-'),
+       "IDID",
+       34,
+       {30}},
+      {"exact multiple of bufSize", std::string(60, '-') + "IDID", "IDID", 32, {60}},
+      {"split across reads",
+       std::string(62, '-') + "IDID" + std::string(20, '-'),
+       "IDID",
+       64,
+       {62}},
+  };
+  for (const auto& c : cases) {
+    auto got = FindAndHash(streamOf(c.data), c.id, c.bufSize);
+    ASSERT_TRUE(got.ok()) << c.what;
+    EXPECT_EQ(got->matches, c.want) << c.what;
+    EXPECT_EQ(got->hash, naive(c.data, c.id).hash) << c.what;
+  }
+}
+
+TEST(FindAndHash, Errors) {
+  const std::string data = "some data";
+  EXPECT_EQ(FindAndHash(streamOf(data), "abcd", 3).status().message(),
+            "stampex.FindAndHash: buffer too small");
+  EXPECT_TRUE(FindAndHash(streamOf(data), "abcd", 4).ok());
+  EXPECT_FALSE(FindAndHash(streamOf(data), "", 0).ok());
+  int calls = 0;
+  ReadFunc failing = [&calls](std::span<uint8_t>) -> base::Result<size_t> {
+    if (calls++ == 0) return size_t(5);
+    return base::Status::Error("read F: input/output error");
+  };
+  EXPECT_EQ(FindAndHash(failing, "ab", 0).status().message(), "read F: input/output error");
+}
+
+TEST(Rewrite, WritesAtEachOffsetAndStopsAtTheFirstError) {
+  std::string file(20, '.');
+  WriteAtFunc w = [&file](std::span<const uint8_t> b, int64_t off) {
+    if (off > 15) return base::Status::Error("write F: no space left on device");
+    file.replace(size_t(off), b.size(), reinterpret_cast<const char*>(b.data()), b.size());
+    return base::Status::OK();
+  };
+  EXPECT_TRUE(Rewrite(w, {}, "XY").ok());
+  EXPECT_EQ(file, std::string(20, '.'));
+  EXPECT_TRUE(Rewrite(w, {0, 5}, "XY").ok());
+  EXPECT_EQ(file, "XY...XY.............");
+  EXPECT_EQ(Rewrite(w, {10, 18, 2}, "ZZ").message(), "write F: no space left on device");
+  EXPECT_EQ(file, "XY...XY...ZZ........");
+}
+
+}  // namespace
+}  // namespace stampex

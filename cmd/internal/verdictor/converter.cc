@@ -1,0 +1,230 @@
+#include "cmd/internal/verdictor/converter.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/base/strconv.h"
+#include "platform/base/unicode.h"
+#include "platform/base/utf8.h"
+
+namespace verdictor {
+
+namespace {
+
+constexpr std::string_view bigPass = "PASS\n";
+constexpr std::string_view bigFail = "FAIL\n";
+constexpr std::string_view bigFailErrorPrefix = "FAIL\t";
+constexpr std::string_view skipLinePrefix = "?   \t";
+constexpr std::string_view skipLineSuffix = "\t[no test files]\n";
+constexpr std::string_view fourSpace = "    ";
+
+// Each marker with its action: the word after "=== " or "--- ", trimmed,
+// without its colon, lower-cased.
+struct marker {
+  std::string_view text;
+  std::string_view action;
+};
+constexpr std::array<marker, 3> updates = {{
+    {"=== RUN   ", "run"},
+    {"=== PAUSE ", "pause"},
+    {"=== CONT  ", "cont"},
+}};
+constexpr std::array<marker, 4> reports = {{
+    {"--- PASS: ", "pass"},
+    {"--- FAIL: ", "fail"},
+    {"--- SKIP: ", "skip"},
+    {"--- BENCH: ", "bench"},
+}};
+
+bool isASCIISpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Removes white space, as Unicode defines it, from both ends of s.
+std::string_view trimSpace(std::string_view s) {
+  while (!s.empty()) {
+    auto c = static_cast<unsigned char>(s.front());
+    if (c < 0x80) {
+      if (!isASCIISpace(c)) break;
+      s.remove_prefix(1);
+      continue;
+    }
+    base::utf8::Decoded d = base::utf8::DecodeRune(s);
+    if (!base::unicode::IsSpace(d.rune)) break;
+    s.remove_prefix(static_cast<size_t>(d.size));
+  }
+  while (!s.empty()) {
+    auto c = static_cast<unsigned char>(s.back());
+    if (c < 0x80) {
+      if (!isASCIISpace(c)) break;
+      s.remove_suffix(1);
+      continue;
+    }
+    base::utf8::Decoded d = base::utf8::DecodeLastRune(s);
+    if (!base::unicode::IsSpace(d.rune)) break;
+    s.remove_suffix(static_cast<size_t>(d.size));
+  }
+  return s;
+}
+
+}  // namespace
+
+converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
+    : w_(std::move(w)),
+      pkg_(pkg),
+      mode_(mode),
+      clock_(std::move(clock)),
+      start_(clock_.monotonic()),
+      input_(
+          inBuffer, [this](std::string_view line) { handleInputLine(line); },
+          [this](std::string_view part) { output_.write(part); }),
+      output_(
+          outBuffer, [this](std::string_view line) { writeOutputEvent(line); },
+          [this](std::string_view part) { writeOutputEvent(part); }) {}
+
+size_t converter::Write(std::string_view b) {
+  if (!closed_) input_.write(b);
+  return b.size();
+}
+
+void converter::handleInputLine(std::string_view line) {
+  if (line == bigPass || line == bigFail || line.starts_with(bigFailErrorPrefix)) {
+    flushReport(0);
+    output_.write(line);
+    result_ = line == bigPass ? "pass" : "fail";
+    return;
+  }
+  if (line.starts_with(skipLinePrefix) && line.ends_with(skipLineSuffix) && depth_ == 0) {
+    result_ = "skip";
+  }
+
+  const marker* update = nullptr;
+  const marker* rep = nullptr;
+  size_t level = 0;
+  std::string_view rest = line;
+  for (const marker& m : updates) {
+    if (line.starts_with(m.text)) update = &m;
+  }
+  if (update == nullptr) {
+    while (rest.starts_with(fourSpace)) {
+      rest.remove_prefix(fourSpace.size());
+      level++;
+    }
+    for (const marker& m : reports) {
+      if (rest.starts_with(m.text)) rep = &m;
+    }
+  }
+  if (update == nullptr && rep == nullptr) {
+    if (level >= 1 && depth_ >= level) testName_ = reports_[level - 1].test;
+    output_.write(line);
+    return;
+  }
+
+  if (rep != nullptr) {
+    size_t split = rest.find(':') + 1;
+    std::string_view name = trimSpace(rest.substr(split));
+    std::optional<double> elapsed;
+    if (size_t h = name.find(" ("); h != std::string_view::npos) {
+      if (name.ends_with("s)") && h + 2 <= name.size() - 2) {
+        base::Result<double> v = base::ParseFloat(name.substr(h + 2, name.size() - 2 - (h + 2)));
+        if (v.ok() && (mode_ & Timestamp)) elapsed = *v;
+      }
+      name = name.substr(0, h);
+    }
+    if (depth_ < level) {
+      output_.write(line);
+      return;
+    }
+    flushReport(level);
+    if (depth_ == reports_.size()) reports_.emplace_back();
+    report& r = reports_[depth_++];
+    r.action = rep->action;
+    r.test.assign(name);
+    r.elapsed = elapsed;
+    testName_.assign(name);
+    output_.write(line);
+    return;
+  }
+
+  std::string_view name = trimSpace(line.substr(update->text.size()));
+  flushReport(0);
+  testName_.assign(name);
+  event e;
+  e.Action = update->action;
+  if (e.Action == "pause") {
+    output_.write(line);
+    writeEvent(e);
+  } else {
+    writeEvent(e);
+    output_.write(line);
+  }
+}
+
+void converter::flushReport(size_t depth) {
+  testName_.clear();
+  while (depth_ > depth) {
+    const report& r = reports_[--depth_];
+    event e;
+    e.Action = r.action;
+    e.Test = r.test;
+    e.Elapsed = r.elapsed;
+    writeEvent(e);
+  }
+}
+
+void converter::writeEvent(event& e) {
+  e.Package = pkg_;
+  if (mode_ & Timestamp) e.Time = clock_.now();
+  if (e.Test.empty()) e.Test = testName_;
+  size_t bound = eventLineBound(e);
+  if (bound > lineCap_) {
+    lineCap_ = std::max(bound, 2 * lineCap_);
+    line_.reset(new char[lineCap_]);
+  }
+  size_t len = 0;
+  base::Status st = writeEventLine(line_.get(), e, &len);
+  if (!st.ok()) {
+    std::string text = "verdictor internal error: " + st.message() + "\n";
+    w_(text);
+    return;
+  }
+  w_(std::string_view(line_.get(), len));
+}
+
+void converter::writeOutputEvent(std::string_view out) {
+  event e;
+  e.Action = "output";
+  e.Output = textBytes{out};
+  writeEvent(e);
+}
+
+void converter::MarkFailed() { failed_ = true; }
+
+void converter::Close() {
+  if (closed_) return;
+  closed_ = true;
+  input_.flush();
+  output_.flush();
+  // A report still waiting here would otherwise be lost, leaving its test
+  // without a result (a test that panics after its report line, say).
+  if (depth_ > 0) flushReport(0);
+  event e;
+  e.Action = failed_ ? std::string_view("fail") : result_.empty() ? std::string_view("pass") : result_;
+  if (mode_ & Timestamp) {
+    constexpr int64_t ms = 1000000;
+    constexpr int64_t sec = 1000000000;
+    int64_t dt = clock_.monotonic() - start_;
+    dt = dt >= 0 ? (dt + ms / 2) / ms * ms : -((-dt + ms / 2) / ms * ms);
+    e.Elapsed = static_cast<double>(dt / sec) + static_cast<double>(dt % sec) / 1e9;
+  }
+  writeEvent(e);
+}
+
+std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode) {
+  return NewConverter(std::move(w), pkg, mode, SystemClock());
+}
+
+std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode, Clock clock) {
+  return std::make_unique<converter>(std::move(w), pkg, mode, std::move(clock));
+}
+
+}  // namespace verdictor

@@ -1,0 +1,103 @@
+// The test-output converter: a byte writer that turns the verbose output of a
+// Go test program (run with -test.v) into JSON events, one per line, written
+// to a sink. It accepts the output in chunks of any size, recognises the
+// testing framework's marker lines (run, pause, cont, pass, fail, skip,
+// bench, the final PASS/FAIL and "no test files" lines), passes every input
+// byte through as output events attributed to the test current at that
+// moment, and on Close writes one final event with the run's result.
+//
+// Each event line reaches the sink in one call, the moment it is complete;
+// only report events wait on a stack until a later marker line flushes them.
+// Memory is bounded whatever the input: lines are cut at 4096 bytes for
+// parsing and at 1024 bytes per output event.
+//
+// A converter is used by one thread at a time. The sink must stay usable until
+// Close has returned; the converter never fails and ignores the sink's errors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmd/internal/verdictor/clock.h"
+#include "cmd/internal/verdictor/event.h"
+#include "cmd/internal/verdictor/line_buffer.h"
+
+namespace verdictor {
+
+// A bit set of converter options.
+using Mode = unsigned;
+// Events carry Time; report events and the final event carry Elapsed.
+inline constexpr Mode Timestamp = 1;
+
+// Receives the bytes of one event line (or internal-error line) per call.
+using Sink = std::function<void(std::string_view)>;
+
+class converter {
+ public:
+  // Use NewConverter.
+  converter(Sink w, std::string_view pkg, Mode mode, Clock clock);
+  converter(const converter&) = delete;
+  converter& operator=(const converter&) = delete;
+
+  // Converts b, writing the events it completes. Never fails and keeps none
+  // of b after it returns; returns b.size().
+  size_t Write(std::string_view b);
+  // Makes the final event's action "fail", whatever the output said. The
+  // command calls it when the test program's run reported an error, so that a
+  // program that crashed or exited non-zero never ends in "pass".
+  void MarkFailed();
+  // Writes what is still buffered as output, then the reports still pending
+  // (innermost first), then the final event.
+  // REQUIRES: called once, after the last Write (later calls do nothing).
+  void Close();
+
+ private:
+  // A report event waiting on the stack; it owns its test name, since the
+  // line it came from is reused.
+  struct report {
+    std::string_view action;
+    std::string test;
+    std::optional<double> elapsed;
+  };
+
+  void handleInputLine(std::string_view line);
+  void flushReport(size_t depth);
+  void writeEvent(event& e);
+  void writeOutputEvent(std::string_view out);
+
+  Sink w_;
+  std::string pkg_;
+  Mode mode_;
+  Clock clock_;
+  int64_t start_;
+  std::string testName_;
+  // The stack of pending reports is reports_[0, depth_); slots above depth_
+  // keep their storage for reuse.
+  std::vector<report> reports_;
+  size_t depth_ = 0;
+  std::string_view result_;
+  lineBuffer input_;
+  lineBuffer output_;
+  // The encoded event line; grows to the largest line seen and is reused.
+  std::unique_ptr<char[]> line_;
+  size_t lineCap_ = 0;
+  bool failed_ = false;
+  bool closed_ = false;
+};
+
+// The command's name for the converter type.
+using Converter = converter;
+
+// A converter writing to w, with pkg as every event's Package (left out when
+// empty), using the system clock.
+std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode);
+// The same with a clock of the caller's choosing.
+std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode, Clock clock);
+
+}  // namespace verdictor
