@@ -286,14 +286,14 @@ TEST(Check, TypesAndMethodSets) {
        {"package p\ntype List[T any] struct{ next *List[T]; val T }\nfunc (l *List[T]) Push(v T) {}\n"
         "type Num interface{ ~int | ~float64 }\nfunc Sum[T Num](xs ...T) T { var s T; return s }\n"
         "var L List[string]\nvar V = L.val\nvar S = Sum(1.5, 2)\n"},
-       "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n"
+       "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n  methods of *List: Push*\n"
        "type Num interface{~int | ~float64}\nvar S float64\n"
        "func Sum[T Num](xs ...T) T\nvar V string\n"},
       {"promoted methods of an embedded instance take its type arguments",
        {"package p\ntype Box[T any] struct{ v T }\nfunc (b *Box[T]) Get() T { return b.v }\n"
         "type S struct{ *Box[string] }\nvar s S\nvar G = s.Get\nvar V = s.Get()\n"
         "type Getter interface{ Get() string }\nvar _ Getter = s\n"},
-       "type Box[T any] struct{v T}\nvar G func() string\ntype Getter interface{Get() string}\n  methods of Getter: Get\n"
+       "type Box[T any] struct{v T}\n  methods of *Box: Get*\nvar G func() string\ntype Getter interface{Get() string}\n  methods of Getter: Get\n"
        "type S struct{*Box[string]}\n  methods of S: Get*\n  methods of *S: Get*\nvar V string\nvar s S\n"},
       {"inference through core types",
        {"package p\nfunc First[S ~[]E, E any](s S) E { var e E; return e }\n"

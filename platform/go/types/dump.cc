@@ -74,11 +74,9 @@ std::string DumpPackage(Package* pkg) {
           out += ' ';
           WriteType(out, n->Underlying(), q);
           out += '\n';
-          if (n->typeParams.empty()) {
-            methodSetLine(out, n, q);
-            Pointer ptr(n);
-            if (!IsInterfaceType(n)) methodSetLine(out, &ptr, q);
-          }
+          methodSetLine(out, n, q);
+          Pointer ptr(n);
+          if (!IsInterfaceType(n)) methodSetLine(out, &ptr, q);
           continue;
         }
         out += " = ";
