@@ -348,7 +348,7 @@ TEST(Check, DeclarationErrors) {
        "p/file0.go:3:11: []int does not satisfy comparable ([]int does not satisfy comparable)"},
       {"alias cycle", {"package p\ntype A = B\ntype B = A\n"}, "p/file0.go:2:6: invalid recursive type alias A"},
       {"recursive interface embedding", {"package p\ntype I interface{ J }\ntype J interface{ I }\n"},
-       "p/file0.go:3:8: invalid recursive type"},
+       "p/file0.go:3:8: invalid recursive type J"},
       {"duplicate method", {"package p\ntype T struct{}\nfunc (T) M() {}\nfunc (*T) M() {}\n"},
        "p/file0.go:4:11: method T.M already declared"},
       {"field and method with one name", {"package p\ntype T struct{ M int }\nfunc (T) M() {}\n"},

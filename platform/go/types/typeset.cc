@@ -56,10 +56,12 @@ class Completer {
  public:
   explicit Completer(Arena& arena) : arena_(arena) {}
 
-  std::optional<DeclError> complete(Interface* iface, Pos pos) {
+  // name: the type name through which iface is embedded, if any.
+  std::optional<DeclError> complete(Interface* iface, Pos pos, std::string_view name = {}) {
     if (iface->typeSet != nullptr) return std::nullopt;
     if (std::find(active_.begin(), active_.end(), iface) != active_.end()) {
-      return DeclError{pos, "invalid recursive type"};
+      return DeclError{pos, name.empty() ? std::string("invalid recursive type")
+                                         : "invalid recursive type " + std::string(name)};
     }
     active_.push_back(iface);
     auto* ts = arena_.New<TypeSet>();
@@ -86,11 +88,14 @@ class Completer {
     for (Type* e : iface->embeddeds) {
       TermList elem;
       if (e != nullptr && e->kind == TypeKind::Named && Underlying(e) == nullptr) {
-        note(DeclError{pos, "invalid recursive type"});
+        auto* named = Cast<Named>(e);
+        note(DeclError{pos, named->obj != nullptr ? "invalid recursive type " + std::string(named->obj->name)
+                                                  : std::string("invalid recursive type")});
         continue;
       }
       if (Interface* inner = embeddedInterface(e)) {
-        note(complete(inner, pos));
+        auto* named = As<Named>(e);
+        note(complete(inner, pos, named != nullptr && named->obj != nullptr ? named->obj->name : std::string_view()));
         if (inner->typeSet == nullptr) continue;
         for (Func* m : inner->typeSet->methods) addMethod(m, false);
         elem.all = inner->typeSet->allTypes;
