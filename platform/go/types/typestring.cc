@@ -1,5 +1,6 @@
 #include "platform/go/types/typestring.h"
 
+#include "platform/base/quote.h"
 #include "platform/go/types/universe.h"
 
 namespace go::types {
@@ -90,9 +91,8 @@ class Writer {
           }
           type(f->type);
           if (!s->Tag(i).empty()) {
-            out_ += " \"";
-            out_ += s->Tag(i);  // raw; good enough for diagnostics
-            out_ += '"';
+            out_ += ' ';
+            base::AppendQuote(out_, s->Tag(i));
           }
         }
         out_ += '}';
