@@ -1,0 +1,3 @@
+module parsepeer
+
+go 1.19

@@ -1,0 +1,99 @@
+#include "platform/go/ast/ast.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/go/ast/arena.h"
+#include "platform/go/ast/walk.h"
+
+namespace go::ast {
+namespace {
+
+Comment* comment(Arena& a, std::string_view text) {
+  auto* c = a.Make<Comment>();
+  c->kind = Kind::Comment;
+  c->text = text;
+  return c;
+}
+
+template <typename T>
+T* make(Arena& a) {
+  T* n = a.Make<T>();
+  n->kind = T::kKind;
+  return n;
+}
+
+TEST(Ast, Downcasts) {
+  Arena a;
+  Ident* id = make<Ident>(a);
+  Node* n = id;
+  EXPECT_TRUE(Is<Expr>(n));
+  EXPECT_FALSE(Is<Stmt>(n));
+  EXPECT_EQ(As<Ident>(n), id);
+  EXPECT_EQ(As<CallExpr>(n), nullptr);
+  EXPECT_EQ(As<Ident>(static_cast<Node*>(nullptr)), nullptr);
+  EXPECT_EQ(KindName(Kind::TypeSwitchStmt), "TypeSwitchStmt");
+  EXPECT_TRUE(IsDeclKind(Kind::FuncDecl));
+  EXPECT_TRUE(IsSpecKind(Kind::ImportSpec));
+}
+
+TEST(Ast, CommentText) {
+  Arena a;
+  struct Case {
+    std::vector<std::string_view> comments;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{"// Hello.", "//   indented"}, "Hello.\n  indented\n"},
+      {{"//go:noinline", "// Doc."}, "Doc.\n"},
+      {{"/* A\n\n\n B  */"}, " A\n\n B\n"},
+      {{"//", "// x", "//", "//", "// y", "//"}, "x\n\ny\n"},
+      {{"//line a.go:1", "//export F"}, ""},
+      {{"// a: b"}, "a: b\n"},
+  };
+  for (const Case& c : cases) {
+    auto* g = make<CommentGroup>(a);
+    std::vector<Comment*> list;
+    for (auto t : c.comments) list.push_back(comment(a, t));
+    g->list = a.CopyArray<Comment*>(list);
+    EXPECT_EQ(CommentText(g), c.want) << c.comments.front();
+  }
+  EXPECT_EQ(CommentText(nullptr), "");
+  EXPECT_TRUE(IsDirective("//go:build linux"));
+  EXPECT_TRUE(IsDirective("//lint:ignore x"));
+  EXPECT_FALSE(IsDirective("// go:build"));
+  EXPECT_FALSE(IsDirective("//Note: x"));
+}
+
+TEST(Ast, ArenaKeepsLargeAndManyObjects) {
+  Arena a;
+  std::vector<Ident*> ids;
+  for (int i = 0; i < 100000; ++i) ids.push_back(make<Ident>(a));
+  auto big = a.MakeArray<Pos>(1 << 20);
+  big.back() = 7;
+  EXPECT_EQ(ids.back()->kind, Kind::Ident);
+  EXPECT_EQ(big.back(), 7);
+  EXPECT_GE(a.BytesReserved(), sizeof(Pos) << 20);
+  EXPECT_EQ(a.CopyString("abc"), "abc");
+}
+
+TEST(Ast, InspectVisitsInSourceOrder) {
+  Arena a;
+  auto* x = make<Ident>(a);
+  x->name = "x";
+  auto* y = make<Ident>(a);
+  y->name = "y";
+  auto* bin = make<BinaryExpr>(a);
+  bin->x = x;
+  bin->y = y;
+  bin->op = Token::Add;
+  std::string seen;
+  Inspect(bin, [&](Node* n) {
+    if (auto* id = As<Ident>(n)) seen += id->name;
+    if (n == nullptr) seen += ".";
+    return true;
+  });
+  EXPECT_EQ(seen, "x.y..");
+}
+
+}  // namespace
+}  // namespace go::ast

@@ -1,0 +1,297 @@
+// Files, declarations and specs.
+#include "platform/base/quote.h"
+#include "platform/go/parser/parser.h"
+#include "platform/go/parser/parser_impl.h"
+
+namespace go::parser::internal {
+
+namespace {
+
+std::string_view trimSpace(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+// An import comment is the first comment after the package name on its line:
+// // import "path" or /* import "path" */.
+void Parser::setImportComment(ast::File* f, ast::CommentGroup* g) {
+  if (g == nullptr) return;
+  const ast::Comment* c = g->list.front();
+  std::string_view t = c->text;
+  if (t.substr(0, 2) == "//") {
+    t.remove_prefix(2);
+  } else if (t.size() >= 4) {
+    t = t.substr(2, t.size() - 4);
+  }
+  t = trimSpace(t);
+  if (t.substr(0, 6) != "import" || t.size() < 7 || (t[6] != ' ' && t[6] != '\t')) return;
+  t = trimSpace(t.substr(7));
+  if (t.empty() || (t[0] != '"' && t[0] != '`')) return;
+  auto path = base::Unquote(t);
+  if (!path.ok()) return;
+  f->importPath = arena_.CopyString(*path);
+  f->importCommentPos = c->slash;
+}
+
+ast::File* Parser::parseFile() {
+  auto* f = make<ast::File>();
+  f->doc = leadComment_;
+  f->packagePos = expect(Token::Package);
+  f->name = parseIdent();
+  if (f->name->name == "_") error(f->name->namePos, "invalid package name _");
+  expectSemi();
+  if (lineComment_ && line(ast::NodePos(lineComment_)) == line(f->name->namePos)) {
+    setImportComment(f, lineComment_);
+  }
+  if (!(mode_ & PackageClauseOnly)) {
+    size_t m = mark();
+    while (tok_ == Token::Import) push(parseGenDecl(Token::Import));
+    if (!(mode_ & ImportsOnly)) {
+      while (tok_ != Token::Eof) push(parseDecl());
+    }
+    f->decls = popList<ast::Decl>(m);
+    size_t im = mark();
+    for (ast::Decl* d : f->decls) {
+      auto* g = ast::As<ast::GenDecl>(d);
+      if (g == nullptr || g->tok != Token::Import) break;
+      for (ast::Spec* s : g->specs) push(s);
+    }
+    f->imports = popList<ast::ImportSpec>(im);
+  }
+  f->comments = arena_.CopyArray<ast::CommentGroup*>(comments_);
+  return f;
+}
+
+ast::Decl* Parser::parseDecl() {
+  switch (tok_) {
+    case Token::Const:
+    case Token::Type:
+    case Token::Var:
+      return parseGenDecl(tok_);
+    case Token::Func:
+      return parseFuncDecl();
+    case Token::Import:
+      error(pos_, "imports must appear before other declarations");
+    default:
+      errorExpected(pos_, "declaration");
+  }
+}
+
+ast::GenDecl* Parser::parseGenDecl(Token keyword) {
+  auto* d = make<ast::GenDecl>();
+  d->doc = leadComment_;
+  d->tok = keyword;
+  d->tokPos = expect(keyword);
+  auto spec = [&](int index) -> ast::Spec* {
+    switch (keyword) {
+      case Token::Import:
+        return parseImportSpec();
+      case Token::Type:
+        return parseTypeSpec();
+      default:
+        return parseValueSpec(keyword, index);
+    }
+  };
+  size_t m = mark();
+  if (tok_ == Token::LParen) {
+    d->lparen = pos_;
+    next();
+    for (int i = 0; tok_ != Token::RParen && tok_ != Token::Eof; ++i) push(spec(i));
+    d->rparen = expect(Token::RParen);
+    expectSemi();
+  } else {
+    push(spec(0));
+  }
+  d->specs = popList<ast::Spec>(m);
+  return d;
+}
+
+ast::Spec* Parser::parseImportSpec() {
+  auto* s = make<ast::ImportSpec>();
+  s->doc = leadComment_;
+  if (tok_ == Token::Ident) {
+    s->name = parseIdent();
+  } else if (tok_ == Token::Period) {
+    s->name = make<ast::Ident>();
+    s->name->namePos = pos_;
+    s->name->name = ".";
+    next();
+  }
+  if (tok_ != Token::String) errorExpected(pos_, "import path");
+  auto* path = make<ast::BasicLit>();
+  path->valuePos = pos_;
+  path->tok = Token::String;
+  path->value = keep(lit_);
+  if (lit_.size() <= 2) error(pos_, "invalid import path: empty");
+  next();
+  s->path = path;
+  s->endPos = ast::NodeEnd(path);
+  expectSemi();
+  s->comment = lineComment_;
+  return s;
+}
+
+ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
+  auto* s = make<ast::ValueSpec>();
+  s->doc = leadComment_;
+  Pos start = pos_;
+  s->names = parseIdentList();
+  if (tok_ != Token::Assign && tok_ != Token::Semicolon && tok_ != Token::RParen) s->type = parseType();
+  if (tok_ == Token::Assign) {
+    next();
+    s->values = parseExprList();
+  }
+  if (keyword == Token::Var && s->type == nullptr && s->values.empty()) {
+    error(start, "missing variable type or initialization");
+  }
+  if (keyword == Token::Const && s->values.empty() && (index == 0 || s->type != nullptr)) {
+    error(start, "missing init expr for const declaration");
+  }
+  expectSemi();
+  s->comment = lineComment_;
+  return s;
+}
+
+namespace {
+
+bool isTypeElem(const ast::Expr* x) {
+  switch (x->kind) {
+    case ast::Kind::ArrayType:
+    case ast::Kind::StructType:
+    case ast::Kind::FuncType:
+    case ast::Kind::InterfaceType:
+    case ast::Kind::MapType:
+    case ast::Kind::ChanType:
+      return true;
+    case ast::Kind::BinaryExpr: {
+      auto* b = ast::Cast<ast::BinaryExpr>(x);
+      return isTypeElem(b->x) || isTypeElem(b->y);
+    }
+    case ast::Kind::UnaryExpr:
+      return ast::Cast<ast::UnaryExpr>(x)->op == Token::Tilde;
+    case ast::Kind::ParenExpr:
+      return isTypeElem(ast::Cast<ast::ParenExpr>(x)->x);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ast::Spec* Parser::parseTypeSpec() {
+  auto* s = make<ast::TypeSpec>();
+  s->doc = leadComment_;
+  s->name = parseIdent();
+  if (tok_ == Token::LBrack) {
+    Pos lbrack = pos_;
+    next();
+    if (tok_ == Token::Ident) {
+      // An array length or the first type parameter: "type A [N]int",
+      // "type G[P any] ...". A lone name before ']' or a text that also reads
+      // as an expression ("P *C") is an array length.
+      ast::Ident* id = parseIdent();
+      ast::Expr* x = id;
+      if (tok_ != Token::LBrack) {
+        ++exprLev_;
+        x = parseBinaryExpr(parsePrimaryExpr(id), token::LowestPrec + 1);
+        --exprLev_;
+      }
+      bool force = tok_ == Token::Comma;
+      ast::Ident* pname = nullptr;
+      ast::Expr* ptype = nullptr;
+      // Split x into a parameter name and its constraint where it can be.
+      auto extract = [&](auto& self, ast::Expr* e, bool forced) -> void {
+        if (auto* n = ast::As<ast::Ident>(e)) {
+          pname = n;
+          return;
+        }
+        if (auto* b = ast::As<ast::BinaryExpr>(e)) {
+          if (b->op == Token::Mul) {
+            if (auto* n = ast::As<ast::Ident>(b->x); n && (forced || isTypeElem(b->y))) {
+              auto* star = make<ast::StarExpr>();
+              star->star = b->opPos;
+              star->x = b->y;
+              pname = n;
+              ptype = star;
+            }
+          } else if (b->op == Token::Or) {
+            self(self, b->x, forced || isTypeElem(b->y));
+            if (pname && ptype) {
+              auto* u = make<ast::BinaryExpr>();
+              u->x = ptype;
+              u->opPos = b->opPos;
+              u->op = Token::Or;
+              u->y = b->y;
+              ptype = u;
+            } else {
+              pname = nullptr;
+              ptype = nullptr;
+            }
+          }
+          return;
+        }
+        if (auto* c = ast::As<ast::CallExpr>(e)) {
+          auto* n = ast::As<ast::Ident>(c->fun);
+          if (n && c->args.size() == 1 && c->ellipsis == NoPos && (forced || isTypeElem(c->args[0]))) {
+            pname = n;
+            ptype = c->args[0];
+          }
+        }
+      };
+      extract(extract, x, force);
+      if (pname && (ptype || tok_ != Token::RBrack)) {
+        s->typeParams = parseTypeParams(lbrack, pname, ptype);
+        if (tok_ == Token::Assign) error(pos_, "generic type cannot be alias");
+        s->type = parseType();
+      } else {
+        s->type = parseArrayType(lbrack, x);
+      }
+    } else {
+      s->type = parseArrayType(lbrack, nullptr);
+    }
+  } else {
+    if (tok_ == Token::Assign) {
+      s->assign = pos_;
+      next();
+    }
+    s->type = parseType();
+  }
+  expectSemi();
+  s->comment = lineComment_;
+  return s;
+}
+
+ast::FuncDecl* Parser::parseFuncDecl() {
+  auto* d = make<ast::FuncDecl>();
+  d->doc = leadComment_;
+  Pos funcPos = expect(Token::Func);
+  if (tok_ == Token::LParen) {
+    d->recv = parseParameters();
+    if (d->recv->list.empty()) error(d->recv->opening, "method has no receiver");
+  }
+  d->name = parseIdent();
+  auto* ft = make<ast::FuncType>();
+  ft->funcPos = funcPos;
+  if (tok_ == Token::LBrack) {
+    Pos lbrack = pos_;
+    next();
+    if (tok_ == Token::RBrack) error(pos_, "empty type parameter list");
+    ft->typeParams = parseTypeParams(lbrack, nullptr, nullptr);
+    if (d->recv) error(lbrack, "method must have no type parameters");
+  }
+  ft->params = parseParameters();
+  ft->results = parseResult();
+  d->type = ft;
+  if (tok_ == Token::LBrace) {
+    ++exprLev_;
+    d->body = parseBlock();
+    --exprLev_;
+  }
+  expectSemi();
+  return d;
+}
+
+}  // namespace go::parser::internal

@@ -1,0 +1,333 @@
+// Expressions, including type expressions in operand position.
+#include "platform/go/parser/parser.h"
+#include "platform/go/parser/parser_impl.h"
+
+namespace go::parser::internal {
+
+ast::Expr* Parser::parseExpr() { return parseBinaryExpr(nullptr, token::LowestPrec + 1); }
+
+ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1) {
+  ast::Expr* x = lhs ? lhs : parseUnaryExpr();
+  int links = 0;
+  while (true) {
+    int prec = token::Precedence(tok_);
+    if (prec < prec1) {
+      chain_ -= links;
+      return x;
+    }
+    ++links;
+    if (++chain_ + depth_ > kMaxTreeDepth) error(pos_, "expression too deeply nested");
+    auto* b = make<ast::BinaryExpr>();
+    b->x = x;
+    b->opPos = pos_;
+    b->op = tok_;
+    next();
+    b->y = parseBinaryExpr(nullptr, prec + 1);
+    x = b;
+  }
+}
+
+ast::Expr* Parser::parseUnaryExpr() {
+  Depth depth(*this);
+  switch (tok_) {
+    case Token::Add:
+    case Token::Sub:
+    case Token::Not:
+    case Token::Xor:
+    case Token::And:
+    case Token::Tilde: {
+      auto* u = make<ast::UnaryExpr>();
+      u->opPos = pos_;
+      u->op = tok_;
+      next();
+      u->x = parseUnaryExpr();
+      return u;
+    }
+    case Token::Arrow: {
+      Pos arrow = pos_;
+      next();
+      ast::Expr* x = parseUnaryExpr();
+      if (auto* ct = ast::As<ast::ChanType>(x)) {
+        // <-chan T: the arrow belongs to the channel type. Re-associate
+        // "<- chan<- chan T" as "<-chan (<-chan T)".
+        ast::ChanDir dir = ast::ChanSend;
+        while (ct != nullptr && dir == ast::ChanSend) {
+          if (ct->dir == ast::ChanRecv) errorExpected(ct->arrow, "'chan'");
+          Pos nextArrow = ct->arrow;
+          ct->begin = arrow;
+          ct->arrow = arrow;
+          arrow = nextArrow;
+          dir = ct->dir;
+          ct->dir = ast::ChanRecv;
+          ct = ast::As<ast::ChanType>(ct->value);
+        }
+        if (dir == ast::ChanSend) errorExpected(arrow, "channel type");
+        return x;
+      }
+      auto* u = make<ast::UnaryExpr>();
+      u->opPos = arrow;
+      u->op = Token::Arrow;
+      u->x = x;
+      return u;
+    }
+    case Token::Mul: {
+      auto* s = make<ast::StarExpr>();
+      s->star = pos_;
+      next();
+      s->x = parseUnaryExpr();
+      return s;
+    }
+    default:
+      return parsePrimaryExpr(nullptr);
+  }
+}
+
+namespace {
+
+// Composite literal types that a '{' may follow. Inside control clauses a
+// bare type name followed by '{' opens the block instead.
+bool isLiteralType(const ast::Expr* x, bool inControlClause) {
+  switch (x->kind) {
+    case ast::Kind::Ident:
+    case ast::Kind::SelectorExpr:
+    case ast::Kind::IndexExpr:
+    case ast::Kind::IndexListExpr:
+      return !inControlClause;
+    case ast::Kind::ArrayType:
+    case ast::Kind::StructType:
+    case ast::Kind::MapType:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
+  if (x == nullptr) x = parseOperand();
+  int links = 0;
+  while (true) {
+    if (++links > 1 && ++chain_ + depth_ > kMaxTreeDepth) error(pos_, "expression too deeply nested");
+    switch (tok_) {
+      case Token::Period: {
+        next();
+        if (tok_ == Token::Ident) {
+          auto* sel = make<ast::SelectorExpr>();
+          sel->x = x;
+          sel->sel = parseIdent();
+          x = sel;
+        } else if (tok_ == Token::LParen) {
+          auto* ta = make<ast::TypeAssertExpr>();
+          ta->x = x;
+          ta->lparen = pos_;
+          next();
+          if (tok_ == Token::Type) {
+            next();  // x.(type) of a type switch
+          } else {
+            ta->type = parseType();
+          }
+          ta->rparen = expect(Token::RParen);
+          x = ta;
+        } else {
+          errorExpected(pos_, "selector or type assertion");
+        }
+        break;
+      }
+      case Token::LBrack:
+        x = parseIndexOrSlice(x);
+        break;
+      case Token::LParen:
+        x = parseCall(x);
+        break;
+      case Token::LBrace: {
+        ast::Expr* t = ast::Unparen(x);
+        if (!isLiteralType(t, exprLev_ < 0)) {
+          chain_ -= links - 1;
+          return x;
+        }
+        if (t != x) error(ast::NodePos(x), "cannot parenthesize type in composite literal");
+        x = parseLiteralValue(x);
+        break;
+      }
+      default:
+        chain_ -= links - 1;
+        return x;
+    }
+  }
+}
+
+ast::Expr* Parser::parseOperand() {
+  switch (tok_) {
+    case Token::Ident:
+      return parseIdent();
+    case Token::Int:
+    case Token::Float:
+    case Token::Imag:
+    case Token::Char:
+    case Token::String: {
+      auto* lit = make<ast::BasicLit>();
+      lit->valuePos = pos_;
+      lit->tok = tok_;
+      lit->value = keep(lit_);
+      next();
+      return lit;
+    }
+    case Token::LParen: {
+      Depth depth(*this);
+      auto* p = make<ast::ParenExpr>();
+      p->lparen = pos_;
+      next();
+      ++exprLev_;
+      p->x = parseExpr();
+      --exprLev_;
+      p->rparen = expect(Token::RParen);
+      return p;
+    }
+    case Token::Func:
+      return parseFuncTypeOrLit();
+    default:
+      break;
+  }
+  if (ast::Expr* t = tryType()) return t;
+  errorExpected(pos_, "operand");
+}
+
+ast::Expr* Parser::parseFuncTypeOrLit() {
+  Pos funcPos = expect(Token::Func);
+  ast::FuncType* ft = parseSignature(funcPos, false);
+  if (tok_ != Token::LBrace) return ft;
+  auto* lit = make<ast::FuncLit>();
+  lit->type = ft;
+  ++exprLev_;
+  lit->body = parseBlock();
+  --exprLev_;
+  return lit;
+}
+
+ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
+  Pos lbrack = expect(Token::LBrack);
+  if (tok_ == Token::RBrack) errorExpected(pos_, "operand");
+  ++exprLev_;
+  ast::Expr* index[3] = {nullptr, nullptr, nullptr};
+  Pos colons[2] = {NoPos, NoPos};
+  int ncolons = 0;
+  if (tok_ != Token::Colon) index[0] = parseExpr();
+  while (tok_ == Token::Colon && ncolons < 2) {
+    colons[ncolons++] = pos_;
+    next();
+    if (tok_ != Token::Colon && tok_ != Token::RBrack && tok_ != Token::Eof) index[ncolons] = parseExpr();
+  }
+  size_t m = mark();
+  bool list = false;
+  if (ncolons == 0 && tok_ == Token::Comma) {
+    // An instantiation with several type arguments.
+    list = true;
+    push(index[0]);
+    while (tok_ == Token::Comma) {
+      next();
+      if (tok_ == Token::RBrack) break;
+      push(parseType());
+    }
+  }
+  --exprLev_;
+  Pos rbrack = expectClosing(Token::RBrack, "index or type argument list");
+  if (ncolons > 0) {
+    auto* s = make<ast::SliceExpr>();
+    s->x = x;
+    s->lbrack = lbrack;
+    s->low = index[0];
+    s->high = index[1];
+    s->max = index[2];
+    s->rbrack = rbrack;
+    if (ncolons == 2) {
+      s->slice3 = true;
+      if (index[1] == nullptr) error(colons[1], "middle index required in 3-index slice");
+      if (index[2] == nullptr) error(rbrack, "final index required in 3-index slice");
+    }
+    return s;
+  }
+  if (list) {
+    auto args = popList<ast::Expr>(m);
+    if (args.size() > 1) {
+      auto* ix = make<ast::IndexListExpr>();
+      ix->x = x;
+      ix->lbrack = lbrack;
+      ix->indices = args;
+      ix->rbrack = rbrack;
+      return ix;
+    }
+  }
+  auto* ix = make<ast::IndexExpr>();
+  ix->x = x;
+  ix->lbrack = lbrack;
+  ix->index = index[0];
+  ix->rbrack = rbrack;
+  return ix;
+}
+
+ast::Expr* Parser::parseCall(ast::Expr* fun) {
+  auto* c = make<ast::CallExpr>();
+  c->fun = fun;
+  c->lparen = expect(Token::LParen);
+  ++exprLev_;
+  size_t m = mark();
+  while (tok_ != Token::RParen && tok_ != Token::Eof && c->ellipsis == NoPos) {
+    push(parseExpr());
+    if (tok_ == Token::Ellipsis) {
+      c->ellipsis = pos_;
+      next();
+    }
+    if (!atComma("argument list", Token::RParen)) break;
+    next();
+  }
+  --exprLev_;
+  c->args = popList<ast::Expr>(m);
+  c->rparen = expectClosing(Token::RParen, "argument list");
+  return c;
+}
+
+ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
+  Depth depth(*this);
+  auto* lit = make<ast::CompositeLit>();
+  lit->type = type;
+  lit->lbrace = expect(Token::LBrace);
+  ++exprLev_;
+  size_t m = mark();
+  while (tok_ != Token::RBrace && tok_ != Token::Eof) {
+    push(parseElement());
+    if (!atComma("composite literal", Token::RBrace)) break;
+    next();
+  }
+  --exprLev_;
+  lit->elts = popList<ast::Expr>(m);
+  lit->rbrace = expectClosing(Token::RBrace, "composite literal");
+  return lit;
+}
+
+ast::Expr* Parser::parseElement() {
+  auto value = [&]() -> ast::Expr* {
+    if (tok_ == Token::LBrace) return parseLiteralValue(nullptr);
+    return parseExpr();
+  };
+  ast::Expr* x = value();
+  if (tok_ != Token::Colon) return x;
+  auto* kv = make<ast::KeyValueExpr>();
+  kv->key = x;
+  kv->colon = pos_;
+  next();
+  kv->value = value();
+  return kv;
+}
+
+ast::List<ast::Expr> Parser::parseExprList() {
+  size_t m = mark();
+  push(parseExpr());
+  while (tok_ == Token::Comma) {
+    next();
+    push(parseExpr());
+  }
+  return popList<ast::Expr>(m);
+}
+
+}  // namespace go::parser::internal

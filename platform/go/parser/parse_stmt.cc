@@ -1,0 +1,457 @@
+// Statements.
+#include "platform/go/parser/parser.h"
+#include "platform/go/parser/parser_impl.h"
+
+namespace go::parser::internal {
+
+ast::List<ast::Stmt> Parser::parseStmtList() {
+  size_t m = mark();
+  while (tok_ != Token::Case && tok_ != Token::Default && tok_ != Token::RBrace && tok_ != Token::Eof) {
+    push(parseStmt());
+  }
+  return popList<ast::Stmt>(m);
+}
+
+ast::BlockStmt* Parser::parseBlock() {
+  auto* b = make<ast::BlockStmt>();
+  b->lbrace = expect(Token::LBrace);
+  b->list = parseStmtList();
+  b->rbrace = expect(Token::RBrace);
+  return b;
+}
+
+ast::Stmt* Parser::parseStmt() {
+  Depth depth(*this);
+  switch (tok_) {
+    case Token::Const:
+    case Token::Type:
+    case Token::Var: {
+      auto* d = make<ast::DeclStmt>();
+      d->decl = parseGenDecl(tok_);
+      return d;
+    }
+    case Token::Ident:
+    case Token::Int:
+    case Token::Float:
+    case Token::Imag:
+    case Token::Char:
+    case Token::String:
+    case Token::Func:
+    case Token::LParen:
+    case Token::LBrack:
+    case Token::Struct:
+    case Token::Map:
+    case Token::Chan:
+    case Token::Interface:
+    case Token::Add:
+    case Token::Sub:
+    case Token::Mul:
+    case Token::And:
+    case Token::Xor:
+    case Token::Arrow:
+    case Token::Not: {
+      bool isRange = false;
+      ast::Stmt* s = parseSimpleStmt(labelOk, &isRange);
+      if (!ast::Is<ast::LabeledStmt>(s)) expectSemi();
+      return s;
+    }
+    case Token::Go:
+    case Token::Defer:
+      return parseGoDefer(tok_);
+    case Token::Return:
+      return parseReturn();
+    case Token::Break:
+    case Token::Continue:
+    case Token::Goto:
+    case Token::Fallthrough:
+      return parseBranch();
+    case Token::LBrace: {
+      ast::BlockStmt* b = parseBlock();
+      expectSemi();
+      return b;
+    }
+    case Token::If:
+      return parseIf();
+    case Token::Switch:
+      return parseSwitch();
+    case Token::Select:
+      return parseSelect();
+    case Token::For:
+      return parseFor();
+    case Token::Semicolon: {
+      auto* e = make<ast::EmptyStmt>();
+      e->semicolon = pos_;
+      e->implicit = lit_ == "\n";
+      next();
+      return e;
+    }
+    case Token::RBrace: {
+      // A label before a closing brace labels an empty statement.
+      auto* e = make<ast::EmptyStmt>();
+      e->semicolon = pos_;
+      e->implicit = true;
+      return e;
+    }
+    default:
+      errorExpected(pos_, "statement");
+  }
+}
+
+ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
+  *isRange = false;
+  if (mode == rangeOk && tok_ == Token::Range) {
+    // for range x
+    auto* r = make<ast::RangeStmt>();
+    r->rangePos = pos_;
+    next();
+    r->x = parseExpr();
+    *isRange = true;
+    return r;
+  }
+  auto lhs = parseExprList();
+  switch (tok_) {
+    case Token::Define:
+    case Token::Assign:
+    case Token::AddAssign:
+    case Token::SubAssign:
+    case Token::MulAssign:
+    case Token::QuoAssign:
+    case Token::RemAssign:
+    case Token::AndAssign:
+    case Token::OrAssign:
+    case Token::XorAssign:
+    case Token::ShlAssign:
+    case Token::ShrAssign:
+    case Token::AndNotAssign: {
+      Pos tokPos = pos_;
+      Token tok = tok_;
+      next();
+      if (mode == rangeOk && tok_ == Token::Range && (tok == Token::Define || tok == Token::Assign)) {
+        auto* r = make<ast::RangeStmt>();
+        r->tokPos = tokPos;
+        r->tok = tok;
+        r->rangePos = pos_;
+        next();
+        if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[2]), "at most 2 expressions");
+        r->key = lhs[0];
+        if (lhs.size() > 1) r->value = lhs[1];
+        r->x = parseExpr();
+        *isRange = true;
+        return r;
+      }
+      auto* a = make<ast::AssignStmt>();
+      a->lhs = lhs;
+      a->tokPos = tokPos;
+      a->tok = tok;
+      a->rhs = parseExprList();
+      if (tok != Token::Define && tok != Token::Assign && (lhs.size() > 1 || a->rhs.size() > 1)) {
+        error(tokPos,
+              "assignment operation " + std::string(token::String(tok)) + " requires single-valued expressions");
+      }
+      return a;
+    }
+    default:
+      break;
+  }
+  if (lhs.size() > 1) {
+    errorExpected(pos_, "':=' or '=' after expression list");
+  }
+  ast::Expr* x = lhs[0];
+  switch (tok_) {
+    case Token::Colon: {
+      auto* label = ast::As<ast::Ident>(x);
+      if (mode != labelOk || label == nullptr) break;
+      auto* l = make<ast::LabeledStmt>();
+      l->label = label;
+      l->colon = pos_;
+      next();
+      l->stmt = parseStmt();
+      return l;
+    }
+    case Token::Arrow: {
+      auto* s = make<ast::SendStmt>();
+      s->chan = x;
+      s->arrow = pos_;
+      next();
+      s->value = parseExpr();
+      return s;
+    }
+    case Token::Inc:
+    case Token::Dec: {
+      auto* s = make<ast::IncDecStmt>();
+      s->x = x;
+      s->tokPos = pos_;
+      s->tok = tok_;
+      next();
+      return s;
+    }
+    default:
+      break;
+  }
+  auto* e = make<ast::ExprStmt>();
+  e->x = x;
+  return e;
+}
+
+ast::Stmt* Parser::parseGoDefer(Token keyword) {
+  Pos p = expect(keyword);
+  ast::Expr* x = parseExpr();
+  auto* call = ast::As<ast::CallExpr>(x);
+  std::string what = keyword == Token::Go ? "go" : "defer";
+  if (call == nullptr) {
+    if (ast::Is<ast::CallExpr>(ast::Unparen(x)))
+      error(ast::NodePos(x), "expression in " + what + " must not be parenthesized");
+    error(ast::NodePos(x), "expression in " + what + " must be function call");
+  }
+  expectSemi();
+  if (keyword == Token::Go) {
+    auto* s = make<ast::GoStmt>();
+    s->goPos = p;
+    s->call = call;
+    return s;
+  }
+  auto* s = make<ast::DeferStmt>();
+  s->deferPos = p;
+  s->call = call;
+  return s;
+}
+
+ast::Stmt* Parser::parseReturn() {
+  auto* r = make<ast::ReturnStmt>();
+  r->returnPos = expect(Token::Return);
+  if (tok_ != Token::Semicolon && tok_ != Token::RBrace) r->results = parseExprList();
+  expectSemi();
+  return r;
+}
+
+ast::Stmt* Parser::parseBranch() {
+  auto* b = make<ast::BranchStmt>();
+  b->tokPos = pos_;
+  b->tok = tok_;
+  next();
+  if (b->tok != Token::Fallthrough && tok_ == Token::Ident) b->label = parseIdent();
+  expectSemi();
+  return b;
+}
+
+ast::Expr* Parser::makeExpr(ast::Stmt* s, std::string_view want) {
+  if (s == nullptr) return nullptr;
+  if (auto* e = ast::As<ast::ExprStmt>(s)) return e->x;
+  std::string found = ast::Is<ast::AssignStmt>(s) ? "assignment" : "simple statement";
+  error(ast::NodePos(s),
+        "expected " + std::string(want) + ", found " + found + " (missing parentheses around composite literal?)");
+}
+
+ast::Stmt* Parser::parseIf() {
+  Depth depth(*this);
+  auto* s = make<ast::IfStmt>();
+  s->ifPos = expect(Token::If);
+  if (tok_ == Token::LBrace) error(pos_, "missing condition in if statement");
+  int outer = exprLev_;
+  exprLev_ = -1;
+  ast::Stmt* init = nullptr;
+  ast::Stmt* cond = nullptr;
+  bool isRange;
+  if (tok_ != Token::Semicolon) init = parseSimpleStmt(basic, &isRange);
+  if (tok_ == Token::Semicolon) {
+    Pos semi = pos_;
+    bool newline = lit_ == "\n";
+    next();
+    if (tok_ == Token::LBrace) {
+      if (newline) error(semi, "unexpected newline, expected '{' after if clause");
+      error(pos_, "missing condition in if statement");
+    }
+    cond = parseSimpleStmt(basic, &isRange);
+  } else {
+    cond = init;
+    init = nullptr;
+  }
+  exprLev_ = outer;
+  s->init = init;
+  s->cond = makeExpr(cond, "boolean expression");
+  s->body = parseBlock();
+  if (tok_ == Token::Else) {
+    next();
+    if (tok_ == Token::If) {
+      s->elseStmt = parseIf();
+    } else if (tok_ == Token::LBrace) {
+      s->elseStmt = parseBlock();
+      expectSemi();
+    } else {
+      errorExpected(pos_, "if statement or block");
+    }
+  } else {
+    expectSemi();
+  }
+  return s;
+}
+
+ast::Stmt* Parser::parseCaseClause() {
+  auto* c = make<ast::CaseClause>();
+  c->casePos = pos_;
+  if (tok_ == Token::Case) {
+    next();
+    c->list = parseExprList();
+  } else {
+    expect(Token::Default);
+  }
+  c->colon = expect(Token::Colon);
+  c->body = parseStmtList();
+  return c;
+}
+
+namespace {
+
+bool isTypeSwitchGuard(const ast::Stmt* s) {
+  auto isGuard = [](const ast::Expr* x) {
+    auto* ta = ast::As<ast::TypeAssertExpr>(x);
+    return ta != nullptr && ta->type == nullptr;
+  };
+  if (auto* e = ast::As<ast::ExprStmt>(s)) return isGuard(e->x);
+  if (auto* a = ast::As<ast::AssignStmt>(s)) {
+    return a->tok == Token::Define && a->lhs.size() == 1 && a->rhs.size() == 1 && isGuard(a->rhs[0]);
+  }
+  return false;
+}
+
+}  // namespace
+
+ast::Stmt* Parser::parseSwitch() {
+  Pos switchPos = expect(Token::Switch);
+  ast::Stmt* s1 = nullptr;
+  ast::Stmt* s2 = nullptr;
+  bool isRange;
+  if (tok_ != Token::LBrace) {
+    int outer = exprLev_;
+    exprLev_ = -1;
+    if (tok_ != Token::Semicolon) s2 = parseSimpleStmt(basic, &isRange);
+    if (tok_ == Token::Semicolon) {
+      next();
+      s1 = s2;
+      s2 = nullptr;
+      if (tok_ != Token::LBrace) s2 = parseSimpleStmt(basic, &isRange);
+    }
+    exprLev_ = outer;
+  }
+  bool typeSwitch = isTypeSwitchGuard(s2);
+  auto* body = make<ast::BlockStmt>();
+  body->lbrace = expect(Token::LBrace);
+  size_t m = mark();
+  while (tok_ == Token::Case || tok_ == Token::Default) push(parseCaseClause());
+  body->list = popList<ast::Stmt>(m);
+  body->rbrace = expect(Token::RBrace);
+  expectSemi();
+  if (typeSwitch) {
+    auto* ts = make<ast::TypeSwitchStmt>();
+    ts->switchPos = switchPos;
+    ts->init = s1;
+    ts->assign = s2;
+    ts->body = body;
+    return ts;
+  }
+  auto* sw = make<ast::SwitchStmt>();
+  sw->switchPos = switchPos;
+  sw->init = s1;
+  sw->tag = makeExpr(s2, "switch expression");
+  sw->body = body;
+  return sw;
+}
+
+ast::Stmt* Parser::parseCommClause() {
+  auto* c = make<ast::CommClause>();
+  c->casePos = pos_;
+  if (tok_ == Token::Case) {
+    next();
+    auto lhs = parseExprList();
+    if (tok_ == Token::Arrow) {
+      if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
+      auto* s = make<ast::SendStmt>();
+      s->chan = lhs[0];
+      s->arrow = pos_;
+      next();
+      s->value = parseExpr();
+      c->comm = s;
+    } else if (tok_ == Token::Assign || tok_ == Token::Define) {
+      if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[0]), "1 or 2 expressions");
+      auto* a = make<ast::AssignStmt>();
+      a->lhs = lhs;
+      a->tokPos = pos_;
+      a->tok = tok_;
+      next();
+      ast::Expr* rhs = parseExpr();
+      a->rhs = arena_.CopyArray<ast::Expr*>(std::span<ast::Expr* const>(&rhs, 1));
+      c->comm = a;
+    } else {
+      if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
+      auto* e = make<ast::ExprStmt>();
+      e->x = lhs[0];
+      c->comm = e;
+    }
+  } else {
+    expect(Token::Default);
+  }
+  c->colon = expect(Token::Colon);
+  c->body = parseStmtList();
+  return c;
+}
+
+ast::Stmt* Parser::parseSelect() {
+  auto* s = make<ast::SelectStmt>();
+  s->selectPos = expect(Token::Select);
+  auto* body = make<ast::BlockStmt>();
+  body->lbrace = expect(Token::LBrace);
+  size_t m = mark();
+  while (tok_ == Token::Case || tok_ == Token::Default) push(parseCommClause());
+  body->list = popList<ast::Stmt>(m);
+  body->rbrace = expect(Token::RBrace);
+  expectSemi();
+  s->body = body;
+  return s;
+}
+
+ast::Stmt* Parser::parseFor() {
+  Pos forPos = expect(Token::For);
+  ast::Stmt* s1 = nullptr;
+  ast::Stmt* s2 = nullptr;
+  ast::Stmt* s3 = nullptr;
+  bool isRange = false;
+  if (tok_ != Token::LBrace) {
+    int outer = exprLev_;
+    exprLev_ = -1;
+    if (tok_ != Token::Semicolon) s2 = parseSimpleStmt(rangeOk, &isRange);
+    if (!isRange && tok_ == Token::Semicolon) {
+      next();
+      s1 = s2;
+      s2 = nullptr;
+      bool dummy;
+      if (tok_ != Token::Semicolon) {
+        if (tok_ == Token::LBrace) error(pos_, "expected for loop condition");
+        s2 = parseSimpleStmt(basic, &dummy);
+      }
+      if (tok_ != Token::Semicolon) errorExpected(pos_, "';'");
+      next();
+      if (tok_ != Token::LBrace) s3 = parseSimpleStmt(basic, &dummy);
+    }
+    exprLev_ = outer;
+  }
+  ast::BlockStmt* body = parseBlock();
+  expectSemi();
+  if (isRange) {
+    auto* r = ast::Cast<ast::RangeStmt>(s2);
+    r->forPos = forPos;
+    r->body = body;
+    return r;
+  }
+  if (auto* a = ast::As<ast::AssignStmt>(s3); a && a->tok == Token::Define) {
+    error(a->tokPos, "cannot declare in post statement of for loop");
+  }
+  auto* f = make<ast::ForStmt>();
+  f->forPos = forPos;
+  f->init = s1;
+  f->cond = makeExpr(s2, "for loop condition");
+  f->post = s3;
+  f->body = body;
+  return f;
+}
+
+}  // namespace go::parser::internal

@@ -1,0 +1,536 @@
+// Types, fields, parameters and type parameters.
+#include "platform/go/parser/parser.h"
+#include "platform/go/parser/parser_impl.h"
+
+namespace go::parser::internal {
+
+ast::Expr* Parser::parseType() {
+  ast::Expr* t = tryType();
+  if (t == nullptr) errorExpected(pos_, "type");
+  return t;
+}
+
+ast::Expr* Parser::tryType() {
+  Depth depth(*this);
+  switch (tok_) {
+    case Token::Ident: {
+      ast::Expr* t = parseTypeName();
+      if (tok_ == Token::LBrack) t = parseTypeInstance(t);
+      return t;
+    }
+    case Token::LBrack: {
+      Pos lbrack = pos_;
+      next();
+      return parseArrayType(lbrack, nullptr);
+    }
+    case Token::Struct:
+      return parseStructType();
+    case Token::Mul: {
+      auto* s = make<ast::StarExpr>();
+      s->star = pos_;
+      next();
+      s->x = parseType();
+      return s;
+    }
+    case Token::Func: {
+      Pos funcPos = pos_;
+      next();
+      return parseSignature(funcPos, false);
+    }
+    case Token::Interface:
+      return parseInterfaceType();
+    case Token::Map:
+      return parseMapType();
+    case Token::Chan:
+    case Token::Arrow:
+      return parseChanType();
+    case Token::LParen: {
+      auto* p = make<ast::ParenExpr>();
+      p->lparen = pos_;
+      next();
+      p->x = parseType();
+      p->rparen = expect(Token::RParen);
+      return p;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+ast::Expr* Parser::parseTypeName() {
+  ast::Ident* id = parseIdent();
+  if (tok_ != Token::Period) return id;
+  next();
+  auto* sel = make<ast::SelectorExpr>();
+  sel->x = id;
+  sel->sel = parseIdent();
+  return sel;
+}
+
+ast::Expr* Parser::parseTypeInstance(ast::Expr* x) {
+  Pos lbrack = expect(Token::LBrack);
+  size_t m = mark();
+  ++exprLev_;
+  while (tok_ != Token::RBrack && tok_ != Token::Eof) {
+    push(parseType());
+    if (!atComma("type argument list", Token::RBrack)) break;
+    next();
+  }
+  --exprLev_;
+  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  auto args = popList<ast::Expr>(m);
+  if (args.empty()) error(rbrack, "expected type argument list");
+  if (args.size() == 1) {
+    auto* ix = make<ast::IndexExpr>();
+    ix->x = x;
+    ix->lbrack = lbrack;
+    ix->index = args[0];
+    ix->rbrack = rbrack;
+    return ix;
+  }
+  auto* ix = make<ast::IndexListExpr>();
+  ix->x = x;
+  ix->lbrack = lbrack;
+  ix->indices = args;
+  ix->rbrack = rbrack;
+  return ix;
+}
+
+// After '[' (and, when len is given, the length expression): the rest of an
+// array or slice type.
+ast::Expr* Parser::parseArrayType(Pos lbrack, ast::Expr* len) {
+  auto* a = make<ast::ArrayType>();
+  a->lbrack = lbrack;
+  if (len == nullptr) {
+    if (tok_ == Token::RBrack) {
+      next();
+      a->elt = parseType();
+      return a;
+    }
+    ++exprLev_;
+    if (tok_ == Token::Ellipsis) {
+      auto* e = make<ast::Ellipsis>();
+      e->ellipsis = pos_;
+      next();
+      len = e;
+    } else {
+      len = parseExpr();
+    }
+    --exprLev_;
+  }
+  if (tok_ == Token::Comma) error(pos_, "unexpected comma; expecting ]");
+  expect(Token::RBrack);
+  a->len = len;
+  a->elt = parseType();
+  return a;
+}
+
+// name '[' ... in a field or parameter: a field "name [N]T" / "name []T", or an
+// instantiated type "name[A, B]". *isArray tells which.
+ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray) {
+  Pos lbrack = expect(Token::LBrack);
+  *isArray = false;
+  if (tok_ == Token::RBrack) {
+    next();
+    auto* a = make<ast::ArrayType>();
+    a->lbrack = lbrack;
+    a->elt = parseType();
+    *isArray = true;
+    return a;
+  }
+  size_t m = mark();
+  ++exprLev_;
+  while (tok_ != Token::RBrack && tok_ != Token::Eof) {
+    if (tok_ == Token::Ellipsis) {
+      auto* e = make<ast::Ellipsis>();
+      e->ellipsis = pos_;
+      next();
+      push(e);
+    } else {
+      push(parseExpr());
+    }
+    if (!atComma("type argument list", Token::RBrack)) break;
+    next();
+  }
+  --exprLev_;
+  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  auto args = popList<ast::Expr>(m);
+  if (args.size() == 1) {
+    if (ast::Expr* elt = tryType()) {
+      auto* a = make<ast::ArrayType>();
+      a->lbrack = lbrack;
+      a->len = args[0];
+      a->elt = elt;
+      *isArray = true;
+      return a;
+    }
+  }
+  for (ast::Expr* a : args) {
+    if (ast::Is<ast::Ellipsis>(a)) error(ast::NodePos(a), "expected array length, found '...'");
+  }
+  if (args.size() == 1) {
+    auto* ix = make<ast::IndexExpr>();
+    ix->x = name;
+    ix->lbrack = lbrack;
+    ix->index = args[0];
+    ix->rbrack = rbrack;
+    return ix;
+  }
+  auto* ix = make<ast::IndexListExpr>();
+  ix->x = name;
+  ix->lbrack = lbrack;
+  ix->indices = args;
+  ix->rbrack = rbrack;
+  return ix;
+}
+
+ast::Expr* Parser::parseStructType() {
+  auto* st = make<ast::StructType>();
+  st->structPos = expect(Token::Struct);
+  auto* fl = make<ast::FieldList>();
+  fl->opening = expect(Token::LBrace);
+  size_t m = mark();
+  while (tok_ == Token::Ident || tok_ == Token::Mul || tok_ == Token::LParen) push(parseFieldDecl());
+  fl->list = popList<ast::Field>(m);
+  fl->closing = expect(Token::RBrace);
+  st->fields = fl;
+  return st;
+}
+
+ast::Field* Parser::parseFieldDecl() {
+  auto* f = make<ast::Field>();
+  f->doc = leadComment_;
+  if (tok_ == Token::Ident) {
+    ast::Ident* name = parseIdent();
+    if (tok_ == Token::Period || tok_ == Token::String || tok_ == Token::Semicolon || tok_ == Token::RBrace) {
+      // An embedded type, possibly qualified and instantiated.
+      ast::Expr* t = name;
+      if (tok_ == Token::Period) {
+        next();
+        auto* sel = make<ast::SelectorExpr>();
+        sel->x = name;
+        sel->sel = parseIdent();
+        t = sel;
+        if (tok_ == Token::LBrack) t = parseTypeInstance(t);
+      }
+      f->type = t;
+    } else if (tok_ == Token::LBrack) {
+      bool isArray;
+      ast::Expr* t = parseArrayFieldOrTypeInstance(name, &isArray);
+      if (isArray) {
+        f->names = arena_.CopyArray<ast::Ident*>(std::span<ast::Ident* const>(&name, 1));
+      }
+      f->type = t;
+    } else {
+      size_t m = mark();
+      push(name);
+      while (tok_ == Token::Comma) {
+        next();
+        push(parseIdent());
+      }
+      f->names = popList<ast::Ident>(m);
+      f->type = parseType();
+    }
+  } else if (tok_ == Token::Mul) {
+    auto* s = make<ast::StarExpr>();
+    s->star = pos_;
+    next();
+    if (tok_ == Token::LParen) error(pos_, "cannot parenthesize embedded type");
+    ast::Expr* t = parseTypeName();
+    if (tok_ == Token::LBrack) t = parseTypeInstance(t);
+    s->x = t;
+    f->type = s;
+  } else {
+    error(pos_, "cannot parenthesize embedded type");
+  }
+  if (tok_ == Token::String) {
+    auto* tag = make<ast::BasicLit>();
+    tag->valuePos = pos_;
+    tag->tok = Token::String;
+    tag->value = keep(lit_);
+    next();
+    f->tag = tag;
+  }
+  expectSemi();
+  f->comment = lineComment_;
+  return f;
+}
+
+ast::Expr* Parser::parseEmbeddedTerm() {
+  if (tok_ == Token::Tilde) {
+    auto* u = make<ast::UnaryExpr>();
+    u->opPos = pos_;
+    u->op = Token::Tilde;
+    next();
+    u->x = parseType();
+    return u;
+  }
+  ast::Expr* t = tryType();
+  if (t == nullptr) errorExpected(pos_, "~ term or type");
+  return t;
+}
+
+// A union of terms, starting with first when it was already parsed.
+ast::Expr* Parser::parseConstraint(ast::Expr* first) {
+  ast::Expr* x = first ? first : parseEmbeddedTerm();
+  while (tok_ == Token::Or) {
+    auto* b = make<ast::BinaryExpr>();
+    b->x = x;
+    b->opPos = pos_;
+    b->op = Token::Or;
+    next();
+    b->y = parseEmbeddedTerm();
+    x = b;
+  }
+  return x;
+}
+
+ast::Expr* Parser::parseInterfaceType() {
+  auto* it = make<ast::InterfaceType>();
+  it->interfacePos = expect(Token::Interface);
+  auto* fl = make<ast::FieldList>();
+  fl->opening = expect(Token::LBrace);
+  size_t m = mark();
+  while (true) {
+    auto* f = make<ast::Field>();
+    f->doc = leadComment_;
+    if (tok_ == Token::Ident) {
+      ast::Ident* name = parseIdent();
+      if (tok_ == Token::LParen) {
+        // A method.
+        auto* ft = make<ast::FuncType>();
+        ft->params = parseParameters();
+        ft->results = parseResult();
+        f->names = arena_.CopyArray<ast::Ident*>(std::span<ast::Ident* const>(&name, 1));
+        f->type = ft;
+      } else {
+        ast::Expr* t = name;
+        if (tok_ == Token::Period) {
+          next();
+          auto* sel = make<ast::SelectorExpr>();
+          sel->x = name;
+          sel->sel = parseIdent();
+          t = sel;
+        }
+        if (tok_ == Token::LBrack) t = parseTypeInstance(t);
+        f->type = parseConstraint(t);
+      }
+    } else if (tok_ == Token::Tilde || tok_ == Token::Mul || tok_ == Token::LParen || tok_ == Token::LBrack ||
+               tok_ == Token::Func || tok_ == Token::Map || tok_ == Token::Chan || tok_ == Token::Struct ||
+               tok_ == Token::Interface || tok_ == Token::Arrow) {
+      f->type = parseConstraint(nullptr);
+    } else {
+      break;
+    }
+    expectSemi();
+    f->comment = lineComment_;
+    push(f);
+  }
+  fl->list = popList<ast::Field>(m);
+  fl->closing = expect(Token::RBrace);
+  it->methods = fl;
+  return it;
+}
+
+ast::Expr* Parser::parseMapType() {
+  auto* mt = make<ast::MapType>();
+  mt->mapPos = expect(Token::Map);
+  expect(Token::LBrack);
+  mt->key = parseType();
+  expect(Token::RBrack);
+  mt->value = parseType();
+  return mt;
+}
+
+ast::Expr* Parser::parseChanType() {
+  auto* ct = make<ast::ChanType>();
+  ct->begin = pos_;
+  if (tok_ == Token::Chan) {
+    next();
+    if (tok_ == Token::Arrow) {
+      ct->arrow = pos_;
+      next();
+      ct->dir = ast::ChanSend;
+    }
+  } else {
+    ct->arrow = expect(Token::Arrow);
+    expect(Token::Chan);
+    ct->dir = ast::ChanRecv;
+  }
+  ct->value = parseType();
+  return ct;
+}
+
+ast::Expr* Parser::parseDotsType() {
+  auto* e = make<ast::Ellipsis>();
+  e->ellipsis = expect(Token::Ellipsis);
+  e->elt = parseType();
+  return e;
+}
+
+// After "func": parameters and results (type parameters are not allowed on
+// function types and literals).
+ast::FuncType* Parser::parseSignature(Pos funcPos, bool allowTypeParams) {
+  auto* ft = make<ast::FuncType>();
+  ft->funcPos = funcPos;
+  if (tok_ == Token::LBrack) {
+    if (!allowTypeParams) error(pos_, "function type must have no type parameters");
+  }
+  ft->params = parseParameters();
+  ft->results = parseResult();
+  return ft;
+}
+
+ast::FieldList* Parser::parseParameters() {
+  auto* fl = make<ast::FieldList>();
+  fl->opening = expect(Token::LParen);
+  fl->list = parseParameterList(Token::RParen, false, nullptr, nullptr);
+  fl->closing = expectClosing(Token::RParen, "parameter list");
+  return fl;
+}
+
+// After '[' (and the first name and constraint when the caller read them).
+ast::FieldList* Parser::parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType) {
+  auto* fl = make<ast::FieldList>();
+  fl->opening = lbrack;
+  fl->list = parseParameterList(Token::RBrack, true, firstName, firstType);
+  fl->closing = expectClosing(Token::RBrack, "type parameter list");
+  if (fl->list.empty()) error(fl->closing, "empty type parameter list");
+  return fl;
+}
+
+ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams, ast::Ident* firstName,
+                                                 ast::Expr* firstType) {
+  // Entries are (name or null, type) pairs on the scratch stack; a lone
+  // identifier is stored as (null, ident) until we know whether the list
+  // names its parameters.
+  size_t m = mark();
+  auto typeAfterName = [&]() -> ast::Expr* {
+    if (typeParams) return parseConstraint(nullptr);
+    if (tok_ == Token::Ellipsis) return parseDotsType();
+    return parseType();
+  };
+  auto entryAfterIdent = [&](ast::Ident* name) {
+    switch (tok_) {
+      case Token::Period: {
+        next();
+        auto* sel = make<ast::SelectorExpr>();
+        sel->x = name;
+        sel->sel = parseIdent();
+        ast::Expr* t = sel;
+        if (tok_ == Token::LBrack) t = parseTypeInstance(t);
+        push(nullptr);
+        push(t);
+        return;
+      }
+      case Token::LBrack: {
+        if (typeParams) {
+          push(name);
+          push(parseConstraint(nullptr));
+          return;
+        }
+        bool isArray;
+        ast::Expr* t = parseArrayFieldOrTypeInstance(name, &isArray);
+        push(isArray ? name : nullptr);
+        push(t);
+        return;
+      }
+      case Token::Comma:
+        push(nullptr);
+        push(name);
+        return;
+      default:
+        if (tok_ == closing) {
+          push(nullptr);
+          push(name);
+          return;
+        }
+        push(name);
+        push(typeAfterName());
+        return;
+    }
+  };
+  bool first = true;
+  while (true) {
+    if (first && firstName != nullptr) {
+      if (firstType != nullptr) {
+        push(firstName);
+        push(parseConstraint(firstType));
+      } else {
+        entryAfterIdent(firstName);
+      }
+    } else {
+      if (tok_ == closing || tok_ == Token::Eof) break;
+      if (tok_ == Token::Ident) {
+        entryAfterIdent(parseIdent());
+      } else if (tok_ == Token::Ellipsis && !typeParams) {
+        push(nullptr);
+        push(parseDotsType());
+      } else if (typeParams) {
+        push(nullptr);
+        push(parseConstraint(nullptr));
+      } else {
+        ast::Expr* t = tryType();
+        if (t == nullptr) errorExpected(pos_, "')'");
+        push(nullptr);
+        push(t);
+      }
+    }
+    first = false;
+    if (!atComma(typeParams ? "type parameter list" : "parameter list", closing)) break;
+    next();
+  }
+
+  size_t n = (mark() - m) / 2;
+  bool named = false;
+  for (size_t i = 0; i < n; ++i) named |= stack_[m + 2 * i] != nullptr;
+  std::string_view mixed = typeParams ? "missing type constraint" : "mixed named and unnamed parameters";
+  size_t out = mark();
+  if (!named) {
+    if (typeParams && n > 0) error(ast::NodePos(stack_[m + 1]), mixed);
+    for (size_t i = 0; i < n; ++i) {
+      auto* f = make<ast::Field>();
+      f->type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
+      push(f);
+    }
+  } else {
+    size_t pendingFrom = 0, pending = 0;
+    for (size_t i = 0; i < n; ++i) {
+      ast::Node* name = stack_[m + 2 * i];
+      auto* type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
+      if (name == nullptr) {
+        if (!ast::Is<ast::Ident>(type)) error(ast::NodePos(type), mixed);
+        if (pending == 0) pendingFrom = i;
+        ++pending;
+        continue;
+      }
+      auto* f = make<ast::Field>();
+      auto names = arena_.MakeArray<ast::Ident*>(pending + 1);
+      for (size_t k = 0; k < pending; ++k) {
+        names[k] = static_cast<ast::Ident*>(stack_[m + 2 * (pendingFrom + k) + 1]);
+      }
+      names[pending] = static_cast<ast::Ident*>(name);
+      f->names = names;
+      f->type = type;
+      push(f);
+      pending = 0;
+    }
+    if (pending > 0) error(ast::NodePos(stack_[m + 2 * (pendingFrom + pending - 1) + 1]), mixed);
+  }
+  auto fields = popList<ast::Field>(out);
+  stack_.resize(m);
+  return fields;
+}
+
+ast::FieldList* Parser::parseResult() {
+  if (tok_ == Token::LParen) return parseParameters();
+  ast::Expr* t = tryType();
+  if (t == nullptr) return nullptr;
+  auto* fl = make<ast::FieldList>();
+  auto* f = make<ast::Field>();
+  f->type = t;
+  fl->list = arena_.CopyArray<ast::Field*>(std::span<ast::Field* const>(&f, 1));
+  return fl;
+}
+
+}  // namespace go::parser::internal

@@ -1,0 +1,283 @@
+// Entry points and the token/comment machinery shared by all parse_*.cc files.
+#include "platform/go/parser/parser.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "platform/go/parser/parser_impl.h"
+
+namespace go::parser {
+namespace internal {
+
+Parser::Parser(token::File* file, std::string_view src, ast::Arena& arena, unsigned mode)
+    : file_(file), src_(src), arena_(arena), mode_(mode) {
+  stack_.reserve(256);
+  scanner_.Init(
+      file, src,
+      [this](token::Position p, std::string_view msg) {
+        if (error_.empty()) error_ = p.String() + ": " + std::string(msg);
+      },
+      (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
+}
+
+void Parser::next0() {
+  tok_ = scanner_.Scan(&pos_, &lit_);
+  if (scanner_.ErrorCount() > 0) throw Bailout{};
+  if (tok_ == Token::Semicolon && lit_ == "\n") {
+    tokEnd_ = pos_;
+  } else {
+    tokEnd_ = file_->PosOf(scanner_.Offset());
+  }
+}
+
+std::string_view Parser::keep(std::string_view lit) {
+  // Literals normally view the arena copy of the source; the scanner's own
+  // buffer (carriage returns removed) is copied.
+  if (lit.data() >= src_.data() && lit.data() + lit.size() <= src_.data() + src_.size()) return lit;
+  return arena_.CopyString(lit);
+}
+
+ast::CommentGroup* Parser::consumeCommentGroup(int n, int* endLine) {
+  size_t m = mark();
+  *endLine = line(pos_);
+  while (tok_ == Token::Comment && line(pos_) <= *endLine + n) {
+    auto* c = make<ast::Comment>();
+    c->slash = pos_;
+    c->text = keep(lit_);
+    push(c);
+    *endLine = line(tokEnd_);
+    next0();
+  }
+  auto* g = make<ast::CommentGroup>();
+  g->list = popList<ast::Comment>(m);
+  comments_.push_back(g);
+  return g;
+}
+
+void Parser::next() {
+  leadComment_ = nullptr;
+  lineComment_ = nullptr;
+  if (tok_ != Token::Illegal || pos_ != NoPos) {
+    prevEnd_ = tokEnd_;
+    havePrev_ = true;
+  }
+  next0();
+  if (tok_ != Token::Comment) return;
+  int endLine = 0;
+  ast::CommentGroup* g = nullptr;
+  if (havePrev_ && line(pos_) == line(prevEnd_)) {
+    // A group on the line of the previous token is its line comment unless a
+    // token follows on the same line.
+    g = consumeCommentGroup(0, &endLine);
+    if (line(pos_) != endLine || tok_ == Token::Eof) lineComment_ = g;
+  }
+  endLine = -1;
+  while (tok_ == Token::Comment) g = consumeCommentGroup(1, &endLine);
+  if (g != nullptr && endLine + 1 == line(pos_)) leadComment_ = g;
+}
+
+void Parser::error(Pos pos, std::string_view msg) {
+  if (error_.empty()) error_ = file_->PositionOf(pos).String() + ": " + std::string(msg);
+  throw Bailout{};
+}
+
+std::string Parser::found() const {
+  if (tok_ == Token::Semicolon && lit_ == "\n") return "newline";
+  if (tok_ == Token::Eof) return "EOF";
+  if (tok_ == Token::Ident) return "identifier " + std::string(lit_);
+  if (token::IsLiteral(tok_)) {
+    std::string_view l = lit_.size() > 40 ? lit_.substr(0, 40) : lit_;
+    return "literal " + std::string(l) + (lit_.size() > 40 ? "..." : "");
+  }
+  return "'" + std::string(token::String(tok_)) + "'";
+}
+
+void Parser::errorExpected(Pos pos, std::string_view what) {
+  std::string msg = "expected " + std::string(what);
+  if (pos == pos_) msg += ", found " + found();
+  error(pos, msg);
+}
+
+namespace {
+std::string quoted(Token t) {
+  if (t == Token::Ident) return "identifier";
+  return "'" + std::string(token::String(t)) + "'";
+}
+}  // namespace
+
+Pos Parser::expect(Token t) {
+  Pos p = pos_;
+  if (tok_ != t) errorExpected(p, quoted(t));
+  next();
+  return p;
+}
+
+Pos Parser::expectClosing(Token t, std::string_view context) {
+  if (tok_ != t && tok_ == Token::Semicolon && lit_ == "\n") {
+    error(pos_, "missing ',' before newline in " + std::string(context));
+  }
+  return expect(t);
+}
+
+void Parser::expectSemi() {
+  if (tok_ == Token::RParen || tok_ == Token::RBrace) return;  // may be omitted before a closing token
+  if (tok_ == Token::Semicolon) {
+    next();
+    return;
+  }
+  errorExpected(pos_, "';'");
+}
+
+bool Parser::atComma(std::string_view context, Token follow) {
+  if (tok_ == Token::Comma) return true;
+  if (tok_ != follow) {
+    if (tok_ == Token::Semicolon && lit_ == "\n") error(pos_, "missing ',' before newline in " + std::string(context));
+    error(pos_, "expected ',' or " + quoted(follow) + " in " + std::string(context) + ", found " + found());
+  }
+  return false;
+}
+
+ast::Ident* Parser::parseIdent() {
+  auto* id = make<ast::Ident>();
+  id->namePos = pos_;
+  if (tok_ == Token::Ident) {
+    id->name = lit_;
+    next();
+  } else {
+    errorExpected(pos_, "identifier");
+  }
+  return id;
+}
+
+ast::List<ast::Ident> Parser::parseIdentList() {
+  size_t m = mark();
+  push(parseIdent());
+  while (tok_ == Token::Comma) {
+    next();
+    push(parseIdent());
+  }
+  return popList<ast::Ident>(m);
+}
+
+ast::File* Parser::ParseFile() {
+  try {
+    next();
+    return parseFile();
+  } catch (const Bailout&) {
+    return nullptr;
+  }
+}
+
+ast::Expr* Parser::ParseExprOnly() {
+  try {
+    next();
+    ast::Expr* x = parseExpr();
+    if (tok_ == Token::Semicolon && lit_ == "\n") next();
+    if (tok_ != Token::Eof) errorExpected(pos_, "end of expression");
+    return x;
+  } catch (const Bailout&) {
+    return nullptr;
+  }
+}
+
+}  // namespace internal
+
+namespace {
+
+base::Status syntaxError(std::string msg) { return base::Status::Error(std::move(msg)); }
+
+token::File* addFile(token::FileSet& fset, std::string_view filename, size_t size) {
+  if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) return nullptr;
+  return fset.AddFile(filename, static_cast<int>(size));
+}
+
+}  // namespace
+
+base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
+                                   std::string_view src, unsigned mode) {
+  token::File* tf = addFile(fset, filename, src.size());
+  if (tf == nullptr) return syntaxError(std::string(filename) + ": file too large for the file set");
+  std::string_view copy = arena.CopyString(src);
+  internal::Parser p(tf, copy, arena, mode);
+  ast::File* f = p.ParseFile();
+  if (f == nullptr) return syntaxError(p.Error());
+  f->tokenFile = tf;
+  f->source = copy;
+  f->fileStart = tf->PosOf(0);
+  f->fileEnd = tf->PosOf(tf->Size());
+  return f;
+}
+
+base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
+                                   std::string_view src) {
+  token::File* tf = addFile(fset, filename, src.size());
+  if (tf == nullptr) return syntaxError(std::string(filename) + ": expression too large");
+  std::string_view copy = arena.CopyString(src);
+  internal::Parser p(tf, copy, arena, 0);
+  ast::Expr* x = p.ParseExprOnly();
+  if (x == nullptr) return syntaxError(p.Error());
+  return x;
+}
+
+base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena, const std::string& filename,
+                                           unsigned mode) {
+  std::FILE* fp = std::fopen(filename.c_str(), "rb");
+  if (fp == nullptr) return base::Status::Error("open " + filename + ": " + std::strerror(errno));
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(fp);
+    return base::Status::Error("read " + filename + ": not a regular file");
+  }
+  if (st.st_size > std::numeric_limits<int32_t>::max() / 2) {
+    std::fclose(fp);
+    return base::Status::Error("read " + filename + ": file too large");
+  }
+  std::string buf(static_cast<size_t>(st.st_size), '\0');
+  size_t got = buf.empty() ? 0 : std::fread(buf.data(), 1, buf.size(), fp);
+  bool failed = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (failed) return base::Status::Error("read " + filename + ": " + std::strerror(errno));
+  buf.resize(got);  // the file may have shrunk since fstat; never read past its size
+  return ParseFile(fset, arena, filename, buf, mode);
+}
+
+base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset, ast::Arena& arena,
+                                                           const std::string& dir,
+                                                           const std::function<bool(std::string_view)>& filter,
+                                                           unsigned mode) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return base::Status::Error("open " + dir + ": " + ec.message());
+  std::vector<std::string> names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return base::Status::Error("readdir " + dir + ": " + ec.message());
+    std::error_code sec;
+    if (!it->is_regular_file(sec)) continue;
+    std::string name = it->path().filename().string();
+    if (name.size() < 3 || name.compare(name.size() - 3, 3, ".go") != 0) continue;
+    if (filter && !filter(name)) continue;
+    names.push_back(std::move(name));
+  }
+  if (ec) return base::Status::Error("readdir " + dir + ": " + ec.message());
+  std::sort(names.begin(), names.end());
+  std::map<std::string, ast::Package> pkgs;
+  for (const std::string& name : names) {
+    std::string path = (fs::path(dir) / name).string();
+    auto f = ParseFileFromDisk(fset, arena, path, mode);
+    if (!f.ok()) return f.status();
+    std::string pkgName((*f)->name->name);
+    ast::Package& pkg = pkgs[pkgName];
+    pkg.name = pkgName;
+    pkg.files[path] = *f;
+  }
+  return pkgs;
+}
+
+}  // namespace go::parser

@@ -1,0 +1,57 @@
+// The Go source parser: turns Go 1.19 source into the syntax tree of
+// platform/go/ast, with or without comments.
+//
+// The tree, the copied source bytes and every view into them live in the
+// caller's ast::Arena; positions are registered in the caller's FileSet (one
+// File per parsed file, added even when parsing fails). Functions are
+// thread-compatible: concurrent calls need distinct arenas and file sets.
+//
+// Errors are "file:line:col: message" with the position of the offending
+// token, e.g. `a.go:3:9: expected ')', found newline`; parsing stops at the
+// first syntax error, and no tree is returned then.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/base/status.h"
+#include "platform/go/ast/arena.h"
+#include "platform/go/ast/ast.h"
+#include "platform/go/token/position.h"
+
+namespace go::parser {
+
+// Mode bits, or-ed together.
+// Stop after the package clause (File::decls and imports stay empty).
+inline constexpr unsigned PackageClauseOnly = 1u << 0;
+// Stop after the import declarations.
+inline constexpr unsigned ImportsOnly = 1u << 1;
+// Keep comments: File::comments, doc and line comments on nodes, and the
+// package clause's import comment (File::importPath).
+inline constexpr unsigned ParseComments = 1u << 2;
+
+// Parses src as the file filename (the name is used only in positions).
+base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
+                                   std::string_view src, unsigned mode);
+
+// Reads filename (bounded by its size) and parses it. Read errors:
+// "open FILE: <reason>" / "read FILE: <reason>".
+base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena, const std::string& filename,
+                                           unsigned mode);
+
+// Parses every regular file of dir whose name ends in ".go" and that filter
+// accepts (all when filter is empty), in name order, and groups the files by
+// package name. Files are keyed by dir joined with the file name. The first
+// error (unreadable directory or file, syntax error) is returned.
+base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset, ast::Arena& arena,
+                                                           const std::string& dir,
+                                                           const std::function<bool(std::string_view)>& filter,
+                                                           unsigned mode);
+
+// Parses src as a single expression (types included), e.g. "map[string]int".
+base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
+                                   std::string_view src);
+
+}  // namespace go::parser

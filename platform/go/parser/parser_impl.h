@@ -1,0 +1,174 @@
+// Internal to the parser: the recursive-descent Parser over one file. Not a
+// public header; the entry points are in parser.h.
+//
+// The parser stops at the first error: error() throws a private exception that
+// the entry points catch, so no partial tree escapes. Lists are collected on a
+// shared scratch stack (push, then popList from a mark) and copied into the
+// arena once complete, so building a tree allocates only arena memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/go/ast/arena.h"
+#include "platform/go/ast/ast.h"
+#include "platform/go/scanner/scanner.h"
+#include "platform/go/token/position.h"
+
+namespace go::parser::internal {
+
+using ast::Pos;
+using token::NoPos;
+using token::Token;
+
+// Thrown by Parser::error; caught only by the entry points.
+struct Bailout {};
+
+// Deepest nesting of expressions, types and statements accepted. It keeps the
+// recursion (here and in every later tree walk) far from the stack limit.
+inline constexpr int kMaxDepth = 1000;
+// Deepest tree accepted, counting the left-nested chains that loops build
+// (a + b + c ..., x.f().g ...). The standard library's deepest is about 7100
+// (a generated string concatenation).
+inline constexpr int kMaxTreeDepth = 20000;
+
+class Parser {
+ public:
+  Parser(token::File* file, std::string_view src, ast::Arena& arena, unsigned mode);
+
+  ast::File* ParseFile();
+  ast::Expr* ParseExprOnly();
+  // The first error as "file:line:col: message"; empty when none.
+  const std::string& Error() const { return error_; }
+
+  // ---- infrastructure (parser.cc) ----
+  void next();
+  void next0();
+  [[noreturn]] void error(Pos pos, std::string_view msg);
+  [[noreturn]] void errorExpected(Pos pos, std::string_view what);
+  std::string found() const;
+  Pos expect(Token t);
+  Pos expectClosing(Token t, std::string_view context);
+  void expectSemi();
+  bool atComma(std::string_view context, Token follow);
+  int line(Pos p) const { return file_->Line(p); }
+  ast::CommentGroup* consumeCommentGroup(int n, int* endLine);
+  std::string_view keep(std::string_view lit);
+
+  template <typename T>
+  T* make() {
+    T* n = arena_.Make<T>();
+    n->kind = T::kKind;
+    return n;
+  }
+  size_t mark() const { return stack_.size(); }
+  void push(ast::Node* n) { stack_.push_back(n); }
+  template <typename T>
+  ast::List<T> popList(size_t from) {
+    size_t n = stack_.size() - from;
+    if (n == 0) return {};
+    auto out = arena_.MakeArray<T*>(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<T*>(stack_[from + i]);
+    stack_.resize(from);
+    return out;
+  }
+
+  struct Depth {
+    Parser& p;
+    explicit Depth(Parser& parser) : p(parser) {
+      if (++p.depth_ > kMaxDepth || p.depth_ + p.chain_ > kMaxTreeDepth) p.error(p.pos_, "nesting too deep");
+    }
+    ~Depth() { --p.depth_; }
+  };
+
+  ast::Ident* parseIdent();
+  ast::List<ast::Ident> parseIdentList();
+
+  // ---- declarations (parse_decl.cc) ----
+  ast::File* parseFile();
+  ast::Decl* parseDecl();
+  ast::GenDecl* parseGenDecl(Token keyword);
+  ast::Spec* parseImportSpec();
+  ast::Spec* parseValueSpec(Token keyword, int index);
+  ast::Spec* parseTypeSpec();
+  ast::FuncDecl* parseFuncDecl();
+  void setImportComment(ast::File* f, ast::CommentGroup* g);
+
+  // ---- types (parse_type.cc) ----
+  ast::Expr* tryType();
+  ast::Expr* parseType();
+  ast::Expr* parseTypeName();
+  ast::Expr* parseTypeInstance(ast::Expr* x);
+  ast::Expr* parseArrayType(Pos lbrack, ast::Expr* len);
+  ast::Expr* parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray);
+  ast::Expr* parseStructType();
+  ast::Field* parseFieldDecl();
+  ast::Expr* parseInterfaceType();
+  ast::Expr* parseEmbeddedTerm();
+  ast::Expr* parseConstraint(ast::Expr* first);
+  ast::Expr* parseMapType();
+  ast::Expr* parseChanType();
+  ast::Expr* parseDotsType();
+  ast::FuncType* parseSignature(Pos funcPos, bool allowTypeParams);
+  ast::FieldList* parseParameters();
+  ast::FieldList* parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType);
+  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType);
+  ast::FieldList* parseResult();
+
+  // ---- expressions (parse_expr.cc) ----
+  ast::Expr* parseExpr();
+  ast::Expr* parseBinaryExpr(ast::Expr* lhs, int prec1);
+  ast::Expr* parseUnaryExpr();
+  ast::Expr* parsePrimaryExpr(ast::Expr* x);
+  ast::Expr* parseOperand();
+  ast::Expr* parseFuncTypeOrLit();
+  ast::Expr* parseIndexOrSlice(ast::Expr* x);
+  ast::Expr* parseCall(ast::Expr* fun);
+  ast::Expr* parseLiteralValue(ast::Expr* type);
+  ast::Expr* parseElement();
+  ast::List<ast::Expr> parseExprList();
+
+  // ---- statements (parse_stmt.cc) ----
+  enum SimpleMode { basic, labelOk, rangeOk };
+  ast::Stmt* parseStmt();
+  ast::List<ast::Stmt> parseStmtList();
+  ast::BlockStmt* parseBlock();
+  ast::Stmt* parseSimpleStmt(SimpleMode mode, bool* isRange);
+  ast::Stmt* parseGoDefer(Token keyword);
+  ast::Stmt* parseReturn();
+  ast::Stmt* parseBranch();
+  ast::Stmt* parseIf();
+  ast::Stmt* parseSwitch();
+  ast::Stmt* parseSelect();
+  ast::Stmt* parseFor();
+  ast::Stmt* parseCaseClause();
+  ast::Stmt* parseCommClause();
+  ast::Expr* makeExpr(ast::Stmt* s, std::string_view want);
+
+  // ---- state ----
+  token::File* file_;
+  std::string_view src_;
+  ast::Arena& arena_;
+  unsigned mode_;
+  scanner::Scanner scanner_;
+  std::string error_;
+
+  Token tok_ = Token::Illegal;
+  Pos pos_ = NoPos;
+  std::string_view lit_;
+  Pos prevEnd_ = NoPos;  // end of the previous non-comment token
+  bool havePrev_ = false;
+  Pos tokEnd_ = NoPos;  // end of the current token
+
+  int exprLev_ = 0;  // < 0 in control clauses, >= 0 in expressions
+  int depth_ = 0;
+  int chain_ = 0;  // operators of the chains being built around the current token
+
+  std::vector<ast::Node*> stack_;
+  std::vector<ast::CommentGroup*> comments_;
+  ast::CommentGroup* leadComment_ = nullptr;
+  ast::CommentGroup* lineComment_ = nullptr;
+};
+
+}  // namespace go::parser::internal

@@ -1,0 +1,324 @@
+#include "platform/go/parser/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/go/parser/dump.h"
+
+namespace go::parser {
+namespace {
+
+struct Parsed {
+  token::FileSet fset;
+  ast::Arena arena;
+  ast::File* file = nullptr;
+  std::string error;
+};
+
+void parse(Parsed& p, std::string_view src, unsigned mode = ParseComments) {
+  auto r = ParseFile(p.fset, p.arena, "x.go", src, mode);
+  if (r.ok()) {
+    p.file = *r;
+  } else {
+    p.error = r.status().message();
+  }
+}
+
+// The dump of the declarations of "package p\n" + src.
+std::string decls(std::string_view src) {
+  Parsed p;
+  std::string full = "package p\n" + std::string(src);
+  parse(p, full);
+  if (!p.file) return "error: " + p.error;
+  std::string bad = testing::CheckPositions(p.file);
+  if (!bad.empty()) return "bad positions: " + bad;
+  std::string out;
+  for (ast::Decl* d : p.file->decls) {
+    if (!out.empty()) out += ' ';
+    out += testing::Dump(d);
+  }
+  return out;
+}
+
+TEST(Parser, Declarations) {
+  struct Case {
+    std::string_view src, want;
+  };
+  const Case cases[] = {
+      {"import (\"fmt\"; m \"math\"; . \"os\"; _ \"x\")",
+       "(import (Import _ \"fmt\") (Import m \"math\") (Import . \"os\") (Import _ \"x\"))"},
+      {"const (a = iota; b; c int = 3)", "(const (Value a _ iota) (Value b _) (Value c int 3))"},
+      {"var x, y = 1, 2", "(var (Value x y _ 1 2))"},
+      {"var _ [N]int", "(var (Value _ (Array N int)))"},
+      {"type T[P any] struct{ x P }", "(type (Type T (Fields (Field P any)) (Struct (Field x P))))"},
+      {"type A = map[string][]int", "(type (Alias A (Map string (Array _ int))))"},
+      {"type A [N]int", "(type (Type A (Array N int)))"},
+      {"type A [P *C]int", "(type (Type A (Array (Binary * P C) int)))"},
+      {"type G[P *C,] int", "(type (Type G (Fields (Field P (Star C))) int))"},
+      {"type G[P *[]int] int", "(type (Type G (Fields (Field P (Star (Array _ int)))) int))"},
+      {"type G[K comparable, V ~int | ~string] int",
+       "(type (Type G (Fields (Field K comparable) (Field V (Binary | (Unary ~ int) (Unary ~ string)))) int))"},
+      {"type G[A, B any] int", "(type (Type G (Fields (Field A B any)) int))"},
+      {"type G[S ~[]E, E any] int", "(type (Type G (Fields (Field S (Unary ~ (Array _ E))) (Field E any)) int))"},
+      {"func f[T any](x T) T { return x }",
+       "(Func f (FuncType (Fields (Field T any)) (Fields (Field x T)) (Fields (Field _ T))) (Block (Return x)))"},
+      {"func (s *Stack[T]) Push(v ...T)",
+       "(Func (Fields (Field s (Star (Index Stack T)))) Push (FuncType (Fields (Field v (... T))) _) _)"},
+      {"func (Pair[K, V]) m()", "(Func (Fields (Field _ (IndexList Pair K V))) m (FuncType (Fields) _) _)"},
+      {"func f(a, b int, c []string, d [2]int, p.T)", "error: x.go:2:40: mixed named and unnamed parameters"},
+      {"func f(int, p.T, []int, G[int], ...string)",
+       "(Func f (FuncType (Fields (Field _ int) (Field _ (Sel p T)) (Field _ (Array _ int)) (Field _ (Index G int)) "
+       "(Field _ (... string))) _) _)"},
+      {"func f() (n int, err error)", "(Func f (FuncType (Fields) (Fields (Field n int) (Field err error))) _)"},
+      {"type I interface { M(int) error; fmt.Stringer; ~int | float64; comparable }",
+       "(type (Type I (Interface (Field M (FuncType (Fields (Field _ int)) (Fields (Field _ error)))) (Field _ (Sel "
+       "fmt Stringer)) (Field _ (Binary | (Unary ~ int) float64)) (Field _ comparable))))"},
+      {"type S struct { a, b int `tag`; T; *p.U; G[int]; c [n]int }",
+       "(type (Type S (Struct (Field a b int `tag`) (Field _ T) (Field _ (Star (Sel p U))) (Field _ (Index G int)) "
+       "(Field c (Array n int)))))"},
+      {"var c <-chan chan<- int", "(var (Value c (<-Chan (Chan<- int))))"},
+      {"var c = (<-chan int)(nil)", "(var (Value c _ (Call (Paren (<-Chan int)) nil)))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decls(c.src), c.want) << c.src;
+}
+
+TEST(Parser, Statements) {
+  struct Case {
+    std::string_view body, want;
+  };
+  const Case cases[] = {
+      {"x := T{1}", "(Assign := x | (Lit T 1))"},
+      {"if x == (T{}) {}", "(If _ (Binary == x (Paren (Lit T))) (Block) _)"},
+      {"if v, ok := m[k]; ok {} else if x {} else {}",
+       "(If (Assign := v ok | (Index m k)) ok (Block) (If _ x (Block) (Block)))"},
+      {"for i := 0; i < n; i++ {}", "(For (Assign := i | 0) (Binary < i n) (++ i) (Block))"},
+      {"for k, v := range m {}", "(Range k v := m (Block))"},
+      {"for range ch {}", "(Range _ _ ch (Block))"},
+      {"for {}", "(For _ _ _ (Block))"},
+      {"for _, x := range []int{1, 2} {}", "(Range _ x := (Lit (Array _ int) 1 2) (Block))"},
+      {"switch x := y.(type) { case int, []T: default: }",
+       "(TypeSwitch _ (Assign := x | (Assert y _)) (Case int (Array _ T) :) (Default :))"},
+      {"switch { case a > b: f(); fallthrough }", "(Switch _ _ (Case (Binary > a b) : (Expr (Call f)) (fallthrough)))"},
+      {"select { case v, ok := <-c: case c <- 1: case <-d: default: }",
+       "(Select (Comm (Assign := v ok | (Unary <- c)) :) (Comm (Send c 1) :) (Comm (Expr (Unary <- d)) :) (Default "
+       ":))"},
+      {"L: for { break L; continue L }; goto L", "(Label L (For _ _ _ (Block (break L) (continue L)))) (goto L)"},
+      {"go f(x); defer g()", "(Go (Call f x)) (Defer (Call g))"},
+      {"x, y = y, x; x += 1; ch <- v; x--", "(Assign = x y | y x) (Assign += x | 1) (Send ch v) (-- x)"},
+      {"f(a, b...)", "(Expr (Call... f a b))"},
+      {"s = a[1:2]; s = a[:]; s = a[1:2:3]; x = f[int, string](1)",
+       "(Assign = s | (Slice a 1 2)) (Assign = s | (Slice a _ _)) (Assign = s | (Slice3 a 1 2 3)) (Assign = x | (Call "
+       "(IndexList f int string) 1))"},
+      {"x = -a * b + c<<2 | d && e || !f",
+       "(Assign = x | (Binary || (Binary && (Binary | (Binary + (Binary * (Unary - a) b) (Binary << c 2)) d) e) (Unary "
+       "! f)))"},
+      {"f(func(x int) bool { return x > 0 })",
+       "(Expr (Call f (FuncLit (FuncType (Fields (Field x int)) (Fields (Field _ bool))) (Block (Return (Binary > x "
+       "0))))))"},
+      {"v := x.(interface{ M() })", "(Assign := v | (Assert x (Interface (Field M (FuncType (Fields) _)))))"},
+      {"m := map[string]struct{}{\"a\": {}}", "(Assign := m | (Lit (Map string (Struct)) (KV \"a\" (Lit _))))"},
+      {"var x int; type t int; const c = 1", "(var (Value x int)) (type (Type t int)) (const (Value c _ 1))"},
+      {"{ L: }", "(Block (Label L (Empty)))"},
+      {";", "(Empty ;)"},
+  };
+  for (const Case& c : cases) {
+    std::string got = decls("func f() {\n" + std::string(c.body) + "\n}");
+    std::string prefix = "(Func f (FuncType (Fields) _) (Block ";
+    if (got.compare(0, prefix.size(), prefix) == 0 && got.size() >= prefix.size() + 2) {
+      got = got.substr(prefix.size(), got.size() - prefix.size() - 2);
+    }
+    EXPECT_EQ(got, c.want) << c.body;
+  }
+}
+
+TEST(Parser, Errors) {
+  struct Case {
+    std::string_view src, want;
+  };
+  const Case cases[] = {
+      {"", "x.go:1:1: expected 'package', found EOF"},
+      {"package", "x.go:1:8: expected identifier, found EOF"},
+      {"package _", "x.go:1:9: invalid package name _"},
+      {"package p\nfunc f() {", "x.go:2:11: expected '}', found EOF"},
+      {"package p\nfunc f() { x := }", "x.go:2:17: expected operand, found '}'"},
+      {"package p\nfunc f(a int b int)", "x.go:2:14: expected ',' or ')' in parameter list, found identifier b"},
+      {"package p\nvar x = f(a,\nb\n)", "x.go:3:2: missing ',' before newline in argument list"},
+      {"package p\nvar x = []int{1,\n2\n}", "x.go:3:2: missing ',' before newline in composite literal"},
+      {"package p\nvar x", "x.go:2:5: missing variable type or initialization"},
+      {"package p\nconst c int", "x.go:2:7: missing init expr for const declaration"},
+      {"package p\nimport \"a\"\nvar x = 1\nimport \"b\"", "x.go:4:1: imports must appear before other declarations"},
+      {"package p\nfunc f() { if x {} else for {} }", "x.go:2:25: expected if statement or block, found 'for'"},
+      {"package p\nfunc f() { if {} }", "x.go:2:15: missing condition in if statement"},
+      {"package p\nfunc f() { if x := 1 {} }",
+       "x.go:2:15: expected boolean expression, found assignment (missing parentheses around composite literal?)"},
+      {"package p\nfunc f() { go x }", "x.go:2:15: expression in go must be function call"},
+      {"package p\nfunc f() { defer (g()) }", "x.go:2:18: expression in defer must not be parenthesized"},
+      {"package p\nfunc f() { for i := 0; i < n; j := 1 {} }",
+       "x.go:2:33: cannot declare in post statement of for loop"},
+      {"package p\nfunc f() { x = a[1::3] }", "x.go:2:20: middle index required in 3-index slice"},
+      {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:22: final index required in 3-index slice"},
+      {"package p\nfunc f() { a, b }", "x.go:2:17: expected ':=' or '=' after expression list, found '}'"},
+      {"package p\nfunc f() { a, b += 1, 2 }", "x.go:2:17: assignment operation += requires single-valued expressions"},
+      {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters"},
+      {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list"},
+      {"package p\nfunc f[P]()", "x.go:2:8: missing type constraint"},
+      {"package p\nvar f func[T any]()", "x.go:2:11: function type must have no type parameters"},
+      {"package p\ntype S struct { (T) }", "x.go:2:17: cannot parenthesize embedded type"},
+      {"package p\nvar x = (T){}", "x.go:2:9: cannot parenthesize type in composite literal"},
+      {"package p\nfunc f() { x := \"abc }", "x.go:2:17: string literal not terminated"},
+      {"package p\nfunc f() { x := 0x }", "x.go:2:17: hexadecimal literal has no digits"},
+      {"package p\nvar x = 1 @ 2", "x.go:2:11: invalid character U+0040 '@'"},
+      {"package p\n/* open", "x.go:2:1: comment not terminated"},
+      {"package p\nfunc f() { switch x := 1 {} }",
+       "x.go:2:19: expected switch expression, found assignment (missing parentheses around composite literal?)"},
+      {"package p\nfunc f() { x := 1 2 }", "x.go:2:19: expected ';', found literal 2"},
+      {"package p\nvar x = a.", "x.go:2:11: expected selector or type assertion, found EOF"},
+      {"package p\nfunc f() {\nfor x := range }", "x.go:3:16: expected operand, found '}'"},
+      {"package p\nvar m map[string", "x.go:2:17: expected ']', found newline"},
+      {"package p\nfunc", "x.go:2:5: expected identifier, found EOF"},
+      {"package p\nx := 1", "x.go:2:1: expected declaration, found identifier x"},
+  };
+  for (const Case& c : cases) {
+    Parsed p;
+    parse(p, c.src);
+    EXPECT_EQ(p.error, c.want) << c.src;
+    EXPECT_EQ(p.file, nullptr) << c.src;
+  }
+}
+
+TEST(Parser, DeepNestingIsAnErrorNotACrash) {
+  std::string src = "package p\nvar x = " + std::string(100000, '(') + "1";
+  Parsed p;
+  parse(p, src);
+  EXPECT_NE(p.error.find("nesting too deep"), std::string::npos) << p.error;
+  std::string types = "package p\nvar x " + std::string(50000, '*') + "int";
+  Parsed q;
+  parse(q, types);
+  EXPECT_NE(q.error.find("nesting too deep"), std::string::npos) << q.error;
+}
+
+TEST(Parser, Comments) {
+  std::string_view src =
+      "// Package p does things.\n"
+      "package p // import \"example.com/p\"\n"
+      "\n"
+      "// Doc of T.\n"
+      "type T struct {\n"
+      "\t// Doc of A.\n"
+      "\tA int // line of A\n"
+      "\tB int /* line of B */\n"
+      "}\n"
+      "\n"
+      "// Detached.\n"
+      "\n"
+      "const (\n"
+      "\t// Doc of C.\n"
+      "\tC = 1 // line of C\n"
+      ")\n"
+      "\n"
+      "// Doc of F\n"
+      "// spans two lines.\n"
+      "func F() {} // trailing\n";
+  Parsed p;
+  parse(p, src);
+  ASSERT_NE(p.file, nullptr) << p.error;
+  ast::File* f = p.file;
+  EXPECT_EQ(ast::CommentText(f->doc), "Package p does things.\n");
+  EXPECT_EQ(f->importPath, "example.com/p");
+  EXPECT_EQ(p.fset.PositionOf(f->importCommentPos).String(), "x.go:2:11");
+  ASSERT_EQ(f->decls.size(), 3u);
+  auto* t = ast::Cast<ast::GenDecl>(f->decls[0]);
+  EXPECT_EQ(ast::CommentText(t->doc), "Doc of T.\n");
+  auto* st = ast::Cast<ast::StructType>(ast::Cast<ast::TypeSpec>(t->specs[0])->type);
+  EXPECT_EQ(ast::CommentText(st->fields->list[0]->doc), "Doc of A.\n");
+  EXPECT_EQ(ast::CommentText(st->fields->list[0]->comment), "line of A\n");
+  EXPECT_EQ(ast::CommentText(st->fields->list[1]->comment), " line of B\n");
+  auto* c = ast::Cast<ast::GenDecl>(f->decls[1]);
+  EXPECT_EQ(c->doc, nullptr);  // "Detached." is separated by a blank line
+  auto* cs = ast::Cast<ast::ValueSpec>(c->specs[0]);
+  EXPECT_EQ(ast::CommentText(cs->doc), "Doc of C.\n");
+  EXPECT_EQ(ast::CommentText(cs->comment), "line of C\n");
+  auto* fn = ast::Cast<ast::FuncDecl>(f->decls[2]);
+  EXPECT_EQ(ast::CommentText(fn->doc), "Doc of F\nspans two lines.\n");
+  // Every group, in order, attached or not.
+  std::vector<std::string> groups;
+  for (ast::CommentGroup* g : f->comments) groups.push_back(ast::CommentText(g));
+  EXPECT_EQ(groups,
+            (std::vector<std::string>{"Package p does things.\n", "import \"example.com/p\"\n", "Doc of T.\n",
+                                      "Doc of A.\n", "line of A\n", " line of B\n", "Detached.\n", "Doc of C.\n",
+                                      "line of C\n", "Doc of F\nspans two lines.\n", "trailing\n"}));
+  // Without comments nothing is kept.
+  Parsed q;
+  parse(q, src, 0);
+  ASSERT_NE(q.file, nullptr);
+  EXPECT_TRUE(q.file->comments.empty());
+  EXPECT_EQ(q.file->doc, nullptr);
+}
+
+TEST(Parser, Modes) {
+  std::string_view src = "package p\nimport \"a\"\nimport (\"b\")\nfunc f() { syntax error here";
+  Parsed p;
+  parse(p, src, ImportsOnly);
+  ASSERT_NE(p.file, nullptr) << p.error;
+  ASSERT_EQ(p.file->imports.size(), 2u);
+  EXPECT_EQ(p.file->imports[1]->path->value, "\"b\"");
+  Parsed q;
+  parse(q, "package p\nimport", PackageClauseOnly);
+  ASSERT_NE(q.file, nullptr) << q.error;
+  EXPECT_EQ(q.file->name->name, "p");
+  EXPECT_TRUE(q.file->decls.empty());
+}
+
+TEST(Parser, RawStringsDropCarriageReturns) {
+  Parsed p;
+  parse(p, "package p\r\nvar s = `a\r\nb` // c\r\n");
+  ASSERT_NE(p.file, nullptr) << p.error;
+  auto* v = ast::Cast<ast::ValueSpec>(ast::Cast<ast::GenDecl>(p.file->decls[0])->specs[0]);
+  EXPECT_EQ(ast::Cast<ast::BasicLit>(v->values[0])->value, "`a\nb`");
+  EXPECT_EQ(v->comment->list[0]->text, "// c");
+}
+
+TEST(Parser, ParseExpr) {
+  token::FileSet fset;
+  ast::Arena arena;
+  auto x = ParseExpr(fset, arena, "e", "map[string][]*T{}");
+  ASSERT_TRUE(x.ok()) << x.status().message();
+  EXPECT_EQ(testing::Dump(*x), "(Lit (Map string (Array _ (Star T))))");
+  auto bad = ParseExpr(fset, arena, "e", "a b");
+  EXPECT_EQ(bad.status().message(), "e:1:3: expected end of expression, found identifier b");
+}
+
+TEST(Parser, ParseDir) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") / "parser_parse_dir";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub.go");  // a directory named like a Go file is skipped
+  auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
+  write("a.go", "package a\n");
+  write("b.go", "package a\nvar x = 1\n");
+  write("a_test.go", "package a_test\n");
+  write("c.txt", "not go");
+  token::FileSet fset;
+  ast::Arena arena;
+  auto all = ParseDir(fset, arena, dir.string(), nullptr, 0);
+  ASSERT_TRUE(all.ok()) << all.status().message();
+  ASSERT_EQ(all->size(), 2u);
+  EXPECT_EQ(all->at("a").files.size(), 2u);
+  EXPECT_EQ(all->at("a").files.begin()->first, (dir / "a.go").string());
+  auto some = ParseDir(
+      fset, arena, dir.string(), [](std::string_view n) { return n == "b.go"; }, 0);
+  ASSERT_TRUE(some.ok());
+  ASSERT_EQ(some->size(), 1u);
+  EXPECT_EQ(some->at("a").files.size(), 1u);
+  write("d.go", "package a\nfunc (");
+  auto broken = ParseDir(fset, arena, dir.string(), nullptr, 0);
+  EXPECT_EQ(broken.status().message(), (dir / "d.go").string() + ":2:7: expected ')', found EOF");
+  auto missing = ParseDir(fset, arena, (dir / "nope").string(), nullptr, 0);
+  EXPECT_FALSE(missing.ok());
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace go::parser

@@ -1,0 +1,747 @@
+#include "platform/go/scanner/scanner.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/unicode.h"
+#include "platform/base/utf8.h"
+
+namespace go::scanner {
+
+using token::Token;
+
+namespace {
+
+inline bool isAsciiLetter(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+inline bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isHex(unsigned char c) { return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+int digitVal(unsigned char c) {
+  if (isDecimal(c)) return c - '0';
+  c |= 0x20;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 16;
+}
+
+const char* litName(char prefix) {
+  switch (prefix) {
+    case 'x':
+      return "hexadecimal literal";
+    case 'o':
+    case '0':
+      return "octal literal";
+    case 'b':
+      return "binary literal";
+  }
+  return "decimal literal";
+}
+
+// The index of the first '_' in a number literal that does not sit between
+// two digits (a base prefix counts as a digit), or -1.
+int invalidSeparator(std::string_view x) {
+  char prev = ' ';  // '0' after a digit or prefix, '_' after a separator
+  size_t i = 0;
+  bool hex = false;
+  if (x.size() >= 2 && x[0] == '0') {
+    char p = static_cast<char>(x[1] | 0x20);
+    if (p == 'x' || p == 'o' || p == 'b') {
+      hex = p == 'x';
+      prev = '0';
+      i = 2;
+    }
+  }
+  for (; i < x.size(); ++i) {
+    unsigned char c = x[i];
+    bool digit = hex ? isHex(c) : isDecimal(c);
+    if (c == '_') {
+      if (prev != '0') return static_cast<int>(i);
+      prev = '_';
+    } else if (digit) {
+      prev = '0';
+    } else {
+      if (prev == '_') return static_cast<int>(i - 1);
+      prev = '.';
+    }
+  }
+  if (prev == '_') return static_cast<int>(x.size() - 1);
+  return -1;
+}
+
+std::string describeChar(char32_t r) {
+  char buf[64];
+  if (r < 0x80 && r >= 0x20 && r != 0x7f) {
+    std::snprintf(buf, sizeof buf, "U+%04X '%c'", static_cast<unsigned>(r), static_cast<char>(r));
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(r));
+  std::string s = buf;
+  if (r >= 0x80 && base::unicode::IsPrint(r)) {
+    s += " '";
+    base::utf8::AppendRune(s, r);
+    s += "'";
+  }
+  return s;
+}
+
+}  // namespace
+
+void Scanner::Init(token::File* file, std::string_view src, ErrorHandler onError, unsigned mode) {
+  file_ = file;
+  src_ = src.data();
+  size_ = static_cast<int>(src.size());
+  off_ = 0;
+  onError_ = std::move(onError);
+  mode_ = mode;
+  insertSemi_ = false;
+  errors_ = 0;
+  noLineEndBefore_ = 0;
+  if (size_ >= 3 && std::memcmp(src_, "\xEF\xBB\xBF", 3) == 0) off_ = 3;
+}
+
+void Scanner::error(int offset, std::string_view msg) {
+  ++errors_;
+  if (onError_) onError_(file_->PositionOf(file_->PosOf(offset)), msg);
+}
+
+char32_t Scanner::decodeAt(int offset, int* width) {
+  auto d = base::utf8::DecodeRune(std::string_view(src_ + offset, size_ - offset));
+  *width = d.size;
+  return d.rune;
+}
+
+int Scanner::checkChar(int offset) {
+  unsigned char b = src_[offset];
+  if (b == 0) {
+    error(offset, "illegal character NUL");
+    return 1;
+  }
+  if (b < 0x80) return 1;
+  int w;
+  char32_t r = decodeAt(offset, &w);
+  if (r == base::utf8::RuneError && w == 1) {
+    error(offset, "illegal UTF-8 encoding");
+  } else if (r == 0xFEFF) {
+    error(offset, "illegal byte order mark");
+  }
+  return w;
+}
+
+bool Scanner::commentEndsLine(int offset) {
+  if (offset < noLineEndBefore_) return false;
+  int i = offset;
+  while (true) {
+    // src_[i] == '/' and src_[i+1] is '/' or '*'.
+    if (src_[i + 1] == '/') return true;
+    i += 2;
+    bool closed = false;
+    for (; i + 1 < size_; ++i) {
+      if (src_[i] == '\n') return true;
+      if (src_[i] == '*' && src_[i + 1] == '/') {
+        i += 2;
+        closed = true;
+        break;
+      }
+    }
+    if (!closed) return true;  // unterminated: runs to the end of the file
+    while (i < size_ && (src_[i] == ' ' || src_[i] == '\t' || src_[i] == '\r')) ++i;
+    if (i >= size_ || src_[i] == '\n') return true;
+    if (src_[i] == '/' && i + 1 < size_ && (src_[i + 1] == '/' || src_[i + 1] == '*')) continue;
+    noLineEndBefore_ = i;
+    return false;
+  }
+}
+
+std::string_view Scanner::stripCR(int start, int end, bool comment) {
+  scratch_.clear();
+  for (int i = start; i < end; ++i) {
+    if (src_[i] != '\r') scratch_ += src_[i];
+  }
+  (void)comment;
+  return scratch_;
+}
+
+void Scanner::scanComment() {
+  int start = off_;
+  bool hasCR = false;
+  if (src_[off_ + 1] == '/') {
+    off_ += 2;
+    while (off_ < size_) {
+      unsigned char c = src_[off_];
+      if (c == '\n') break;
+      if (c == '\r') hasCR = true;
+      if (c == 0 || c >= 0x80) {
+        off_ += checkChar(off_);
+      } else {
+        ++off_;
+      }
+    }
+  } else {
+    off_ += 2;
+    bool closed = false;
+    while (off_ < size_) {
+      unsigned char c = src_[off_];
+      if (c == '*' && off_ + 1 < size_ && src_[off_ + 1] == '/') {
+        off_ += 2;
+        closed = true;
+        break;
+      }
+      if (c == '\n') newline(off_);
+      if (c == '\r') hasCR = true;
+      if (c == 0 || c >= 0x80) {
+        off_ += checkChar(off_);
+      } else {
+        ++off_;
+      }
+    }
+    if (!closed) error(start, "comment not terminated");
+  }
+  (void)hasCR;
+}
+
+void Scanner::scanIdentifier() {
+  while (off_ < size_) {
+    unsigned char c = src_[off_];
+    if (isAsciiLetter(c) || isDecimal(c)) {
+      ++off_;
+    } else if (c >= 0x80) {
+      int w;
+      char32_t r = decodeAt(off_, &w);
+      if (r == base::utf8::RuneError && w == 1) break;
+      if (!base::unicode::IsLetter(r) && !base::unicode::IsDigit(r)) break;
+      off_ += w;
+    } else {
+      break;
+    }
+  }
+}
+
+void Scanner::digits(int base, int* invalidDigit, int* digsep) {
+  if (base <= 10) {
+    unsigned char max = static_cast<unsigned char>('0' + base);
+    while (off_ < size_) {
+      unsigned char c = src_[off_];
+      if (isDecimal(c)) {
+        *digsep |= 1;
+        if (c >= max && *invalidDigit < 0) *invalidDigit = off_;
+      } else if (c == '_') {
+        *digsep |= 2;
+      } else {
+        break;
+      }
+      ++off_;
+    }
+  } else {
+    while (off_ < size_) {
+      unsigned char c = src_[off_];
+      if (isHex(c)) {
+        *digsep |= 1;
+      } else if (c == '_') {
+        *digsep |= 2;
+      } else {
+        break;
+      }
+      ++off_;
+    }
+  }
+}
+
+Token Scanner::scanNumber() {
+  int start = off_;
+  Token tok = Token::Int;
+  int base = 10;
+  char prefix = 0;
+  int digsep = 0;
+  int invalid = -1;
+
+  if (src_[off_] != '.') {
+    if (src_[off_] == '0') {
+      ++off_;
+      char p = off_ < size_ ? static_cast<char>(src_[off_] | 0x20) : 0;
+      if (p == 'x') {
+        ++off_;
+        base = 16;
+        prefix = 'x';
+      } else if (p == 'o') {
+        ++off_;
+        base = 8;
+        prefix = 'o';
+      } else if (p == 'b') {
+        ++off_;
+        base = 2;
+        prefix = 'b';
+      } else {
+        base = 8;
+        prefix = '0';
+        digsep = 1;  // the leading 0 is a digit
+      }
+    }
+    // A legacy octal literal may turn out to be a decimal float, so its digits
+    // are scanned as decimal and checked only if it stays an integer.
+    digits(prefix == '0' ? 10 : base, &invalid, &digsep);
+    if (prefix == '0') {
+      invalid = -1;
+      for (int i = start; i < off_; ++i) {
+        if (src_[i] == '8' || src_[i] == '9') {
+          invalid = i;
+          break;
+        }
+      }
+    }
+  }
+
+  if (off_ < size_ && src_[off_] == '.') {
+    tok = Token::Float;
+    if (prefix == 'o' || prefix == 'b') {
+      error(off_, std::string("invalid radix point in ") + litName(prefix));
+    }
+    ++off_;
+    digits(prefix == '0' ? 10 : base, &invalid, &digsep);
+  }
+  if ((digsep & 1) == 0 && prefix != 0 && prefix != '0') {
+    error(start, std::string(litName(prefix)) + " has no digits");
+  }
+
+  if (off_ < size_) {
+    char e = static_cast<char>(src_[off_] | 0x20);
+    if (e == 'e' || e == 'p') {
+      if (e == 'e' && prefix != 0 && prefix != '0') {
+        error(off_, std::string("'") + src_[off_] + "' exponent requires decimal mantissa");
+      } else if (e == 'p' && prefix != 'x') {
+        error(off_, std::string("'") + src_[off_] + "' exponent requires hexadecimal mantissa");
+      }
+      ++off_;
+      tok = Token::Float;
+      if (off_ < size_ && (src_[off_] == '+' || src_[off_] == '-')) ++off_;
+      int expsep = 0;
+      int ignored = -1;
+      digits(10, &ignored, &expsep);
+      digsep |= expsep;
+      if ((expsep & 1) == 0) error(off_, "exponent has no digits");
+    } else if (prefix == 'x' && tok == Token::Float) {
+      error(start, "hexadecimal mantissa requires a 'p' exponent");
+    }
+  } else if (prefix == 'x' && tok == Token::Float) {
+    error(start, "hexadecimal mantissa requires a 'p' exponent");
+  }
+
+  if (off_ < size_ && src_[off_] == 'i') {
+    tok = Token::Imag;
+    ++off_;
+  }
+
+  if (tok == Token::Int && invalid >= 0) {
+    error(invalid, std::string("invalid digit '") + src_[invalid] + "' in " + litName(prefix));
+  }
+  if (digsep & 2) {
+    int i = invalidSeparator(std::string_view(src_ + start, off_ - start));
+    if (i >= 0) error(start + i, "'_' must separate successive digits");
+  }
+  return tok;
+}
+
+bool Scanner::scanEscape(char quote) {
+  int start = off_ - 1;  // the backslash
+  if (off_ >= size_) {
+    error(start, "escape sequence not terminated");
+    return false;
+  }
+  unsigned char c = src_[off_];
+  int n = 0;
+  uint32_t base = 0, max = 0;
+  switch (c) {
+    case 'a':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+    case 'v':
+    case '\\':
+      ++off_;
+      return true;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+      n = 3, base = 8, max = 255;
+      break;
+    case 'x':
+      ++off_;
+      n = 2, base = 16, max = 255;
+      break;
+    case 'u':
+      ++off_;
+      n = 4, base = 16, max = base::utf8::MaxRune;
+      break;
+    case 'U':
+      ++off_;
+      n = 8, base = 16, max = base::utf8::MaxRune;
+      break;
+    default:
+      if (c == static_cast<unsigned char>(quote)) {
+        ++off_;
+        return true;
+      }
+      if (c == '\n') {
+        error(start, "escape sequence not terminated");
+      } else {
+        error(start, "unknown escape sequence");
+      }
+      return false;
+  }
+  uint32_t x = 0;
+  for (; n > 0; --n) {
+    if (off_ >= size_) {
+      error(start, "escape sequence not terminated");
+      return false;
+    }
+    uint32_t d = static_cast<uint32_t>(digitVal(src_[off_]));
+    if (d >= base) {
+      unsigned char bad = src_[off_];
+      if (bad == '\n' || bad == static_cast<unsigned char>(quote)) {
+        error(off_, "escape sequence not terminated");
+      } else {
+        int w = 1;
+        char32_t r = bad < 0x80 ? bad : decodeAt(off_, &w);
+        error(off_, "invalid character " + describeChar(r) + " in escape sequence");
+      }
+      return false;
+    }
+    x = x * base + d;
+    ++off_;
+  }
+  if (x > max || (x >= 0xD800 && x < 0xE000)) {
+    error(start, "escape sequence is invalid Unicode code point");
+    return false;
+  }
+  return true;
+}
+
+void Scanner::scanString() {
+  int start = off_;
+  ++off_;
+  while (true) {
+    if (off_ >= size_ || src_[off_] == '\n') {
+      error(start, "string literal not terminated");
+      return;
+    }
+    unsigned char c = src_[off_];
+    if (c == '"') {
+      ++off_;
+      return;
+    }
+    if (c == '\\') {
+      ++off_;
+      scanEscape('"');
+    } else if (c == 0 || c >= 0x80) {
+      off_ += checkChar(off_);
+    } else {
+      ++off_;
+    }
+  }
+}
+
+void Scanner::scanRawString() {
+  int start = off_;
+  ++off_;
+  while (true) {
+    if (off_ >= size_) {
+      error(start, "raw string literal not terminated");
+      return;
+    }
+    unsigned char c = src_[off_];
+    if (c == '`') {
+      ++off_;
+      return;
+    }
+    if (c == '\n') newline(off_);
+    if (c == 0 || c >= 0x80) {
+      off_ += checkChar(off_);
+    } else {
+      ++off_;
+    }
+  }
+}
+
+void Scanner::scanRune() {
+  int start = off_;
+  ++off_;
+  int n = 0;
+  bool valid = true;
+  while (true) {
+    if (off_ >= size_ || src_[off_] == '\n') {
+      if (valid) {
+        error(start, "rune literal not terminated");
+        valid = false;
+      }
+      return;
+    }
+    unsigned char c = src_[off_];
+    if (c == '\'') {
+      ++off_;
+      break;
+    }
+    ++n;
+    if (c == '\\') {
+      ++off_;
+      if (!scanEscape('\'')) valid = false;
+    } else if (c == 0 || c >= 0x80) {
+      off_ += checkChar(off_);
+    } else {
+      ++off_;
+    }
+  }
+  if (valid && n == 0) error(start, "empty rune literal or unescaped ' in rune literal");
+  if (valid && n > 1) error(start, "more than one character in rune literal");
+}
+
+Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
+top:
+  while (off_ < size_) {
+    char c = src_[off_];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++off_;
+    } else if (c == '\n' && !insertSemi_) {
+      newline(off_);
+      ++off_;
+    } else {
+      break;
+    }
+  }
+  *pos = file_->PosOf(off_);
+  if (off_ >= size_) {
+    *lit = insertSemi_ ? "\n" : "";
+    if (insertSemi_) {
+      insertSemi_ = false;
+      return Token::Semicolon;
+    }
+    return Token::Eof;
+  }
+
+  int start = off_;
+  unsigned char c = src_[off_];
+  Token tok;
+  bool insert = false;
+  *lit = {};
+
+  auto two = [&](char next, Token yes, Token no) {
+    if (off_ + 1 < size_ && src_[off_ + 1] == next) {
+      off_ += 2;
+      return yes;
+    }
+    ++off_;
+    return no;
+  };
+  auto peek = [&](int ahead) -> char { return off_ + ahead < size_ ? src_[off_ + ahead] : '\0'; };
+
+  if (isAsciiLetter(c)) {
+    scanIdentifier();
+    *lit = std::string_view(src_ + start, off_ - start);
+    tok = token::Lookup(*lit);
+    insert = tok == Token::Ident || tok == Token::Break || tok == Token::Continue || tok == Token::Fallthrough ||
+             tok == Token::Return;
+    insertSemi_ = insert;
+    return tok;
+  }
+  if (isDecimal(c) || (c == '.' && isDecimal(static_cast<unsigned char>(peek(1))))) {
+    tok = scanNumber();
+    *lit = std::string_view(src_ + start, off_ - start);
+    insertSemi_ = true;
+    return tok;
+  }
+  if (c >= 0x80) {
+    int w;
+    char32_t r = decodeAt(off_, &w);
+    if (!(r == base::utf8::RuneError && w == 1) && base::unicode::IsLetter(r)) {
+      scanIdentifier();
+      *lit = std::string_view(src_ + start, off_ - start);
+      insertSemi_ = true;
+      return Token::Ident;
+    }
+    if (r == base::utf8::RuneError && w == 1) {
+      error(off_, "illegal UTF-8 encoding");
+    } else if (r == 0xFEFF) {
+      error(off_, "illegal byte order mark");
+    } else {
+      error(off_, "invalid character " + describeChar(r));
+    }
+    off_ += w;
+    *lit = std::string_view(src_ + start, off_ - start);
+    return Token::Illegal;
+  }
+
+  switch (c) {
+    case '\n':
+      // Only reached with insertSemi_ set.
+      newline(off_);
+      ++off_;
+      insertSemi_ = false;
+      *lit = "\n";
+      return Token::Semicolon;
+    case '"':
+      scanString();
+      *lit = std::string_view(src_ + start, off_ - start);
+      insertSemi_ = true;
+      return Token::String;
+    case '`': {
+      scanRawString();
+      *lit = std::string_view(src_ + start, off_ - start);
+      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_, false);
+      insertSemi_ = true;
+      return Token::String;
+    }
+    case '\'':
+      scanRune();
+      *lit = std::string_view(src_ + start, off_ - start);
+      insertSemi_ = true;
+      return Token::Char;
+    case ':':
+      tok = two('=', Token::Define, Token::Colon);
+      break;
+    case '.':
+      if (peek(1) == '.' && peek(2) == '.') {
+        off_ += 3;
+        tok = Token::Ellipsis;
+      } else {
+        ++off_;
+        tok = Token::Period;
+      }
+      break;
+    case ',':
+      ++off_, tok = Token::Comma;
+      break;
+    case ';':
+      ++off_;
+      *lit = ";";
+      tok = Token::Semicolon;
+      break;
+    case '(':
+      ++off_, tok = Token::LParen;
+      break;
+    case ')':
+      ++off_, tok = Token::RParen, insert = true;
+      break;
+    case '[':
+      ++off_, tok = Token::LBrack;
+      break;
+    case ']':
+      ++off_, tok = Token::RBrack, insert = true;
+      break;
+    case '{':
+      ++off_, tok = Token::LBrace;
+      break;
+    case '}':
+      ++off_, tok = Token::RBrace, insert = true;
+      break;
+    case '+':
+      if (peek(1) == '+') {
+        off_ += 2, tok = Token::Inc, insert = true;
+      } else {
+        tok = two('=', Token::AddAssign, Token::Add);
+      }
+      break;
+    case '-':
+      if (peek(1) == '-') {
+        off_ += 2, tok = Token::Dec, insert = true;
+      } else {
+        tok = two('=', Token::SubAssign, Token::Sub);
+      }
+      break;
+    case '*':
+      tok = two('=', Token::MulAssign, Token::Mul);
+      break;
+    case '/':
+      if (peek(1) == '/' || peek(1) == '*') {
+        if (insertSemi_ && commentEndsLine(off_)) {
+          insertSemi_ = false;
+          *lit = "\n";
+          return Token::Semicolon;
+        }
+        scanComment();
+        if (!(mode_ & ScanComments)) goto top;
+        *lit = std::string_view(src_ + start, off_ - start);
+        if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_, true);
+        return Token::Comment;  // insertSemi_ stays as it was
+      }
+      tok = two('=', Token::QuoAssign, Token::Quo);
+      break;
+    case '%':
+      tok = two('=', Token::RemAssign, Token::Rem);
+      break;
+    case '^':
+      tok = two('=', Token::XorAssign, Token::Xor);
+      break;
+    case '<':
+      if (peek(1) == '-') {
+        off_ += 2, tok = Token::Arrow;
+      } else if (peek(1) == '<') {
+        if (peek(2) == '=') {
+          off_ += 3, tok = Token::ShlAssign;
+        } else {
+          off_ += 2, tok = Token::Shl;
+        }
+      } else {
+        tok = two('=', Token::Leq, Token::Lss);
+      }
+      break;
+    case '>':
+      if (peek(1) == '>') {
+        if (peek(2) == '=') {
+          off_ += 3, tok = Token::ShrAssign;
+        } else {
+          off_ += 2, tok = Token::Shr;
+        }
+      } else {
+        tok = two('=', Token::Geq, Token::Gtr);
+      }
+      break;
+    case '=':
+      tok = two('=', Token::Eql, Token::Assign);
+      break;
+    case '!':
+      tok = two('=', Token::Neq, Token::Not);
+      break;
+    case '&':
+      if (peek(1) == '^') {
+        if (peek(2) == '=') {
+          off_ += 3, tok = Token::AndNotAssign;
+        } else {
+          off_ += 2, tok = Token::AndNot;
+        }
+      } else if (peek(1) == '&') {
+        off_ += 2, tok = Token::LAnd;
+      } else {
+        tok = two('=', Token::AndAssign, Token::And);
+      }
+      break;
+    case '|':
+      if (peek(1) == '|') {
+        off_ += 2, tok = Token::LOr;
+      } else {
+        tok = two('=', Token::OrAssign, Token::Or);
+      }
+      break;
+    case '~':
+      ++off_, tok = Token::Tilde;
+      break;
+    default:
+      if (c == 0) {
+        error(off_, "illegal character NUL");
+      } else {
+        error(off_, "invalid character " + describeChar(c));
+      }
+      ++off_;
+      *lit = std::string_view(src_ + start, 1);
+      insert = insertSemi_;
+      tok = Token::Illegal;
+      break;
+  }
+  insertSemi_ = insert;
+  return tok;
+}
+
+}  // namespace go::scanner

@@ -1,0 +1,78 @@
+#include "platform/go/token/position.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace go::token {
+
+std::string Position::String() const {
+  if (!IsValid()) return filename.empty() ? "-" : std::string(filename);
+  std::string s(filename);
+  if (!s.empty()) s += ':';
+  s += std::to_string(line);
+  if (column != 0) {
+    s += ':';
+    s += std::to_string(column);
+  }
+  return s;
+}
+
+File::File(std::string name, int base, int size) : name_(std::move(name)), base_(base), size_(size) {
+  lines_.push_back(0);
+}
+
+void File::AddLine(int offset) {
+  if (offset > lines_.back() && offset <= size_) lines_.push_back(offset);
+}
+
+bool File::SetLines(std::vector<int> lines) {
+  if (lines.empty() || lines[0] != 0) return false;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] <= lines[i - 1] || lines[i] > size_) return false;
+  }
+  lines_ = std::move(lines);
+  return true;
+}
+
+int File::Line(Pos p) const {
+  if (!Contains(p)) return 0;
+  int off = p - base_;
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), off);
+  return static_cast<int>(it - lines_.begin());
+}
+
+Position File::PositionOf(Pos p) const {
+  Position pos;
+  if (p == NoPos || !Contains(p)) return pos;
+  pos.filename = name_;
+  pos.offset = p - base_;
+  pos.line = Line(p);
+  pos.column = pos.offset - lines_[pos.line - 1] + 1;
+  return pos;
+}
+
+File* FileSet::AddFile(std::string_view filename, int size) {
+  if (size < 0) return nullptr;
+  // A file owns [base, base+size]; the next base is one past its end.
+  int64_t next = int64_t(base_) + size + 1;
+  if (next > std::numeric_limits<Pos>::max()) return nullptr;
+  files_.push_back(std::make_unique<File>(std::string(filename), base_, size));
+  base_ = static_cast<int>(next);
+  return files_.back().get();
+}
+
+const File* FileSet::FileOf(Pos p) const {
+  if (p == NoPos) return nullptr;
+  auto it = std::upper_bound(files_.begin(), files_.end(), p,
+                             [](Pos q, const std::unique_ptr<File>& f) { return q < f->Base(); });
+  if (it == files_.begin()) return nullptr;
+  const File* f = (it - 1)->get();
+  return f->Contains(p) ? f : nullptr;
+}
+
+Position FileSet::PositionOf(Pos p) const {
+  const File* f = FileOf(p);
+  return f ? f->PositionOf(p) : Position{};
+}
+
+}  // namespace go::token

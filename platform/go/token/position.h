@@ -1,0 +1,102 @@
+// Source positions. A Pos is a compact offset into the address space of a
+// FileSet: each File added to the set owns the range [Base, Base+Size], so a
+// Pos alone identifies the file, and the file's line table turns it into
+// file:line:column. Pos 0 (NoPos) is "no position".
+//
+// A FileSet only grows. Files are owned by the set and live as long as it; the
+// File pointers it hands out stay valid. Neither class locks: adding files and
+// lines must happen on one thread, while concurrent const queries are safe once
+// nothing is being added.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace go::token {
+
+using Pos = int32_t;
+inline constexpr Pos NoPos = 0;
+inline constexpr bool IsValid(Pos p) { return p != NoPos; }
+
+// A resolved position. Line and Column count from 1; Column counts bytes.
+// An invalid Position has Line 0.
+struct Position {
+  std::string_view filename;  // views the File's name (lives as long as the FileSet)
+  int offset = 0;             // byte offset in the file, from 0
+  int line = 0;
+  int column = 0;
+
+  bool IsValid() const { return line > 0; }
+  // "file:line:column", "file:line" when column is 0, "line:column" without a
+  // file name, and "-" for an invalid position.
+  std::string String() const;
+};
+
+class File {
+ public:
+  File(std::string name, int base, int size);
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  std::string_view Name() const { return name_; }
+  int Base() const { return base_; }
+  int Size() const { return size_; }
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+
+  // Records that a line starts at offset. Offsets that are not larger than the
+  // last recorded one, or beyond Size, are ignored.
+  void AddLine(int offset);
+  // Replaces the line table; lines must start with 0 and increase.
+  // Returns false (and changes nothing) otherwise.
+  bool SetLines(std::vector<int> lines);
+  const std::vector<int>& Lines() const { return lines_; }
+
+  // The Pos of a byte offset. REQUIRES: 0 <= offset <= Size().
+  Pos PosOf(int offset) const { return static_cast<Pos>(base_ + offset); }
+  // The offset of p. REQUIRES: p lies in this file.
+  int Offset(Pos p) const { return p - base_; }
+  bool Contains(Pos p) const { return p >= base_ && p <= base_ + size_; }
+  // Line of p (1-based); 0 for a Pos outside this file.
+  int Line(Pos p) const;
+  // The Pos of the start of line (1-based). REQUIRES: 1 <= line <= LineCount().
+  Pos LineStart(int line) const { return PosOf(lines_[line - 1]); }
+  Position PositionOf(Pos p) const;
+
+ private:
+  std::string name_;
+  int base_;
+  int size_;
+  std::vector<int> lines_;  // offsets of line starts; lines_[0] == 0
+};
+
+class FileSet {
+ public:
+  FileSet() = default;
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+
+  // The base the next added file gets.
+  int Base() const { return base_; }
+  // Adds a file of size bytes at the set's current base and moves the base past
+  // it. Returns nullptr when the set's address space (2^31 bytes) would overflow
+  // or size is negative.
+  File* AddFile(std::string_view filename, int size);
+  // The file that contains p, or nullptr.
+  const File* FileOf(Pos p) const;
+  // Resolves p; an invalid Position for NoPos or a Pos of no file.
+  Position PositionOf(Pos p) const;
+  // Calls f for each file in the order they were added.
+  template <typename F>
+  void ForEachFile(F&& f) const {
+    for (const auto& file : files_) f(*file);
+  }
+
+ private:
+  int base_ = 1;  // 0 is NoPos
+  std::vector<std::unique_ptr<File>> files_;
+};
+
+}  // namespace go::token

@@ -1,0 +1,86 @@
+#include "platform/go/token/token.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/go/token/position.h"
+
+namespace go::token {
+namespace {
+
+TEST(Token, TextAndKinds) {
+  EXPECT_EQ(String(Token::Add), "+");
+  EXPECT_EQ(String(Token::AndNotAssign), "&^=");
+  EXPECT_EQ(String(Token::Ident), "IDENT");
+  EXPECT_EQ(String(Token::Var), "var");
+  EXPECT_TRUE(IsLiteral(Token::String));
+  EXPECT_FALSE(IsLiteral(Token::Add));
+  EXPECT_TRUE(IsOperator(Token::Tilde));
+  EXPECT_TRUE(IsKeyword(Token::Fallthrough));
+  EXPECT_FALSE(IsKeyword(Token::Ident));
+}
+
+TEST(Token, Lookup) {
+  // Every keyword spelled by its text maps back to itself.
+  for (int t = static_cast<int>(Token::Break); t <= static_cast<int>(Token::Var); ++t) {
+    EXPECT_EQ(Lookup(String(static_cast<Token>(t))), static_cast<Token>(t));
+  }
+  for (const char* s : {"x", "Break", "breaks", "ma", "interfaces", "_", ""}) {
+    EXPECT_EQ(Lookup(s), Token::Ident) << s;
+  }
+}
+
+TEST(Token, Precedence) {
+  EXPECT_EQ(Precedence(Token::LOr), 1);
+  EXPECT_EQ(Precedence(Token::LAnd), 2);
+  EXPECT_EQ(Precedence(Token::Neq), 3);
+  EXPECT_EQ(Precedence(Token::Or), 4);
+  EXPECT_EQ(Precedence(Token::AndNot), 5);
+  EXPECT_EQ(Precedence(Token::Assign), LowestPrec);
+}
+
+TEST(Token, Names) {
+  EXPECT_TRUE(IsExported("Foo"));
+  EXPECT_TRUE(IsExported("Ärger"));
+  EXPECT_FALSE(IsExported("foo"));
+  EXPECT_FALSE(IsExported("_Foo"));
+  EXPECT_FALSE(IsExported(""));
+  EXPECT_TRUE(IsIdentifier("x1"));
+  EXPECT_TRUE(IsIdentifier("π"));
+  EXPECT_FALSE(IsIdentifier("1x"));
+  EXPECT_FALSE(IsIdentifier("func"));
+  EXPECT_FALSE(IsIdentifier("a-b"));
+}
+
+TEST(Position, LinesAndColumns) {
+  FileSet fset;
+  File* a = fset.AddFile("a.go", 10);  // "ab\ncd\n\nef" style layout
+  a->AddLine(3);
+  a->AddLine(6);
+  a->AddLine(6);   // ignored: not increasing
+  a->AddLine(11);  // ignored: beyond the file
+  File* b = fset.AddFile("b.go", 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->LineCount(), 3);
+  EXPECT_EQ(fset.PositionOf(a->PosOf(0)).String(), "a.go:1:1");
+  EXPECT_EQ(fset.PositionOf(a->PosOf(4)).String(), "a.go:2:2");
+  EXPECT_EQ(fset.PositionOf(a->PosOf(10)).String(), "a.go:3:5");
+  EXPECT_EQ(fset.PositionOf(b->PosOf(0)).String(), "b.go:1:1");
+  EXPECT_EQ(fset.FileOf(b->PosOf(0)), b);
+  EXPECT_EQ(fset.PositionOf(NoPos).String(), "-");
+  EXPECT_EQ(fset.FileOf(fset.Base() + 5), nullptr);
+  EXPECT_EQ(a->LineStart(2), a->PosOf(3));
+  EXPECT_FALSE(a->SetLines({0, 5, 4}));
+  EXPECT_TRUE(a->SetLines({0, 5}));
+  EXPECT_EQ(a->Line(a->PosOf(7)), 2);
+}
+
+TEST(Position, AddressSpaceIsBounded) {
+  FileSet fset;
+  EXPECT_EQ(fset.AddFile("neg.go", -1), nullptr);
+  ASSERT_NE(fset.AddFile("big.go", 2000000000), nullptr);
+  EXPECT_EQ(fset.AddFile("more.go", 2000000000), nullptr);
+}
+
+}  // namespace
+}  // namespace go::token

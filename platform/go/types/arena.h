@@ -1,0 +1,73 @@
+// Arena: the owner of every type, object and scope made during one checker run.
+//
+// Objects are bump-allocated and live until the arena is destroyed; their
+// destructors run then, in reverse order of creation, so members such as
+// std::vector are safe to use. Pointers handed out stay valid for the arena's
+// whole life. An arena is not thread-safe; one run uses it from one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace go::types {
+
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  // Constructs a T in the arena.
+  template <typename T, typename... Args>
+  T* New(Args&&... args) {
+    void* p = allocate(sizeof(T), alignof(T));
+    T* obj = new (p) T(std::forward<Args>(args)...);
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      dtors_.push_back({[](void* q) { static_cast<T*>(q)->~T(); }, obj});
+    }
+    return obj;
+  }
+
+  // Copies a list of trivially destructible values into the arena.
+  template <typename T>
+  std::span<T> Copy(std::span<const T> from) {
+    static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>);
+    if (from.empty()) return {};
+    T* p = static_cast<T*>(allocate(sizeof(T) * from.size(), alignof(T)));
+    std::memcpy(static_cast<void*>(p), from.data(), sizeof(T) * from.size());
+    return {p, from.size()};
+  }
+  template <typename T>
+  std::span<T> Copy(const std::vector<T>& from) {
+    return Copy(std::span<const T>(from.data(), from.size()));
+  }
+
+  // Copies text into the arena, for names whose source buffer may not outlive it.
+  std::string_view String(std::string_view s);
+
+  // Bytes held in blocks (for measurements).
+  size_t BytesReserved() const { return reserved_; }
+
+ private:
+  void* allocate(size_t size, size_t align);
+
+  struct Dtor {
+    void (*run)(void*);
+    void* obj;
+  };
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<Dtor> dtors_;
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+  size_t reserved_ = 0;
+};
+
+}  // namespace go::types

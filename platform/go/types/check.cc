@@ -1,0 +1,227 @@
+#include <string>
+
+#include "platform/go/types/check_internal.h"
+#include "platform/go/types/predicates.h"
+#include "platform/go/types/typestring.h"
+#include "platform/go/types/universe.h"
+
+namespace go::types {
+
+namespace internal {
+
+Checker::Checker(const Config& config, Arena& arena, const token::FileSet& fset, Package* pkg)
+    : config_(config), arena_(arena), fset_(fset), pkg_(pkg) {}
+
+base::Status Checker::CheckFiles(std::span<ast::File* const> files) {
+  collectObjects(files);
+  if (!failed_) packageObjects();
+  if (!failed_) completeInterfaces();
+  if (failed_) return base::Status::Error(error_);
+  pkg_->complete = true;
+  return base::Status::OK();
+}
+
+void Checker::errorf(Pos pos, std::string message) {
+  if (failed_) return;
+  failed_ = true;
+  token::Position p = fset_.PositionOf(pos);
+  error_ = p.IsValid() ? p.String() + ": " + message : message;
+}
+
+std::string Checker::typeString(Type* t) { return TypeString(t, RelativeTo(pkg_)); }
+
+namespace {
+
+void writeExpr(std::string& out, ast::Expr* e, int depth) {
+  if (e == nullptr) return;
+  if (depth > 50 || out.size() > 200) {
+    out += "…";
+    return;
+  }
+  switch (e->kind) {
+    case ast::Kind::Ident:
+      out += ast::Cast<ast::Ident>(e)->name;
+      break;
+    case ast::Kind::BasicLit:
+      out += ast::Cast<ast::BasicLit>(e)->value;
+      break;
+    case ast::Kind::ParenExpr:
+      out += '(';
+      writeExpr(out, ast::Cast<ast::ParenExpr>(e)->x, depth + 1);
+      out += ')';
+      break;
+    case ast::Kind::SelectorExpr: {
+      auto* s = ast::Cast<ast::SelectorExpr>(e);
+      writeExpr(out, s->x, depth + 1);
+      out += '.';
+      out += s->sel->name;
+      break;
+    }
+    case ast::Kind::StarExpr:
+      out += '*';
+      writeExpr(out, ast::Cast<ast::StarExpr>(e)->x, depth + 1);
+      break;
+    case ast::Kind::UnaryExpr: {
+      auto* u = ast::Cast<ast::UnaryExpr>(e);
+      out += token::String(u->op);
+      writeExpr(out, u->x, depth + 1);
+      break;
+    }
+    case ast::Kind::BinaryExpr: {
+      auto* b = ast::Cast<ast::BinaryExpr>(e);
+      writeExpr(out, b->x, depth + 1);
+      out += ' ';
+      out += token::String(b->op);
+      out += ' ';
+      writeExpr(out, b->y, depth + 1);
+      break;
+    }
+    case ast::Kind::CallExpr: {
+      auto* c = ast::Cast<ast::CallExpr>(e);
+      writeExpr(out, c->fun, depth + 1);
+      out += '(';
+      for (size_t i = 0; i < c->args.size(); ++i) {
+        if (i > 0) out += ", ";
+        writeExpr(out, c->args[i], depth + 1);
+      }
+      if (token::IsValid(c->ellipsis)) out += "...";
+      out += ')';
+      break;
+    }
+    case ast::Kind::IndexExpr: {
+      auto* x = ast::Cast<ast::IndexExpr>(e);
+      writeExpr(out, x->x, depth + 1);
+      out += '[';
+      writeExpr(out, x->index, depth + 1);
+      out += ']';
+      break;
+    }
+    case ast::Kind::IndexListExpr: {
+      auto* x = ast::Cast<ast::IndexListExpr>(e);
+      writeExpr(out, x->x, depth + 1);
+      out += '[';
+      for (size_t i = 0; i < x->indices.size(); ++i) {
+        if (i > 0) out += ", ";
+        writeExpr(out, x->indices[i], depth + 1);
+      }
+      out += ']';
+      break;
+    }
+    case ast::Kind::CompositeLit: {
+      auto* c = ast::Cast<ast::CompositeLit>(e);
+      writeExpr(out, c->type, depth + 1);
+      out += "{…}";
+      break;
+    }
+    case ast::Kind::ArrayType: {
+      auto* a = ast::Cast<ast::ArrayType>(e);
+      out += '[';
+      if (a->len != nullptr && a->len->kind == ast::Kind::Ellipsis) {
+        out += "...";
+      } else {
+        writeExpr(out, a->len, depth + 1);
+      }
+      out += ']';
+      writeExpr(out, a->elt, depth + 1);
+      break;
+    }
+    case ast::Kind::MapType: {
+      auto* m = ast::Cast<ast::MapType>(e);
+      out += "map[";
+      writeExpr(out, m->key, depth + 1);
+      out += ']';
+      writeExpr(out, m->value, depth + 1);
+      break;
+    }
+    case ast::Kind::FuncLit:
+      out += "func literal";
+      break;
+    case ast::Kind::FuncType:
+      out += "func(…)";
+      break;
+    case ast::Kind::StructType:
+      out += "struct{…}";
+      break;
+    case ast::Kind::InterfaceType:
+      out += "interface{…}";
+      break;
+    case ast::Kind::ChanType:
+      out += "chan …";
+      break;
+    case ast::Kind::TypeAssertExpr: {
+      auto* t = ast::Cast<ast::TypeAssertExpr>(e);
+      writeExpr(out, t->x, depth + 1);
+      out += ".(";
+      writeExpr(out, t->type, depth + 1);
+      out += ')';
+      break;
+    }
+    case ast::Kind::SliceExpr: {
+      auto* s = ast::Cast<ast::SliceExpr>(e);
+      writeExpr(out, s->x, depth + 1);
+      out += "[:]";
+      break;
+    }
+    default:
+      out += "expression";
+  }
+}
+
+}  // namespace
+
+std::string Checker::exprString(ast::Expr* e) {
+  std::string out;
+  writeExpr(out, e, 0);
+  return out;
+}
+
+// "x (variable of type T)", "1 << 70 (untyped int constant 1180591620717411303424)".
+std::string Checker::operandString(const Operand& x) {
+  std::string out = exprString(x.expr);
+  std::string desc;
+  switch (x.mode) {
+    case Mode::Invalid:
+      return out + " (invalid operand)";
+    case Mode::NoValue:
+      return out + " (no value)";
+    case Mode::Builtin:
+      return out + " (built-in)";
+    case Mode::TypeExpr:
+      return out + " (type)";
+    case Mode::Constant: {
+      std::string v = x.val.String();
+      desc = "constant";
+      if (v != out) desc += " " + v;
+      break;
+    }
+    case Mode::Variable:
+      desc = "variable";
+      break;
+    case Mode::MapIndex:
+      desc = "map index expression";
+      break;
+    case Mode::Value:
+    case Mode::CommaOk:
+      desc = "value";
+      break;
+  }
+  if (x.type != nullptr && IsUntypedType(x.type)) {
+    return out + " (" + typeString(x.type) + " " + desc + ")";
+  }
+  return out + " (" + desc + " of type " + typeString(x.type) + ")";
+}
+
+}  // namespace internal
+
+base::Result<Package*> Check(const Config& config, Arena& arena, const token::FileSet& fset, std::string_view path,
+                             std::span<ast::File* const> files) {
+  std::string_view name;
+  if (!files.empty() && files[0]->name != nullptr) name = files[0]->name->name;
+  Package* pkg = NewPackage(arena, arena.String(path), name);
+  internal::Checker checker(config, arena, fset, pkg);
+  base::Status st = checker.CheckFiles(files);
+  if (!st.ok()) return st;
+  return pkg;
+}
+
+}  // namespace go::types

@@ -1,0 +1,239 @@
+#include "platform/go/types/checker.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/go/parser/parser.h"
+#include "platform/go/types/dump.h"
+
+namespace go::types {
+namespace {
+
+// Checks packages given as sources; each may import the ones before it by
+// their path.
+class Fixture {
+ public:
+  struct Result {
+    std::string dump;   // of the last package, when it checked
+    std::string error;  // the first error, or empty
+  };
+
+  Result Run(const std::vector<std::pair<std::string, std::vector<std::string>>>& pkgs,
+             const std::string& goarch = "amd64") {
+    Config config;
+    config.sizes = *SizesFor(goarch);
+    config.importer = [this](std::string_view path, std::string_view) -> base::Result<Package*> {
+      auto it = checked_.find(std::string(path));
+      if (it == checked_.end()) return base::Status::Error("package " + std::string(path) + " not found");
+      return it->second;
+    };
+    Result r;
+    for (const auto& [path, sources] : pkgs) {
+      std::vector<ast::File*> files;
+      for (size_t i = 0; i < sources.size(); ++i) {
+        std::string name = path + "/file" + std::to_string(i) + ".go";
+        auto f = parser::ParseFile(fset_, astArena_, name, sources[i], 0);
+        if (!f.ok()) {
+          r.error = "parse: " + f.status().message();
+          return r;
+        }
+        files.push_back(*f);
+      }
+      auto pkg = Check(config, arena_, fset_, path, files);
+      if (!pkg.ok()) {
+        r.error = pkg.status().message();
+        return r;
+      }
+      checked_[path] = *pkg;
+      r.dump = DumpPackage(*pkg);
+    }
+    return r;
+  }
+
+ private:
+  token::FileSet fset_;
+  ast::Arena astArena_;
+  Arena arena_;
+  std::map<std::string, Package*> checked_;
+};
+
+struct Case {
+  const char* name;
+  std::vector<std::string> files;  // of package "p" (path p)
+  const char* want;                // the dump, or the error text
+};
+
+void runTable(const std::vector<Case>& cases, const std::string& goarch = "amd64") {
+  for (const Case& c : cases) {
+    Fixture f;
+    Fixture::Result r = f.Run({{"p", c.files}}, goarch);
+    EXPECT_EQ(r.error.empty() ? r.dump : r.error, c.want) << c.name;
+  }
+}
+
+TEST(Check, Constants) {
+  runTable({
+      {"iota block with implicit repetition",
+       {"package p\nconst (\n\tA = iota * 10\n\tB\n\t_\n\tD\n)\nconst E, F = iota, iota + 1\n"},
+       "const A untyped int = 0\nconst B untyped int = 10\nconst D untyped int = 30\n"
+       "const E untyped int = 0\nconst F untyped int = 1\n"},
+      {"typed iota repetition",
+       {"package p\ntype Weekday int\nconst (\n\tSunday Weekday = iota\n\tMonday\n)\n"},
+       "const Monday Weekday = 1\nconst Sunday Weekday = 0\ntype Weekday int\n"},
+      {"untyped arithmetic and exact values",
+       {"package p\nconst Half = 1 / 2.0\nconst Big = 1 << 100\nconst Third = 1.0 / 3\nconst S = \"a\" + \"b\"\n"
+        "const Q = 7 / 2\nconst R = 'a' + 1\nconst C = 2i * 2i\nconst Mega = 1e6\n"},
+       "const Big untyped int = 1267650600228229401496703205376\n"
+       "const C untyped complex = (-4 + 0i)\n"
+       "const Half untyped float = 0.5  // 1/2\n"
+       "const Mega untyped float = 1e+06  // 1000000\n"
+       "const Q untyped int = 3\n"
+       "const R untyped rune = 98\n"
+       "const S untyped string = \"ab\"\n"
+       "const Third untyped float = 0.333333  // 1/3\n"},
+      {"typed constants and conversions",
+       {"package p\nconst A int8 = -128\nconst B = uint16(65535)\nconst C = float32(0.1)\nconst D = ^uint8(0)\n"
+        "const E = string(rune(65))\nconst F = len(\"héllo\")\nconst MaxUint = ^uint(0)\n"},
+       "const A int8 = -128\nconst B uint16 = 65535\nconst C float32 = 0.1  // 13421773/134217728\n"
+       "const D uint8 = 255\nconst E string = \"A\"\nconst F int = 6\nconst MaxUint uint = 18446744073709551615\n"},
+      {"comparisons are untyped bool",
+       {"package p\nconst T = 1 < 2\nconst F = \"a\" == \"b\"\nconst X = T && !F\n"},
+       "const F untyped bool = false\nconst T untyped bool = true\nconst X untyped bool = true\n"},
+      {"declaration order does not matter",
+       {"package p\nconst A = B * 2\nconst B = C + 1\n", "package p\nconst C = 20\n"},
+       "const A untyped int = 42\nconst B untyped int = 21\nconst C untyped int = 20\n"},
+  });
+}
+
+TEST(Check, ConstantErrors) {
+  runTable({
+      {"typed constant overflow", {"package p\nconst X int8 = 200\n"}, "p/file0.go:2:16: constant 200 overflows int8"},
+      {"negative unsigned", {"package p\nconst X uint = 1 - 2\n"}, "p/file0.go:2:16: constant -1 overflows uint"},
+      {"typed arithmetic overflow",
+       {"package p\nconst A uint8 = 255\nconst B = A + 1\n"},
+       "p/file0.go:3:13: constant 256 overflows uint8"},
+      {"truncated float", {"package p\nconst X int = 2.5\n"}, "p/file0.go:2:15: constant 2.5 truncated to integer"},
+      {"constant cycle",
+       {"package p\nconst A = B\nconst B = A\n"},
+       "p/file0.go:2:7: invalid constant cycle: A refers to itself"},
+      {"division by zero", {"package p\nconst X = 1 / 0\n"}, "p/file0.go:2:15: invalid operation: division by zero"},
+      {"not constant",
+       {"package p\nvar v = 1\nconst X = v\n"},
+       "p/file0.go:3:11: v (variable of type int) is not constant"},
+      {"undefined", {"package p\nconst X = Y\n"}, "p/file0.go:2:11: undefined: Y"},
+      {"iota outside constant declaration", {"package p\nvar X = iota\n"},
+       "p/file0.go:2:9: cannot use iota outside constant declaration"},
+      {"redeclared", {"package p\nconst X = 1\n", "package p\nvar X int\n"},
+       "p/file1.go:2:5: X redeclared in this block"},
+  });
+}
+
+TEST(Check, Variables) {
+  runTable({
+      {"default types",
+       {"package p\nvar (\n\tI = 1\n\tF = 1.5\n\tR = 'x'\n\tC = 1i\n\tS = \"s\"\n\tB = 1 < 2\n)\n"},
+       "var B bool\nvar C complex128\nvar F float64\nvar I int\nvar R rune\nvar S string\n"},
+      {"multi-valued call and comma-ok forms",
+       {"package p\nfunc two() (int, error) { return 0, nil }\nvar m map[string]bool\nvar i interface{}\n"
+        "var ch chan int\nvar A, E = two()\nvar V, OK = m[\"k\"]\nvar T, OK2 = i.(string)\nvar X, OK3 = <-ch\n"},
+       "var A int\nvar E error\nvar OK bool\nvar OK2 bool\nvar OK3 bool\nvar T string\nvar V bool\nvar X int\n"
+       "var ch chan int\nvar i interface{}\nvar m map[string]bool\nfunc two() (int, error)\n"},
+      {"composite literals and [...]T with keys",
+       {"package p\nvar A = [...]int{1, 2, 3}\nvar K = [...]string{5: \"x\", 2: \"y\", \"z\"}\n"
+        "var S = []struct{ X int }{{1}, {X: 2}}\nvar M = map[string][]int{\"a\": {1}}\nvar P = &struct{}{}\n"},
+       "var A [3]int\nvar K [6]string\nvar M map[string][]int\nvar P *struct{}\nvar S []struct{X int}\n"},
+      {"shift of untyped constant by a variable takes the declared type",
+       {"package p\nvar s uint\nvar X uint64 = 1 << s\nvar Y = 1 << s\n"},
+       "var X uint64\nvar Y int\nvar s uint\n"},
+      {"selectors, methods and method values",
+       {"package p\ntype T struct{ F int }\nfunc (T) M() string { return \"\" }\nfunc (*T) P() {}\n"
+        "var t T\nvar A = t.F\nvar B = t.M\nvar C = T.M\nvar D = (*T).P\nvar E = t.M()\nvar G = new(T).F\n"},
+       "var A int\nvar B func() string\nvar C func(T) string\nvar D func(*T)\nvar E string\nvar G int\n"
+       "type T struct{F int}\n  methods of T: M\n  methods of *T: M P*\nvar t T\n"},
+  });
+}
+
+TEST(Check, TypesAndMethodSets) {
+  runTable({
+      {"promoted methods and pointer receivers",
+       {"package p\ntype Inner struct{}\nfunc (Inner) V() {}\nfunc (*Inner) P() {}\n"
+        "type ByValue struct{ Inner }\ntype ByPointer struct{ *Inner }\n"},
+       "type ByPointer struct{*Inner}\n  methods of ByPointer: P* V\n  methods of *ByPointer: P* V\n"
+       "type ByValue struct{Inner}\n  methods of ByValue: V\n  methods of *ByValue: P* V\n"
+       "type Inner struct{}\n  methods of Inner: V\n  methods of *Inner: P* V\n"},
+      {"embedded interfaces overlap",
+       {"package p\ntype R interface{ Read() int; Close() error }\ntype C interface{ Close() error }\n"
+        "type RC interface{ R; C }\n"},
+       "type C interface{Close() error}\n  methods of C: Close\n"
+       "type R interface{Read() int; Close() error}\n  methods of R: Close Read\n"
+       "type RC interface{R; C}\n  methods of RC: Close Read\n"},
+      {"aliases",
+       {"package p\ntype A = int\ntype B = []A\ntype N B\nvar x N\nvar y = x[0]\n"},
+       "type A = int\ntype B = []int\ntype N []int\nvar x N\nvar y int\n"},
+      {"generic types and methods",
+       {"package p\ntype List[T any] struct{ next *List[T]; val T }\nfunc (l *List[T]) Push(v T) {}\n"
+        "type Num interface{ ~int | ~float64 }\nfunc Sum[T Num](xs ...T) T { var s T; return s }\n"
+        "var L List[string]\nvar V = L.val\nvar S = Sum(1.5, 2)\n"},
+       "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n"
+       "type Num interface{~int | ~float64}\nvar S float64\n"
+       "func Sum[T Num](xs ...T) T\nvar V string\n"},
+      {"unsafe sizes follow the architecture",
+       {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
+        "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},
+       "const Off uintptr = 8\ntype S struct{a byte; b int64}\nconst Size uintptr = 16\nconst Word uintptr = 8\n"},
+  });
+  runTable({{"unsafe sizes on 386",
+             {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
+              "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},
+             "const Off uintptr = 4\ntype S struct{a byte; b int64}\nconst Size uintptr = 12\nconst Word uintptr = 4\n"}},
+           "386");
+}
+
+TEST(Check, DeclarationErrors) {
+  runTable({
+      {"invalid recursive type", {"package p\ntype T struct{ a [2]T }\n"}, "p/file0.go:2:6: invalid recursive type T"},
+      {"recursion through a pointer is fine", {"package p\ntype T struct{ next *T }\n"},
+       "type T struct{next *T}\n"},
+      {"ambiguous selector",
+       {"package p\ntype A struct{ X int }\ntype B struct{ X int }\ntype C struct{ A; B }\nvar c C\nvar x = c.X\n"},
+       "p/file0.go:6:11: ambiguous selector c.X"},
+      {"pointer method on a value",
+       {"package p\ntype T struct{}\nfunc (*T) M() int { return 0 }\nfunc f() T { return T{} }\nvar x = f().M()\n"},
+       "p/file0.go:5:13: cannot call pointer method M on T"},
+      {"assignment mismatch", {"package p\nvar a, b = 1, 2, 3\n"},
+       "p/file0.go:2:5: assignment mismatch: 2 variables but 3 values"},
+      {"wrong type in variable declaration", {"package p\nvar x int = \"s\"\n"},
+       "p/file0.go:2:13: cannot use \"s\" (untyped string constant) as int value"},
+      {"method on non-local type", {"package p\nfunc (int) M() {}\n"},
+       "p/file0.go:2:7: cannot define new methods on non-local type int"},
+      {"missing method",
+       {"package p\ntype I interface{ M() }\ntype T struct{}\nvar _ I = T{}\n"},
+       "p/file0.go:4:11: cannot use T{…} (value of type T) as I value in variable declaration: T does not implement I (missing method M)"},
+  });
+}
+
+TEST(Check, Imports) {
+  Fixture f;
+  auto r = f.Run({{"a", {"package a\ntype T struct{ X int }\nfunc (T) M() {}\nconst K = 3\n"}},
+                  {"b", {"package b\nimport (\n\tx \"a\"\n\t. \"a\"\n\t_ \"a\"\n)\nvar V x.T\nconst L = K * 2\n"
+                         "type U struct{ x.T }\n"}}});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.dump, "const L untyped int = 6\ntype U struct{a.T}\n  methods of U: M\n  methods of *U: M\nvar V a.T\n");
+
+  Fixture g;
+  r = g.Run({{"a", {"package a\nconst k = 1\n"}}, {"b", {"package b\nimport \"a\"\nconst L = a.k\n"}}});
+  EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
+}
+
+TEST(Check, CgoReferencesAreSilent) {
+  Fixture f;
+  auto r = f.Run({{"p", {"package p\nimport \"C\"\nvar X = C.f()\nconst Y = C.Z\ntype T C.struct_t\nvar Z int = 2\n"}}});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.dump, "type T invalid type\nvar X invalid type\nconst Y invalid type = unknown\nvar Z int\n");
+}
+
+}  // namespace
+}  // namespace go::types

@@ -1,0 +1,131 @@
+#include "platform/go/types/method_set.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/go/types/embedded.h"
+#include "platform/go/types/predicates.h"
+
+namespace go::types {
+
+namespace {
+
+using internal::EmbeddedType;
+
+// The identity of a member name: exported names by text, unexported ones
+// qualified by their package path.
+std::string memberKey(const Object* o) {
+  if (o->Exported() || o->pkg == nullptr) return std::string(o->name);
+  std::string k(o->pkg->path);
+  k += '\x00';
+  k += o->name;
+  return k;
+}
+
+struct Candidate {
+  std::optional<Selection> sel;  // empty: a collision
+};
+
+}  // namespace
+
+const Selection* MethodSet::Lookup(const Package* pkg, std::string_view name) const {
+  for (const Selection& s : methods) {
+    if (SameId(s.obj, pkg, name)) return &s;
+  }
+  return nullptr;
+}
+
+MethodSet NewMethodSet(Type* T) {
+  MethodSet ms;
+  ms.recv = T;
+  if (T == nullptr) return ms;
+
+  Type* start = T;
+  bool isPtr = false;
+  if (Named* n = As<Named>(T)) {
+    if (As<Pointer>(Underlying(n)) != nullptr) return ms;  // defined pointer type
+  }
+  if (Pointer* p = As<Pointer>(T)) {
+    start = p->elem;
+    isPtr = true;
+    if (IsInterfaceType(start)) return ms;
+    if (Named* n = As<Named>(start)) {
+      if (As<Pointer>(Underlying(n)) != nullptr) return ms;
+    }
+  }
+  if (TypeParam* tp = As<TypeParam>(start)) {
+    Interface* iface = ConstraintInterface(tp);
+    if (iface == nullptr) return ms;
+    start = iface;
+  }
+
+  // base: the decided names. A null selection is a collision or a name hidden
+  // by a field; either way nothing of that name is promoted from below.
+  std::unordered_map<std::string, Candidate> base;
+  std::vector<EmbeddedType> current{{start, {}, isPtr, false}};
+  std::vector<const Named*> seen;
+  while (!current.empty()) {
+    std::vector<EmbeddedType> next;
+    std::unordered_map<std::string, Candidate> levelMethods;
+    std::unordered_set<std::string> levelFields;
+    auto addMethod = [&](Func* m, const EmbeddedType& e, int i) {
+      std::string k = memberKey(m);
+      auto [it, inserted] = levelMethods.try_emplace(k);
+      if (!inserted || e.multiples) {
+        it->second.sel.reset();
+        return;
+      }
+      it->second.sel = Selection{m, internal::Extend(e.index, i), e.indirect};
+    };
+
+    for (const EmbeddedType& e : current) {
+      Type* typ = e.type;
+      if (Named* n = As<Named>(typ)) {
+        if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+        seen.push_back(n);
+        const auto& methods = n->DeclaredMethods();
+        for (size_t i = 0; i < methods.size(); ++i) addMethod(methods[i], e, int(i));
+        typ = n->Underlying();
+      }
+      if (Struct* s = As<Struct>(typ)) {
+        for (size_t i = 0; i < s->fields.size(); ++i) {
+          Var* f = s->fields[i];
+          levelFields.insert(memberKey(f));
+          if (!f->embedded) continue;
+          bool viaPtr;
+          if (Type* b = internal::EmbeddedBase(f->type, &viaPtr)) {
+            next.push_back({b, internal::Extend(e.index, int(i)), e.indirect || viaPtr, e.multiples});
+          }
+        }
+      } else if (Interface* iface = As<Interface>(typ)) {
+        if (iface->IsComplete()) {
+          auto methods = iface->AllMethods();
+          for (size_t i = 0; i < methods.size(); ++i) addMethod(methods[i], e, int(i));
+        }
+      }
+    }
+
+    for (auto& [k, c] : levelMethods) {
+      if (base.count(k) != 0) continue;
+      if (levelFields.count(k) != 0) c.sel.reset();  // a field and a method at one depth
+      base.emplace(k, std::move(c));
+    }
+    for (const std::string& k : levelFields) base.try_emplace(k);
+    current = internal::Consolidate(std::move(next));
+  }
+
+  for (auto& [k, c] : base) {
+    if (!c.sel) continue;
+    // A value's method set lacks pointer-receiver methods not reached through a pointer.
+    if (!isPtr && c.sel->obj->hasPtrRecv && !c.sel->indirect) continue;
+    ms.methods.push_back(std::move(*c.sel));
+  }
+  std::sort(ms.methods.begin(), ms.methods.end(),
+            [](const Selection& a, const Selection& b) { return LessId(a.obj, b.obj); });
+  return ms;
+}
+
+}  // namespace go::types

@@ -1,0 +1,44 @@
+#include "platform/go/types/scope.h"
+
+#include <algorithm>
+
+#include "platform/go/types/arena.h"
+#include "platform/go/types/package.h"
+#include "platform/go/types/universe.h"
+
+namespace go::types {
+
+Object* Scope::Lookup(std::string_view name) const {
+  auto it = objects_.find(name);
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+std::pair<const Scope*, Object*> Scope::LookupParent(std::string_view name) const {
+  for (const Scope* s = this; s != nullptr; s = s->parent_) {
+    if (Object* obj = s->Lookup(name)) return {s, obj};
+  }
+  return {nullptr, nullptr};
+}
+
+Object* Scope::Insert(Object* obj) {
+  auto [it, inserted] = objects_.emplace(obj->name, obj);
+  if (!inserted) return it->second;
+  order_.push_back(obj);
+  if (obj->parent == nullptr) obj->parent = this;
+  return nullptr;
+}
+
+std::vector<std::string_view> Scope::Names() const {
+  std::vector<std::string_view> names;
+  names.reserve(objects_.size());
+  for (const auto& [name, obj] : objects_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Package* NewPackage(Arena& arena, std::string_view path, std::string_view name) {
+  Scope* scope = arena.New<Scope>(UniverseScope(), ScopeKind::Package);
+  return arena.New<Package>(path, name, scope);
+}
+
+}  // namespace go::types

@@ -1,0 +1,85 @@
+#include "platform/go/types/universe.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/go/types/method_set.h"
+#include "platform/go/types/predicates.h"
+#include "platform/go/types/typestring.h"
+
+namespace go::types {
+namespace {
+
+TEST(Universe, PredeclaredNames) {
+  std::string names;
+  for (std::string_view n : UniverseScope()->Names()) {
+    names += n;
+    names += ' ';
+  }
+  EXPECT_EQ(names,
+            "any append bool byte cap close comparable complex complex128 complex64 copy delete error false "
+            "float32 float64 imag int int16 int32 int64 int8 iota len make new nil panic print println real "
+            "recover rune string true uint uint16 uint32 uint64 uint8 uintptr ");
+}
+
+TEST(Universe, ObjectsAndTypes) {
+  struct Row {
+    const char* name;
+    ObjectKind kind;
+    const char* type;  // TypeString of the object's type, "" for none
+    bool alias;
+  };
+  const Row rows[] = {
+      {"int", ObjectKind::TypeName, "int", false},
+      {"byte", ObjectKind::TypeName, "byte", true},
+      {"rune", ObjectKind::TypeName, "rune", true},
+      {"any", ObjectKind::TypeName, "any", true},
+      {"error", ObjectKind::TypeName, "error", false},
+      {"comparable", ObjectKind::TypeName, "comparable", false},
+      {"true", ObjectKind::Const, "untyped bool", false},
+      {"iota", ObjectKind::Const, "untyped int", false},
+      {"nil", ObjectKind::Nil, "untyped nil", false},
+      {"append", ObjectKind::Builtin, "", false},
+  };
+  for (const Row& r : rows) {
+    Object* obj = UniverseScope()->Lookup(r.name);
+    ASSERT_NE(obj, nullptr) << r.name;
+    EXPECT_EQ(obj->kind, r.kind) << r.name;
+    EXPECT_EQ(obj->type == nullptr ? "" : TypeString(obj->type), r.type) << r.name;
+    if (auto* tn = As<TypeName>(obj)) {
+      EXPECT_EQ(tn->isAlias, r.alias) << r.name;
+    }
+    EXPECT_EQ(obj->pkg, nullptr);
+  }
+  EXPECT_TRUE(Identical(UniverseScope()->Lookup("byte")->type, Typ(BasicKind::Uint8)));
+  EXPECT_EQ(UniverseScope()->Lookup("float32")->type, Typ(BasicKind::Float32));
+}
+
+TEST(Universe, ErrorHasOneMethod) {
+  MethodSet ms = NewMethodSet(UniverseError());
+  ASSERT_EQ(ms.methods.size(), 1u);
+  EXPECT_EQ(ms.methods[0].obj->name, "Error");
+  EXPECT_EQ(TypeString(ms.methods[0].obj->type), "func() string");
+  EXPECT_TRUE(NewMethodSet(UniverseScope()->Lookup("int")->type).methods.empty());
+}
+
+TEST(Universe, UnsafePackage) {
+  Package* u = UnsafePackage();
+  EXPECT_EQ(u->path, "unsafe");
+  EXPECT_TRUE(u->complete);
+  std::string names;
+  for (std::string_view n : u->scope->Names()) {
+    names += n;
+    names += ' ';
+  }
+  EXPECT_EQ(names, "Add Alignof Offsetof Pointer Sizeof Slice ");
+  Object* p = u->scope->Lookup("Pointer");
+  EXPECT_EQ(p->type, Typ(BasicKind::UnsafePointer));
+  EXPECT_EQ(p->pkg, u);
+  EXPECT_EQ(TypeString(p->type), "unsafe.Pointer");
+  EXPECT_EQ(u->scope->Parent(), UniverseScope());
+}
+
+}  // namespace
+}  // namespace go::types

@@ -1,0 +1,59 @@
+// End-to-end tests of build/bin/gofront parse.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string output;  // stdout and stderr
+};
+
+Result run(const std::string& args) {
+  std::string cmd = std::string(std::getenv("BIN_DIR")) + "/gofront " + args + " 2>&1";
+  Result r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(Gofront, ParseGoodFiles) {
+  Result r = run("parse -comments testdata/ok.go testdata/ok.go");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(Gofront, ParseStopsAtFirstError) {
+  Result r = run("parse testdata/ok.go testdata/bad.go testdata/missing.go");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "testdata/bad.go:3:9: expected ')', found '{'\n");
+  r = run("parse testdata/missing.go");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "open testdata/missing.go: No such file or directory\n");
+}
+
+TEST(Gofront, Usage) {
+  EXPECT_EQ(run("").status, 2);
+  EXPECT_EQ(run("parse").status, 2);
+  EXPECT_EQ(run("parse -nosuchflag x.go").status, 2);
+  EXPECT_EQ(run("frobnicate").status, 2);
+  std::filesystem::path files = std::filesystem::path(std::getenv("SOURCE_ROOT")) / "tools/gofront/files_cmd.cc";
+  if (!std::filesystem::exists(files)) {
+    Result r = run("files -ctx linux-amd64 .");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "gofront: files: not built\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// gofront: a small driver of the Go front end, for tests and diagnosis.
+//   gofront parse [-comments] FILE...
+//   gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/gofront/parse_cmd.h"
+#ifdef GOFRONT_HAVE_FILES
+#include "tools/gofront/files_cmd.h"
+#endif
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: gofront parse [-comments] FILE...\n"
+               "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string cmd = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "parse") return gofrontParse(args);
+  if (cmd == "files") {
+#ifdef GOFRONT_HAVE_FILES
+    return gofrontFiles(args);
+#else
+    std::fprintf(stderr, "gofront: files: not built\n");
+    return 2;
+#endif
+  }
+  return usage();
+}

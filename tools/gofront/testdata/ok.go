@@ -1,0 +1,4 @@
+package ok
+
+// F does things.
+func F() {}
