@@ -1,6 +1,7 @@
 // api: computes the exported API of the standard packages for a list of build
 // contexts, merges the contexts, and prints the features or compares them with
 // recorded API files.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmd/api/aliases.h"
 #include "cmd/api/apifile.h"
 #include "cmd/api/compare.h"
 #include "cmd/api/context.h"
@@ -151,6 +153,12 @@ int run(int argc, char** argv) {
   if (!optional.ok()) fail(optional.status());
   base::Result<std::vector<std::string>> exception = fileFeatures(exceptFile);
   if (!exception.ok()) fail(exception.status());
+  // Recorded features may name a type through an alias of its old home.
+  aliasMap aliases;
+  for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
+  resolveAliases(*required, aliases);
+  resolveAliases(*optional, aliases);
+  resolveAliases(*exception, aliases);
   bool ok = compareAPI(out, std::move(features), std::move(required).value(), *optional, *exception,
                        allowNew && contains(release, "devel"));
   writeBuffered(out);
