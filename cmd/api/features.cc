@@ -194,8 +194,12 @@ base::Status emitIfaceType(Walker& w, std::string_view name, const types::Interf
   if (!complete) BASE_RETURN_IF_ERROR(emitf(w, "unexported methods"));
   BASE_RETURN_IF_ERROR(pop());
   if (!complete) return base::Status::OK();
-  if (names.empty()) return emitf(w, "type " + std::string(name) + " interface {}");
   std::sort(names.begin(), names.end());
+  // A constraint interface lists its type elements after the method names.
+  base::Result<std::string> elements = typeElementsString(w, iface);
+  if (!elements.ok()) return elements.status();
+  if (!elements->empty()) names.push_back(*elements);
+  if (names.empty()) return emitf(w, "type " + std::string(name) + " interface {}");
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) list += ", ";

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/go/types/object.h"
-#include "platform/go/types/universe.h"
 
 namespace api {
 namespace {
@@ -53,10 +52,12 @@ const char* kindName(types::TypeKind k) {
 base::Status internal(std::string message) { return base::Status::Error(std::move(message), ErrInternal); }
 
 // The embedded elements of an interface that restrict its type set beyond
-// methods: unions, ~T terms, non-interface types and comparable.
+// methods: unions, ~T terms, non-interface types, and interfaces (such as
+// comparable) whose own type set does.
 bool isTypeElement(types::Type* e) {
-  if (e == types::UniverseComparable()) return true;
-  return types::As<types::Interface>(types::Underlying(e)) == nullptr;
+  auto* iface = types::As<types::Interface>(types::Underlying(e));
+  if (iface == nullptr) return true;
+  return iface->typeSet != nullptr && !iface->typeSet->IsMethodSet();
 }
 
 }  // namespace
@@ -122,11 +123,7 @@ void typeSpeller::writeType(std::string& buf, types::Type* t) {
       }
       std::vector<std::string> items = sortedMethodNames(iface);
       std::string elements;
-      for (types::Type* e : iface->embeddeds) {
-        if (!isTypeElement(e)) continue;
-        if (!elements.empty()) elements += ", ";
-        writeType(elements, e);
-      }
+      writeTypeElements(elements, iface);
       if (!elements.empty()) items.push_back(std::move(elements));
       buf += "interface{";
       if (!items.empty()) {
@@ -208,6 +205,16 @@ void typeSpeller::writeType(std::string& buf, types::Type* t) {
   failure = internal(std::string("unknown type ") + kindName(t->kind));
 }
 
+void typeSpeller::writeTypeElements(std::string& buf, const types::Interface* iface) {
+  bool first = true;
+  for (types::Type* e : iface->embeddeds) {
+    if (!isTypeElement(e)) continue;
+    if (!first) buf += ", ";
+    first = false;
+    writeType(buf, e);
+  }
+}
+
 void typeSpeller::writeSignature(std::string& buf, const types::Signature* sig) {
   writeTypeParams(buf, sig->typeParams);
   writeParams(buf, sig->params, sig->variadic);
@@ -267,6 +274,15 @@ base::Result<std::string> signatureString(const Walker& w, const types::Signatur
   sp.current = w.current;
   std::string buf;
   sp.writeSignature(buf, sig);
+  if (!sp.failure.ok()) return sp.failure;
+  return buf;
+}
+
+base::Result<std::string> typeElementsString(const Walker& w, const types::Interface* iface) {
+  typeSpeller sp;
+  sp.current = w.current;
+  std::string buf;
+  sp.writeTypeElements(buf, iface);
   if (!sp.failure.ok()) return sp.failure;
   return buf;
 }

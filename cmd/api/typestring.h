@@ -39,12 +39,19 @@ struct typeSpeller {
   void writeSignature(std::string& buf, const go::types::Signature* sig);
   // "(T1, T2, ...E)"; a null tuple gives "()".
   void writeParams(std::string& buf, const go::types::Tuple* tuple, bool variadic);
+  // The embedded elements of iface that are not plain method sets (unions,
+  // ~T terms, other types, constraint interfaces), in declaration order,
+  // joined by ", "; nothing for an interface of methods only.
+  void writeTypeElements(std::string& buf, const go::types::Interface* iface);
   // "[$0 C0, $1 C1]" with each parameter's constraint; nothing for none.
   void writeTypeParams(std::string& buf, std::span<go::types::TypeParam* const> params);
 };
 
 base::Result<std::string> typeString(const Walker& w, go::types::Type* t);
 base::Result<std::string> signatureString(const Walker& w, const go::types::Signature* sig);
+
+// writeTypeElements into a fresh buffer.
+base::Result<std::string> typeElementsString(const Walker& w, const go::types::Interface* iface);
 
 // Names of every method of iface's complete method list, sorted by bytes.
 // REQUIRES: iface->IsComplete().
