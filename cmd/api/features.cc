@@ -73,14 +73,22 @@ base::Status emitf(Walker& w, std::string_view text) {
   if (f.find('\n') != std::string::npos) return internal("feature contains newlines: " + f);
   if (w.features.count(f) != 0) return internal("duplicate feature inserted: " + f);
   if (verbose()) base::StdLog().Print("feature: " + f);
+  if (w.recording != nullptr) w.recording->push_back(f);
   w.features.insert(std::move(f));
   return base::Status::OK();
 }
 
-base::Status exportPackage(Walker& w, types::Package* pkg) {
-  if (verbose()) {
-    base::StdLog().Print("package " + std::string(pkg->name) + " (" + base::Quote(pkg->path) + ")");
-  }
+namespace {
+
+// The features of packages exported before, in the order they were emitted.
+// A checked package shared by several contexts has the same features in each.
+// Main thread only.
+std::unordered_map<const types::Package*, std::vector<std::string>>& exportCache() {
+  static auto* cache = new std::unordered_map<const types::Package*, std::vector<std::string>>;
+  return *cache;
+}
+
+base::Status exportUncached(Walker& w, types::Package* pkg) {
   auto pop = pushScope(w, "pkg " + std::string(pkg->path));
   w.current = pkg;
   for (std::string_view name : pkg->scope->Names()) {
@@ -88,6 +96,33 @@ base::Status exportPackage(Walker& w, types::Package* pkg) {
     BASE_RETURN_IF_ERROR(emitObj(w, pkg->scope->Lookup(name)));
   }
   return pop();
+}
+
+}  // namespace
+
+base::Status exportPackage(Walker& w, types::Package* pkg) {
+  if (verbose()) {
+    base::StdLog().Print("package " + std::string(pkg->name) + " (" + base::Quote(pkg->path) + ")");
+  }
+  auto& cache = exportCache();
+  if (auto it = cache.find(pkg); it != cache.end() && w.scope.empty()) {
+    w.current = pkg;
+    for (const std::string& f : it->second) {
+      if (w.features.count(f) != 0) return internal("duplicate feature inserted: " + f);
+      if (verbose()) base::StdLog().Print("feature: " + f);
+      w.features.insert(f);
+    }
+    return base::Status::OK();
+  }
+  std::vector<std::string> emitted;
+  std::vector<std::string>* outer = w.recording;
+  w.recording = &emitted;
+  base::Status s = exportUncached(w, pkg);
+  w.recording = outer;
+  if (!s.ok()) return s;
+  if (outer != nullptr) outer->insert(outer->end(), emitted.begin(), emitted.end());
+  cache.emplace(pkg, std::move(emitted));
+  return base::Status::OK();
 }
 
 base::Status emitObj(Walker& w, types::Object* obj) {

@@ -132,7 +132,7 @@ int run(int argc, char** argv) {
       base::Status s = exportPackage(w, *pkg);
       if (!s.ok()) fail(s);
     }
-    addContextFeatures(merged, contextName(contexts[i]), w.Features());
+    addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
   }
   std::vector<std::string> features = mergeFeatures(merged, contexts.size());
 

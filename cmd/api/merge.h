@@ -1,25 +1,28 @@
 // Merging the features of several build contexts into one list: a feature
 // emitted in every context appears once as it is; one emitted in only some
-// contexts appears once per context that has it, with " (CONTEXT)" put right
-// after its package path (before the first ","). Pure and thread-safe.
+// contexts appears once per context (by name) that has it, with " (CONTEXT)"
+// put right after its package path (before the first ","). Contexts are
+// counted by name, so a context listed twice makes every feature carry its
+// name. Pure; one thread at a time per merge.
 #pragma once
 
-#include <map>
-#include <set>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace api {
 
-// Feature -> names of the contexts in which it was emitted.
-using featureContexts = std::map<std::string, std::set<std::string>>;
+struct featureContexts {
+  std::vector<std::string> names;  // distinct context names, by id
+  // Feature -> ids of the contexts that emitted it, each once.
+  std::unordered_map<std::string, std::vector<uint32_t>> contexts;
+};
 
-// Adds every feature of one context's list to merged under ctxName.
-void addContextFeatures(featureContexts& merged, const std::string& ctxName,
-                        const std::vector<std::string>& features);
+// Adds every feature of one context under ctxName.
+void addContextFeatures(featureContexts& merged, const std::string& ctxName, std::vector<std::string> features);
 
-// The merged list (unsorted beyond the map's order) for a run over
-// numContexts contexts.
+// The merged list, unsorted, for a run over numContexts contexts.
 std::vector<std::string> mergeFeatures(const featureContexts& merged, size_t numContexts);
 
 // f with " (ctx)" inserted before its first ","; appended when f has none.

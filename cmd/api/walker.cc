@@ -178,6 +178,13 @@ std::vector<std::string> Walker::Features() const {
   return out;
 }
 
+std::vector<std::string> Walker::TakeFeatures() {
+  std::vector<std::string> out;
+  out.reserve(features.size());
+  while (!features.empty()) out.push_back(std::move(features.extract(features.begin()).value()));
+  return out;
+}
+
 std::string tagKey(std::string_view dir, const BuildContext* ctx, const std::vector<std::string>& tags) {
   BuildContext none;
   const BuildContext& c = ctx != nullptr ? *ctx : none;

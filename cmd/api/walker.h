@@ -59,6 +59,12 @@ struct Walker {
                                                int mode);
   // The features of this walker, sorted by bytes.
   std::vector<std::string> Features() const;
+  // The features, unsorted, moved out of the walker (which is left with none).
+  std::vector<std::string> TakeFeatures();
+
+  // When set, every feature recorded is also appended here (features.cc uses
+  // it to remember the features of a package).
+  std::vector<std::string>* recording = nullptr;
 
   // The first failure found inside a nested import while a package was being
   // checked; it wins over the type error the checker makes of it.
