@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -56,7 +57,7 @@ struct runResult {
 // Runs the api program with args (and GOROOT set to the test installation
 // unless env says otherwise).
 runResult runAPI(const std::vector<std::string>& args, const std::string& env = "GOROOT=" + goroot) {
-  mkdir(tmpDir.c_str(), 0755);
+  std::filesystem::create_directories(tmpDir);
   std::string cmd = "env " + env + " " + shellQuote(binDir + "/api");
   for (const std::string& a : args) cmd += " " + shellQuote(a);
   std::string outPath = tmpDir + "/out", errPath = tmpDir + "/err";
