@@ -66,6 +66,9 @@ std::string errnoText(int err) {
 
 base::Status fatal(std::string message) { return base::Status::Error(std::move(message)); }
 
+// Far beyond the standard library's deepest import chain (about 40).
+constexpr int maxImportDepth = 200;
+
 }  // namespace
 
 const std::vector<std::string>& Walker::stdPackages() const {
@@ -157,7 +160,13 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath, std:
     if (!r.ok() && !go::build::IsNoGoError(r.status()) && nestedFailure.ok()) nestedFailure = r.status();
     return r;
   };
+  if (importDepth >= maxImportDepth) {
+    return fatal("import chain too deep: more than " + std::to_string(maxImportDepth) + " packages at " +
+                 base::Quote(name));
+  }
+  ++importDepth;
   base::Result<types::Package*> checked = types::Check(config, st.typeArena, st.fset, name, files);
+  --importDepth;
   if (!nestedFailure.ok()) {
     base::Status failure = nestedFailure;
     nestedFailure = base::Status::OK();

@@ -62,6 +62,10 @@ struct Walker {
   // The features, unsorted, moved out of the walker (which is left with none).
   std::vector<std::string> TakeFeatures();
 
+  // Imports being checked, one inside the other (bounded, so that a hostile
+  // tree of thousands of chained packages cannot exhaust the stack).
+  int importDepth = 0;
+
   // When set, every feature recorded is also appended here (features.cc uses
   // it to remember the features of a package).
   std::vector<std::string>* recording = nullptr;

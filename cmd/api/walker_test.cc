@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/go/build/locator.h"
@@ -171,6 +174,25 @@ TEST(Walker, Failures) {
       EXPECT_EQ(msg, r.want);
     }
   }
+}
+
+// A chain of 300 packages, each importing the next, ends with an error rather
+// than exhausting the stack.
+TEST(Walker, DeepImportChainIsRefused) {
+  std::string root = std::string(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") + "/api_chain/src";
+  for (int i = 0; i < 300; ++i) {
+    std::string dir = root + "/c" + std::to_string(i);
+    std::filesystem::create_directories(dir);
+    std::ofstream f(dir + "/c.go");
+    f << "package c" << i << "\n";
+    if (i + 1 < 300) f << "import _ \"c" << i + 1 << "\"\n";
+  }
+  BuildContext ctx = makeContext("linux", "arm", false);
+  auto w = testWalker(&ctx);
+  w->root = root;
+  base::Result<types::Package*> p = w->Import("c0");
+  ASSERT_FALSE(p.ok());
+  EXPECT_EQ(p.status().message(), "import chain too deep: more than 200 packages at \"c200\"");
 }
 
 TEST(Walker, ParseFileCaches) {
