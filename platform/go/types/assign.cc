@@ -131,6 +131,14 @@ void Checker::convertUntyped(Operand& x, Type* target) {
                     ((xb->info & IsString) && (tb->info & IsString)) ||
                     ((xb->info & IsNumeric) && (tb->info & IsNumeric));
       if (!kindOk) return fail();
+      // A non-constant untyped integer is a shift of an untyped constant: the
+      // constant takes the target type, which must be an integer type.
+      if ((xb->info & IsInteger) && !(tb->info & IsInteger)) {
+        errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + exprString(x.expr) + " (type " +
+                                         typeString(target) + ") must be integer");
+        x.mode = Mode::Invalid;
+        return;
+      }
       x.type = target;
       return;
     }
@@ -193,9 +201,7 @@ bool Checker::implements(Type* V, Interface* T, std::string* missing) {
     // A method of an instance has the instance's type arguments in place of
     // the receiver's type parameters.
     if (auto* s = As<Signature>(sig); s != nullptr && !s->recvTypeParams.empty()) {
-      Type* base = V;
-      if (auto* p = As<Pointer>(base)) base = p->elem;
-      if (auto* n = As<Named>(base); n != nullptr && n->IsInstance()) {
+      if (auto* n = As<Named>(MemberHolder(V, r.index)); n != nullptr && n->IsInstance()) {
         sig = subst(s, s->recvTypeParams, n->typeArgs);
       }
     }

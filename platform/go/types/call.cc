@@ -12,41 +12,19 @@ namespace go::types::internal {
 
 namespace {
 
-Type* invalidType() { return Typ(BasicKind::Invalid); }
-
-// Whether an expression holds a function call or a channel receive, which
-// keep len and cap of arrays from being constant.
-bool hasCallOrRecv(ast::Expr* e, int depth = 0) {
-  if (e == nullptr || depth > 200) return false;
-  switch (e->kind) {
-    case ast::Kind::CallExpr:
-      return true;
-    case ast::Kind::UnaryExpr: {
-      auto* u = ast::Cast<ast::UnaryExpr>(e);
-      return u->op == token::Token::Arrow || hasCallOrRecv(u->x, depth + 1);
+// Whether t is or contains the invalid type (an erroneous or cgo
+// declaration), whose layout is unknown without that being an error.
+bool containsInvalid(Type* t, int depth = 0) {
+  if (t == nullptr || depth > 100) return true;
+  if (t == invalidType()) return true;
+  if (auto* n = As<Named>(t)) return containsInvalid(n->Underlying(), depth + 1);
+  if (auto* a = As<Array>(t)) return a->len < 0 || containsInvalid(a->elem, depth + 1);
+  if (auto* s = As<Struct>(t)) {
+    for (Var* f : s->fields) {
+      if (containsInvalid(f->type, depth + 1)) return true;
     }
-    case ast::Kind::ParenExpr:
-      return hasCallOrRecv(ast::Cast<ast::ParenExpr>(e)->x, depth + 1);
-    case ast::Kind::SelectorExpr:
-      return hasCallOrRecv(ast::Cast<ast::SelectorExpr>(e)->x, depth + 1);
-    case ast::Kind::IndexExpr:
-      return hasCallOrRecv(ast::Cast<ast::IndexExpr>(e)->x, depth + 1) ||
-             hasCallOrRecv(ast::Cast<ast::IndexExpr>(e)->index, depth + 1);
-    case ast::Kind::StarExpr:
-      return hasCallOrRecv(ast::Cast<ast::StarExpr>(e)->x, depth + 1);
-    case ast::Kind::BinaryExpr:
-      return hasCallOrRecv(ast::Cast<ast::BinaryExpr>(e)->x, depth + 1) ||
-             hasCallOrRecv(ast::Cast<ast::BinaryExpr>(e)->y, depth + 1);
-    case ast::Kind::CompositeLit:
-      for (ast::Expr* el : ast::Cast<ast::CompositeLit>(e)->elts) {
-        if (hasCallOrRecv(el, depth + 1)) return true;
-      }
-      return false;
-    case ast::Kind::KeyValueExpr:
-      return hasCallOrRecv(ast::Cast<ast::KeyValueExpr>(e)->value, depth + 1);
-    default:
-      return false;
   }
+  return false;
 }
 
 bool isBytesOrRunes(Type* t) {
@@ -153,6 +131,7 @@ Signature* Checker::inferAndInstantiate(Signature* sig, std::span<Operand> args,
       return nullptr;
     }
   }
+  if (!verifyTypeArgs(sig->typeParams, targs, ast::NodePos(e->fun))) return nullptr;
   return instantiateSignature(sig, targs);
 }
 
@@ -187,8 +166,10 @@ void Checker::callExpr(Operand& x, ast::CallExpr* e) {
     BuiltinId id = x.builtin;
     builtinCall(x, e, id);
     x.expr = e;
+    if (x.mode != Mode::Constant) ++callsOrReceives_;
     return;
   }
+  ++callsOrReceives_;
   auto* sig = As<Signature>(x.type->kind == TypeKind::TypeParam ? nullptr : Underlying(x.type));
   if (sig == nullptr) {
     errorf(ast::NodePos(e), "invalid operation: cannot call non-function " + operandString(x));
@@ -398,7 +379,9 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
     case BuiltinId::Cap: {
       if (!want(1, 1)) return;
       Operand a;
+      uint64_t callsBefore = callsOrReceives_;
       if (!arg(a, 0)) return;
+      bool plain = callsOrReceives_ == callsBefore;
       Type* u = a.type->kind == TypeKind::TypeParam ? nullptr : Underlying(a.type);
       if (auto* p = As<Pointer>(u)) {
         if (auto* arr = As<Array>(Underlying(p->elem))) u = arr;
@@ -419,7 +402,7 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
             break;
           case TypeKind::Array:
             ok = true;
-            if (!hasCallOrRecv(e->args[0])) {
+            if (plain) {
               isConst = true;
               v = constant::MakeInt64(Cast<Array>(u)->len);
             }
@@ -627,6 +610,7 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
         return;
       }
       int64_t v = id == BuiltinId::Sizeof ? Sizeof(config_.sizes, a.type) : Alignof(config_.sizes, a.type);
+      if (v < 0 && containsInvalid(a.type)) return;  // already reported, or from cgo
       if (v < 0) {
         errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(a) + " for " + name);
         return;
@@ -658,6 +642,7 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
                                              " is embedded via a pointer in " + exprString(sel->x));
         return;
       }
+      if (containsInvalid(T)) return;
       int64_t off = 0;
       Type* t = T;
       for (size_t k = 0; k < r.index.size(); ++k) {

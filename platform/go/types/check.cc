@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/go/types/check_internal.h"
@@ -13,9 +14,16 @@ Checker::Checker(const Config& config, Arena& arena, const token::FileSet& fset,
     : config_(config), arena_(arena), fset_(fset), pkg_(pkg) {}
 
 base::Status Checker::CheckFiles(std::span<ast::File* const> files) {
+  char base;
+  stackBase_ = reinterpret_cast<uintptr_t>(&base);
+  size_t sourceBytes = 0;
+  for (ast::File* f : files) sourceBytes += f->source.size();
+  maxStringBytes_ = std::min(constant::kMaxStringBytes, 4 * sourceBytes + (size_t(1) << 20));
   collectObjects(files);
   if (!failed_) packageObjects();
   if (!failed_) completeInterfaces();
+  expandInstances();
+  if (!failed_) completeInterfaces();  // those the expansions made
   if (failed_) return base::Status::Error(error_);
   pkg_->complete = true;
   return base::Status::OK();

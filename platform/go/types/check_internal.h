@@ -1,8 +1,18 @@
-// Internal to the checker: its state and the operations shared by its parts
-// (check.cc driver and errors, resolver.cc, decl.cc, typexpr.cc, expr.cc,
-// call.cc, assign.cc, subst.cc).
+// Internal to the checker: its state and the operations shared by its parts,
+// one file per construct: check.cc (driver, error texts), resolver.cc (the
+// package-level objects of all files), decl.cc (declarations, on demand and
+// with cycle detection), typexpr.cc (type expressions), expr.cc (operands,
+// identifiers, selectors, unary operators), binary.cc, literal.cc, index.cc,
+// call.cc (calls, conversions, builtins, inference), assign.cc
+// (assignability, representability, untyped conversion) and subst.cc
+// (instances of generic types and functions).
+//
+// Errors are sticky: the first one is kept and ends the check; after it, and
+// for any invalid operand, every step returns at once without reporting, so
+// an error never causes a second one and cgo's invalid operands say nothing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +23,7 @@
 #include "platform/go/types/checker.h"
 #include "platform/go/types/object.h"
 #include "platform/go/types/type.h"
+#include "platform/go/types/universe.h"
 
 namespace go::types::internal {
 
@@ -44,6 +55,69 @@ struct Operand {
 
 enum class Color : uint8_t { White, Grey, Black };
 
+// The constant operation of an operator token.
+inline constant::Op constantOp(token::Token t) {
+  using token::Token;
+  switch (t) {
+    case Token::Add:
+      return constant::Op::Add;
+    case Token::Sub:
+      return constant::Op::Sub;
+    case Token::Mul:
+      return constant::Op::Mul;
+    case Token::Quo:
+      return constant::Op::Quo;
+    case Token::Rem:
+      return constant::Op::Rem;
+    case Token::And:
+      return constant::Op::And;
+    case Token::Or:
+      return constant::Op::Or;
+    case Token::Xor:
+      return constant::Op::Xor;
+    case Token::AndNot:
+      return constant::Op::AndNot;
+    case Token::Shl:
+      return constant::Op::Shl;
+    case Token::Shr:
+      return constant::Op::Shr;
+    case Token::LAnd:
+      return constant::Op::LAnd;
+    case Token::LOr:
+      return constant::Op::LOr;
+    case Token::Not:
+      return constant::Op::Not;
+    case Token::Eql:
+      return constant::Op::Eql;
+    case Token::Neq:
+      return constant::Op::Neq;
+    case Token::Lss:
+      return constant::Op::Lss;
+    case Token::Leq:
+      return constant::Op::Leq;
+    case Token::Gtr:
+      return constant::Op::Gtr;
+    default:
+      return constant::Op::Geq;
+  }
+}
+
+inline bool isComparisonOp(token::Token t) {
+  using token::Token;
+  return t == Token::Eql || t == Token::Neq || t == Token::Lss || t == Token::Leq || t == Token::Gtr ||
+         t == Token::Geq;
+}
+
+
+// The type of erroneous operands and declarations.
+inline Type* invalidType() { return Typ(BasicKind::Invalid); }
+
+// The checker recurses through declarations, expressions and types. Real
+// code nests a few dozen levels; generated or hostile code may nest
+// thousands, so the recursion is bounded by the stack it has used (frames
+// differ in size between builds, sanitizers make them much larger).
+inline constexpr uintptr_t kMaxStackBytes = uintptr_t(1) << 20;
+
 // What the resolver knows of a package-level declaration.
 struct DeclInfo {
   Scope* fileScope = nullptr;
@@ -57,6 +131,7 @@ struct DeclInfo {
   ast::FuncDecl* fdecl = nullptr;
   Color color = Color::White;
 };
+
 
 class Checker {
  public:
@@ -142,6 +217,10 @@ class Checker {
 
   // ---- subst.cc ----
   Named* instantiate(Named* orig, std::vector<Type*> targs, Pos pos);
+  void expandInstances();
+  // Reports at pos when a type argument does not satisfy its constraint.
+  bool verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs, Pos pos);
+  bool satisfies(Type* targ, Type* bound, std::string* why);
   Signature* instantiateSignature(Signature* sig, const std::vector<Type*>& targs);
   Type* subst(Type* t, std::span<TypeParam* const> from, std::span<Type* const> to);
 
@@ -160,7 +239,29 @@ class Checker {
   std::vector<std::pair<Interface*, Pos>> pending_;  // interfaces whose type sets are not computed yet
   std::vector<Object*> declStack_;   // objects being declared (for cycle reports)
   std::vector<std::pair<Named*, Pos>> namedToValidate_;
-  std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;  // of the signatures being resolved
+  std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;
+  struct TypeArgCheck {
+    Named* orig;
+    std::span<Type*> targs;
+    Pos pos;
+  };
+  std::vector<TypeArgCheck> deferredTypeArgs_;
+  std::unordered_map<Named*, std::vector<Named*>> instanceCache_;  // by origin
+  std::vector<Named*> instances_;                                   // in creation order  // of the signatures being resolved
+  // Non-constant calls and channel receives evaluated so far: len and cap of
+  // an array are constant only when their operand has none.
+  uint64_t callsOrReceives_ = 0;
+  // String constants may not grow beyond a few times the source that makes
+  // them (doubling concatenations would otherwise claim memory without end).
+  size_t maxStringBytes_ = 0;
+  uintptr_t stackBase_ = 0;  // the stack address where checking started
+  // True when the recursion has used up its stack budget.
+  bool tooDeep() const {
+    char probe;
+    auto here = reinterpret_cast<uintptr_t>(&probe);
+    uintptr_t used = here < stackBase_ ? stackBase_ - here : here - stackBase_;
+    return used > kMaxStackBytes;
+  }
   bool failed_ = false;
   std::string error_;
 };

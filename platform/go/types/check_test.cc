@@ -1,5 +1,9 @@
 #include "platform/go/types/checker.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +12,8 @@
 
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/predicates.h"
+#include "platform/go/types/typestring.h"
 
 namespace go::types {
 namespace {
@@ -99,6 +105,11 @@ TEST(Check, Constants) {
         "const E = string(rune(65))\nconst F = len(\"héllo\")\nconst MaxUint = ^uint(0)\n"},
        "const A int8 = -128\nconst B uint16 = 65535\nconst C float32 = 0.1  // 13421773/134217728\n"
        "const D uint8 = 255\nconst E string = \"A\"\nconst F int = 6\nconst MaxUint uint = 18446744073709551615\n"},
+      {"len and cap of arrays are constant without calls or receives",
+       {"package p\ntype T struct{ a [4]int }\nvar p *[8]byte\nfunc f() *[3]int { return nil }\n"
+        "const A = len(T{}.a)\nconst B = cap((*[5]int)(nil))\nconst C = len(p)\nvar D = len(f())\n"},
+       "const A int = 4\nconst B int = 5\nconst C int = 8\nvar D int\ntype T struct{a [4]int}\nfunc f() *[3]int\n"
+       "var p *[8]byte\n"},
       {"comparisons are untyped bool",
        {"package p\nconst T = 1 < 2\nconst F = \"a\" == \"b\"\nconst X = T && !F\n"},
        "const F untyped bool = false\nconst T untyped bool = true\nconst X untyped bool = true\n"},
@@ -106,6 +117,101 @@ TEST(Check, Constants) {
        {"package p\nconst A = B * 2\nconst B = C + 1\n", "package p\nconst C = 20\n"},
        "const A untyped int = 42\nconst B untyped int = 21\nconst C untyped int = 20\n"},
   });
+}
+
+std::string runCommand(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+
+// A Go constant expression for an exact value text.
+std::string goLiteral(const constant::Value& v) {
+  std::string x = v.ExactString();
+  switch (v.kind()) {
+    case constant::Kind::Float:
+      if (size_t slash = x.find('/'); slash != std::string::npos) {
+        return "(" + x.substr(0, slash) + ".0 / " + x.substr(slash + 1) + ")";
+      }
+      return x.find_first_of(".px") == std::string::npos ? x + ".0" : x;
+    case constant::Kind::Complex:
+      return "complex(" + goLiteral(constant::Real(v)) + ", " + goLiteral(constant::Imag(v)) + ")";
+    default:
+      return x;
+  }
+}
+
+// The gc compiler is asked whether each constant has exactly the value we
+// computed: map[bool]int{false: 0, c == v: 1} has a duplicate key, and does
+// not compile, unless c == v holds.
+TEST(Check, ConstantValuesAgreeWithTheGcCompiler) {
+  const char* decls[] = {
+      "A = iota * 10",
+      "B",
+      "F32 = float32(0.1)",
+      "F64 float64 = 1.0 / 3",
+      "Neg = -(-128)",
+      "Big = 1 << 62",
+      "Huge = 1 << 100 >> 98",
+      "R = 'a' * 2",
+      "S = \"a\" + \"b\" + \"\\u00e9\\n\"",
+      "L = len(\"h\u00e9llo\")",
+      "Q = 7 / 2",
+      "QF = 7.0 / 2",
+      "Rem = -7 % 3",
+      "Round = 1e300 * 1e300 / 1e300",
+      "Re = real(3 + 4i)",
+      "Im = imag(2i * 2)",
+      "Cx = complex(1, 2.5)",
+      "U16 = ^uint16(0)",
+      "I8 int8 = -1 << 7",
+      "Mask = 1<<31 - 1 &^ 0xff",
+      "Tiny = 1e-320",
+      "Third32 float32 = 1 / 3.0",
+      "Size = unsafe.Sizeof(struct{ a byte; b int64 }{})",
+      "Off = unsafe.Offsetof(struct{ a byte; b int32 }{}.b)",
+      "Cmp = 1 < 2 && \"b\" > \"a\"",
+      "Conv = string(rune(0x4e16))",
+      "Bits = uint64(1)<<63 | 1",
+      "Div = 1 / 3.0 * 3",
+  };
+  std::string src = "package p\n\nimport \"unsafe\"\n\nconst (\n";
+  for (const char* d : decls) src += std::string("\t") + d + "\n";
+  src += ")\n\nvar _ = unsafe.Sizeof(0)\n";
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
+  auto f = parser::ParseFile(fset, astArena, "p.go", src, 0);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  ast::File* files[] = {*f};
+  auto pkg = Check(Config{}, arena, fset, "p", files);
+  ASSERT_TRUE(pkg.ok()) << pkg.status().message();
+  std::string oracle = src;
+  for (Object* obj : (*pkg)->scope->Objects()) {
+    auto* c = As<Const>(obj);
+    if (c == nullptr) continue;
+    oracle += "var _ = map[bool]int{false: 0, " + std::string(c->name) + " == " + goLiteral(c->val) + ": 1} // " +
+              std::string(c->name) + " = " + c->val.ExactString() + "\n";
+  }
+  const char* tmp = std::getenv("TEST_TMP");
+  std::filesystem::path dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "go_types_constants";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "go.mod") << "module constcheck\n\ngo 1.19\n";
+  std::ofstream(dir / "p.go") << oracle;
+  int status = 0;
+  std::string out = runCommand("cd '" + dir.string() + "' && env GOOS=linux GOARCH=amd64 CGO_ENABLED=0 GOFLAGS= GOCACHE='" +
+                                   (dir / "cache").string() + "' GOPATH='" + (dir / "gopath").string() +
+                                   "' go build ./ 2>&1",
+                               &status);
+  EXPECT_EQ(status, 0) << out << "\n" << oracle;
 }
 
 TEST(Check, ConstantErrors) {
@@ -170,6 +276,9 @@ TEST(Check, TypesAndMethodSets) {
        "type C interface{Close() error}\n  methods of C: Close\n"
        "type R interface{Read() int; Close() error}\n  methods of R: Close Read\n"
        "type RC interface{R; C}\n  methods of RC: Close Read\n"},
+      {"methods declared through an alias",
+       {"package p\ntype T struct{}\ntype A = T\nfunc (A) M() {}\nfunc (*A) P() {}\n"},
+       "type A = T\ntype T struct{}\n  methods of T: M\n  methods of *T: M P*\n"},
       {"aliases",
        {"package p\ntype A = int\ntype B = []A\ntype N B\nvar x N\nvar y = x[0]\n"},
        "type A = int\ntype B = []int\ntype N []int\nvar x N\nvar y int\n"},
@@ -180,6 +289,12 @@ TEST(Check, TypesAndMethodSets) {
        "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n"
        "type Num interface{~int | ~float64}\nvar S float64\n"
        "func Sum[T Num](xs ...T) T\nvar V string\n"},
+      {"promoted methods of an embedded instance take its type arguments",
+       {"package p\ntype Box[T any] struct{ v T }\nfunc (b *Box[T]) Get() T { return b.v }\n"
+        "type S struct{ *Box[string] }\nvar s S\nvar G = s.Get\nvar V = s.Get()\n"
+        "type Getter interface{ Get() string }\nvar _ Getter = s\n"},
+       "type Box[T any] struct{v T}\nvar G func() string\ntype Getter interface{Get() string}\n  methods of Getter: Get\n"
+       "type S struct{*Box[string]}\n  methods of S: Get*\n  methods of *S: Get*\nvar V string\nvar s S\n"},
       {"unsafe sizes follow the architecture",
        {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
         "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},
@@ -205,10 +320,42 @@ TEST(Check, DeclarationErrors) {
        "p/file0.go:5:13: cannot call pointer method M on T"},
       {"assignment mismatch", {"package p\nvar a, b = 1, 2, 3\n"},
        "p/file0.go:2:5: assignment mismatch: 2 variables but 3 values"},
+      {"one value for two variables", {"package p\nvar a, b = 1\n"},
+       "p/file0.go:2:5: assignment mismatch: 2 variables but 1 value"},
+      {"a call with too few results",
+       {"package p\nfunc f() int { return 0 }\nvar a, b = f()\n"},
+       "p/file0.go:3:5: assignment mismatch: 2 variables but f() returns 1 value"},
+      {"missing constant initialiser", {"package p\nconst (\n\tA = 1\n\tB, C\n)\n"},
+       "p/file0.go:4:5: missing init expr for const declaration"},
       {"wrong type in variable declaration", {"package p\nvar x int = \"s\"\n"},
        "p/file0.go:2:13: cannot use \"s\" (untyped string constant) as int value"},
       {"method on non-local type", {"package p\nfunc (int) M() {}\n"},
        "p/file0.go:2:7: cannot define new methods on non-local type int"},
+      {"type argument outside the constraint's terms",
+       {"package p\ntype Num interface{ ~int | ~float64 }\ntype Box[T Num] struct{ v T }\nvar b Box[string]\n"},
+       "p/file0.go:4:11: string does not satisfy Num (string missing in ~int | ~float64)"},
+      {"type argument without the constraint's method",
+       {"package p\ntype S interface{ String() string }\nfunc Show[T S](v T) string { return \"\" }\nvar x = Show(1)\n"},
+       "p/file0.go:4:9: int does not satisfy S (missing method String)"},
+      {"comparable constraint",
+       {"package p\ntype Set[K comparable] map[K]bool\nvar s Set[[]int]\n"},
+       "p/file0.go:3:11: []int does not satisfy comparable ([]int does not satisfy comparable)"},
+      {"alias cycle", {"package p\ntype A = B\ntype B = A\n"}, "p/file0.go:2:6: invalid recursive type alias A"},
+      {"recursive interface embedding", {"package p\ntype I interface{ J }\ntype J interface{ I }\n"},
+       "p/file0.go:3:8: invalid recursive type"},
+      {"duplicate method", {"package p\ntype T struct{}\nfunc (T) M() {}\nfunc (*T) M() {}\n"},
+       "p/file0.go:4:11: method T.M already declared"},
+      {"field and method with one name", {"package p\ntype T struct{ M int }\nfunc (T) M() {}\n"},
+       "p/file0.go:3:10: field and method with the same name M"},
+      {"duplicate constant map key",
+       {"package p\nvar m = map[string]int{\"a\": 1, \"b\": 2, \"a\": 3}\n"},
+       "p/file0.go:2:40: duplicate key \"a\" in map literal"},
+      {"shift of an untyped constant in a float context",
+       {"package p\nvar s uint\nvar f float64 = 1 << s\n"},
+       "p/file0.go:3:17: invalid operation: shifted operand 1 << s (type float64) must be integer"},
+      {"generic function without instantiation",
+       {"package p\nfunc Id[T any](v T) T { return v }\nvar f = Id\nvar g = Id[int]\n"},
+       "p/file0.go:3:9: cannot use generic function Id without instantiation"},
       {"missing method",
        {"package p\ntype I interface{ M() }\ntype T struct{}\nvar _ I = T{}\n"},
        "p/file0.go:4:11: cannot use T{…} (value of type T) as I value in variable declaration: T does not implement I (missing method M)"},
@@ -228,11 +375,94 @@ TEST(Check, Imports) {
   EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
 }
 
+// Instances are complete when the check returns: their underlying types and
+// type sets need nothing of the checker afterwards.
+TEST(Check, InstancesOutliveTheChecker) {
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
+  auto f = parser::ParseFile(fset, astArena, "p.go",
+                             "package p\ntype List[T any] struct{ next *List[T]; val T }\n"
+                             "type Pair[K comparable, V any] struct{ k K; v V; m map[K]List[V] }\n"
+                             "type C[T any] interface{ Get() T }\n"
+                             "var L List[string]\nvar P Pair[int, []byte]\nvar I C[float64]\n",
+                             0);
+  ASSERT_TRUE(f.ok());
+  ast::File* files[] = {*f};
+  auto pkg = Check(Config{}, arena, fset, "p", files);
+  ASSERT_TRUE(pkg.ok()) << pkg.status().message();
+  auto under = [&](const char* name) {
+    return TypeString(Underlying((*pkg)->scope->Lookup(name)->type), RelativeTo(*pkg));
+  };
+  EXPECT_EQ(under("L"), "struct{next *List[string]; val string}");
+  EXPECT_EQ(under("P"), "struct{k int; v []byte; m map[int]List[[]byte]}");
+  EXPECT_EQ(under("I"), "interface{Get() float64}");
+  auto* iface = As<Interface>(Underlying((*pkg)->scope->Lookup("I")->type));
+  ASSERT_NE(iface, nullptr);
+  EXPECT_TRUE(iface->IsComplete());
+  auto* next = As<Pointer>(Cast<Struct>(Underlying((*pkg)->scope->Lookup("L")->type))->fields[0]->type);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->elem, (*pkg)->scope->Lookup("L")->type);  // one instance per argument list
+}
+
 TEST(Check, CgoReferencesAreSilent) {
   Fixture f;
   auto r = f.Run({{"p", {"package p\nimport \"C\"\nvar X = C.f()\nconst Y = C.Z\ntype T C.struct_t\nvar Z int = 2\n"}}});
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.dump, "type T invalid type\nvar X invalid type\nconst Y invalid type = unknown\nvar Z int\n");
+  // Layouts that depend on cgo types are unknown, silently.
+  Fixture g;
+  r = g.Run({{"p", {"package p\nimport (\n\t\"C\"\n\t\"unsafe\"\n)\ntype S struct{ a C.int; b byte }\nvar s S\n"
+                    "const Size = unsafe.Sizeof(s)\nconst Off = unsafe.Offsetof(s.b)\nvar A [Size]byte\n"}}});
+  EXPECT_EQ(r.error, "");
+}
+
+// Generated or hostile sources end with an error, never with a crash.
+TEST(Check, DeepNestingIsBounded) {
+  struct Row {
+    const char* name;
+    std::string src;
+    const char* wantPrefix;
+  };
+  std::string constChain = "package p\n";
+  for (int i = 0; i < 5000; ++i) constChain += "const C" + std::to_string(i) + " = C" + std::to_string(i + 1) + "\n";
+  constChain += "const C5000 = 1\n";
+  std::string okChain = "package p\n";
+  for (int i = 0; i < 100; ++i) okChain += "type T" + std::to_string(i) + " T" + std::to_string(i + 1) + "\n";
+  okChain += "type T100 int\n";
+  std::string selectors = "package p\ntype S struct{ a *S }\nvar s S\nvar x = s";
+  for (int i = 0; i < 15000; ++i) selectors += ".a";
+  selectors += "\n";
+  std::string calls = "package p\nfunc f() func() func() int\nvar x = f";
+  for (int i = 0; i < 15000; ++i) calls += "()";
+  calls += "\n";
+  std::string doubling = "package p\nconst S0 = \"0123456789abcdef\"\n";
+  for (int i = 0; i < 40; ++i) doubling += "const S" + std::to_string(i + 1) + " = S" + std::to_string(i) + " + S" + std::to_string(i) + "\n";
+  const Row rows[] = {
+      {"constant chain", constChain, "p/file0.go:"},
+      {"doubling string constants", doubling, "p/file0.go:"},
+      {"type chain of 100", okChain, ""},
+      {"selector chain", selectors, "p/file0.go:4:9: expression nested too deeply"},
+      {"call chain", calls, "p/file0.go:3:9: expression nested too deeply"},
+  };
+  for (const Row& r : rows) {
+    Fixture f;
+    Fixture::Result res = f.Run({{"p", {r.src}}});
+    EXPECT_EQ(res.error.substr(0, std::string(r.wantPrefix).size()), r.wantPrefix) << r.name << ": " << res.error;
+  }
+}
+
+TEST(Check, ImportErrors) {
+  Fixture f;
+  // The importer reports what it cannot provide, such as a cycle.
+  auto r = f.Run({{"p", {"package p\nimport \"p\"\n"}}});
+  EXPECT_EQ(r.error, "p/file0.go:2:8: could not import p (package p not found)");
+  Fixture g;
+  r = g.Run({{"p", {"package p\nimport \"unsafe\"\nimport x \"unsafe\"\nconst unsafe = 1\n"}}});
+  EXPECT_EQ(r.error, "p/file0.go:4:7: unsafe already declared through import of package unsafe");
+  Fixture h;
+  r = h.Run({{"p", {"package p\n", "package q\n"}}});
+  EXPECT_EQ(r.error, "p/file1.go:1:9: package q; expected p");
 }
 
 }  // namespace

@@ -9,8 +9,15 @@
 // All types, objects and scopes are made in the caller's Arena and live as
 // long as it; packages returned by the importer must outlive it too. The
 // syntax trees and the file set must outlive the returned package (objects
-// view their names). One Check runs on one thread; distinct arenas may be
-// checked concurrently.
+// view their names). A returned package is complete and read-only: its
+// interfaces have their type sets and instances of generic types their
+// underlying types, so later queries need nothing of the checker. One Check
+// runs on one thread; checks with distinct arenas may run concurrently, also
+// when they import the same (already checked) packages, which are only read.
+//
+// Layout questions (unsafe.Sizeof, Alignof, Offsetof) follow Config::sizes;
+// a type whose layout depends on an erroneous or cgo declaration has none, and
+// that is no error.
 #pragma once
 
 #include <functional>

@@ -9,10 +9,6 @@
 
 namespace go::types::internal {
 
-namespace {
-Type* invalidType() { return Typ(BasicKind::Invalid); }
-}  // namespace
-
 void Checker::packageObjects() {
   // Non-alias types first, then aliases, then everything else: a value's type
   // usually needs types, rarely the other way around.
@@ -33,6 +29,10 @@ void Checker::packageObjects() {
   for (auto& [n, pos] : namedToValidate_) {
     validType(n);
     if (failed_) return;
+  }
+  for (size_t i = 0; i < deferredTypeArgs_.size(); ++i) {
+    const TypeArgCheck& c = deferredTypeArgs_[i];
+    if (!verifyTypeArgs(c.orig->typeParams, c.targs, c.pos)) return;
   }
 
   // Method names must be unique, and differ from the names of fields.
@@ -86,8 +86,14 @@ void Checker::objDecl(Object* obj) {
     obj->type = invalidType();
     return;
   }
+  if (tooDeep()) {
+    errorf(obj->pos, "declaration of " + std::string(obj->name) + " depends on too long a chain of declarations");
+    obj->type = invalidType();
+    return;
+  }
   d->color = Color::Grey;
   declStack_.push_back(obj);
+
   Scope* savedScope = scope_;
   std::optional<constant::Value> savedIota = std::move(iota_);
   iota_.reset();
@@ -206,9 +212,11 @@ void Checker::varDecl(Var* obj, DeclInfo* d) {
       types.push_back(x.type);
     }
     if (types.size() != lhs.size()) {
-      errorf(lhs[0]->pos, "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " +
-                              exprString(d->init) + " returns " + std::to_string(types.size()) + " value" +
-                              (types.size() == 1 ? "" : "s"));
+      std::string have = ast::As<ast::CallExpr>(ast::Unparen(d->init)) != nullptr
+                             ? exprString(d->init) + " returns " + std::to_string(types.size()) + " value" +
+                                   (types.size() == 1 ? "" : "s")
+                             : std::to_string(types.size()) + " value";
+      errorf(lhs[0]->pos, "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " + have);
     } else {
       for (size_t i = 0; i < lhs.size(); ++i) {
         Operand xi;
@@ -266,6 +274,17 @@ void Checker::typeDecl(TypeName* obj, DeclInfo* d) {
       return;
     }
     obj->type = typExpr(ts->type);
+    // Methods declared on the alias belong to the type it stands for.
+    if (auto it = methods_.find(obj); it != methods_.end()) {
+      auto* n = As<Named>(obj->type);
+      if (n == nullptr || n->obj->pkg != pkg_ || n->IsInstance()) return;  // funcDecl reports it
+      auto& target = methods_[n->obj];
+      for (Func* m : it->second) {
+        n->methods.push_back(m);
+        target.push_back(m);
+      }
+      methods_.erase(obj);
+    }
     return;
   }
   auto* n = arena_.New<Named>(obj, nullptr);

@@ -116,4 +116,16 @@ LookupResult LookupFieldOrMethod(Type* T, bool addressable, const Package* pkg, 
   return lookup(T, addressable, pkg, name);
 }
 
+Type* MemberHolder(Type* T, std::span<const int> index) {
+  Type* t = T;
+  if (auto* p = As<Pointer>(t)) t = p->elem;
+  for (size_t i = 0; i + 1 < index.size(); ++i) {
+    auto* s = As<Struct>(Underlying(t));
+    if (s == nullptr || index[i] < 0 || size_t(index[i]) >= s->fields.size()) return nullptr;
+    t = s->fields[size_t(index[i])]->type;
+    if (auto* p = As<Pointer>(t)) t = p->elem;
+  }
+  return t;
+}
+
 }  // namespace go::types

@@ -7,6 +7,7 @@
 // declarations' objects.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,12 @@ struct LookupResult {
 // a value of type T. addressable says whether the value is addressable, which
 // makes methods with pointer receivers selectable on values.
 LookupResult LookupFieldOrMethod(Type* T, bool addressable, const Package* pkg, std::string_view name);
+
+// The type that holds the member an index path selects: T for a path of one
+// index, else the (pointer-free) type of the last embedded field on the way.
+// For a promoted method of an instance of a generic type, this is the
+// instance whose type arguments the method's signature takes. Null for a
+// path that does not fit T.
+Type* MemberHolder(Type* T, std::span<const int> index);
 
 }  // namespace go::types

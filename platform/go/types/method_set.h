@@ -3,6 +3,10 @@
 // methods with value receivers and those reached through an embedded pointer;
 // the method set of *T holds them all. A defined pointer type and a pointer to
 // an interface have empty method sets.
+//
+// A method of an instance of a generic type is its generic declaration; its
+// signature uses the type's parameters, which MemberHolder(T, index)
+// (lookup.h) pairs with the arguments of the instance that holds it.
 #pragma once
 
 #include <string_view>

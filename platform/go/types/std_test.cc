@@ -1,10 +1,13 @@
 // Type-checks the standard library as the go command lists it for a build
 // context, package by package in dependency order.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,9 +18,28 @@
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/method_set.h"
+#include "platform/go/types/predicates.h"
+#include "platform/go/types/universe.h"
 
 namespace go::types {
 namespace {
+
+// The installation root, as the go command reports it.
+std::string goroot() {
+  static const std::string root = [] {
+    std::string out;
+    if (FILE* p = popen("go env GOROOT 2>/dev/null", "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }();
+  return root;
+}
 
 struct Listed {
   std::string path, dir;
@@ -61,17 +83,33 @@ struct Outcome {
   int packages = 0;
   int files = 0;
   size_t bytes = 0;
+  double listSecs = 0, parseSecs = 0, checkSecs = 0;
+  size_t astBytes = 0, typeBytes = 0;
   std::vector<std::string> errors;
   std::map<std::string, std::string> dumps;  // of the packages asked for
+  std::map<std::string, Package*> checked;
 };
 
-Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
-                 const std::vector<std::string>& dump = {}) {
-  Outcome o;
-  std::vector<Listed> pkgs = goList(goos, goarch, cgo);
+// The syntax trees and types of the last check stay alive for its callers.
+struct Session {
   token::FileSet fset;
   ast::Arena astArena;
   Arena arena;
+};
+
+Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
+                 const std::vector<std::string>& dump = {}, Session* session = nullptr) {
+  Outcome o;
+  Session local;
+  Session& s = session != nullptr ? *session : local;
+  using clock = std::chrono::steady_clock;
+  auto secs = [](clock::time_point a) { return std::chrono::duration<double>(clock::now() - a).count(); };
+  auto t0 = clock::now();
+  std::vector<Listed> pkgs = goList(goos, goarch, cgo);
+  o.listSecs = secs(t0);
+  token::FileSet& fset = s.fset;
+  ast::Arena& astArena = s.astArena;
+  Arena& arena = s.arena;
   Config config;
   config.sizes = *SizesFor(goarch);
   std::map<std::string, Package*> checked;
@@ -86,10 +124,21 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
     if (it == checked.end()) return base::Status::Error("not checked: " + name);
     return it->second;
   };
+  struct Keep {
+    Outcome& o;
+    std::map<std::string, Package*>& checked;
+    Session& s;
+    ~Keep() {
+      o.checked = checked;
+      o.astBytes = s.astArena.BytesReserved();
+      o.typeBytes = s.arena.BytesReserved();
+    }
+  } keep{o, checked, s};
   for (const Listed& l : pkgs) {
     if (l.path == "unsafe" || l.files.empty()) continue;
     std::vector<ast::File*> files;
     std::string err;
+    auto tp = clock::now();
     for (const std::string& f : l.files) {
       auto r = parser::ParseFileFromDisk(fset, astArena, l.dir + "/" + f, 0);
       if (!r.ok()) {
@@ -100,9 +149,12 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
       ++o.files;
       o.bytes += (*r)->source.size();
     }
+    o.parseSecs += secs(tp);
     ++o.packages;
     if (err.empty()) {
+      auto tc = clock::now();
       auto r = Check(config, arena, fset, l.path, files);
+      o.checkSecs += secs(tc);
       if (r.ok()) {
         checked[l.path] = *r;
         if (std::find(dump.begin(), dump.end(), l.path) != dump.end()) o.dumps[l.path] = DumpPackage(*r);
@@ -126,8 +178,10 @@ TEST(Std, ChecksWithoutErrors) {
     Outcome o = checkStd(c.goos, c.goarch, c.cgo);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string ctx = std::string(c.goos) + "-" + c.goarch + (c.cgo ? "-cgo" : "");
-    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors, %.2fs\n", ctx.c_str(), o.packages, o.files,
-                o.bytes, o.errors.size(), secs);
+    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors; go list %.3fs, parse %.3fs, check %.3fs, all %.3fs; "
+                "arenas: syntax %zu MiB, types %zu MiB\n",
+                ctx.c_str(), o.packages, o.files, o.bytes, o.errors.size(), o.listSecs, o.parseSecs, o.checkSecs, secs,
+                o.astBytes >> 20, o.typeBytes >> 20);
     EXPECT_GT(o.packages, 150) << ctx;
     std::string all;
     for (const std::string& e : o.errors) {
@@ -195,6 +249,450 @@ TEST(Std, ConstantsAgreeWithTheRecordedAPI) {
   for (const Want& w : wants) {
     EXPECT_NE(o.dumps[w.pkg].find(w.line), std::string::npos) << w.pkg << ": " << w.line;
   }
+}
+
+// Every exported constant whose value the recorded API files state for this
+// context (or for all contexts) has exactly that value.
+void compareWithApiFiles(const char* goos, const char* goarch, bool cgo) {
+  std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
+  Session session;
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
+  std::map<std::string, std::vector<std::string>> recorded;  // "pkg P, const N" -> values
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      // pkg P[ (ctx)], const N = V
+      if (line.rfind("pkg ", 0) != 0) continue;
+      size_t comma = line.find(", const ");
+      size_t eq = line.find(" = ");
+      if (comma == std::string::npos || eq == std::string::npos || eq < comma) continue;
+      std::string pkg = line.substr(4, comma - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      std::string name = line.substr(comma + 8, eq - comma - 8);
+      std::string value = line.substr(eq + 3);
+      // Newer files end a line with the proposal's issue number: " #46229".
+      if (size_t hash = value.rfind(" #"); hash != std::string::npos &&
+          value.find_first_not_of("0123456789", hash + 2) == std::string::npos) {
+        value.resize(hash);
+      }
+      recorded[pkg + " " + name].push_back(value);
+    }
+  }
+  int compared = 0;
+  std::string mismatches;
+  for (const auto& [path, pkg] : o.checked) {
+    for (Object* obj : pkg->scope->Objects()) {
+      auto* c = As<Const>(obj);
+      if (c == nullptr || !c->Exported()) continue;
+      auto it = recorded.find(path + " " + std::string(c->name));
+      if (it == recorded.end()) continue;
+      std::string s = c->val.String(), x = c->val.ExactString();
+      std::string mine = s == x ? s : s + "  // " + x;
+      ++compared;
+      if (std::find(it->second.begin(), it->second.end(), mine) == it->second.end()) {
+        mismatches += path + "." + std::string(c->name) + ": ours " + mine + ", recorded " + it->second.back() + "\n";
+      }
+    }
+  }
+  std::printf("%s: %d constant values compared\n", ctx.c_str(), compared);
+  EXPECT_GT(compared, 1000) << ctx;
+  EXPECT_EQ(mismatches, "") << ctx;
+}
+
+TEST(Std, ConstantValuesMatchTheApiFiles) {
+  compareWithApiFiles("linux", "amd64", true);
+  compareWithApiFiles("linux", "386", true);
+  compareWithApiFiles("windows", "386", false);
+  compareWithApiFiles("darwin", "amd64", true);
+  compareWithApiFiles("freebsd", "arm", false);
+}
+
+// The method lines of the recorded API name, for each exported type, the
+// methods of its method set (receiver T) and those only in the set of *T
+// (receiver *T), promoted ones included. Ours must name exactly the same.
+void compareMethodSets(const char* goos, const char* goarch, bool cgo) {
+  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
+  Session session;
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
+  // "P R M" -> the lines stating it; except.txt lists lines since removed.
+  std::map<std::string, std::set<std::string>> lines;
+  std::vector<std::pair<std::string, std::string>> removed;
+  std::set<std::string> apiPkgs;
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
+    bool except = entry.path().filename() == "except.txt";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("pkg ", 0) == 0 && !except) {
+        std::string p = line.substr(4, line.find_first_of(" ,", 4) - 4);
+        apiPkgs.insert(p);
+      }
+      size_t comma = line.find(", method (");
+      if (line.rfind("pkg ", 0) != 0 || comma == std::string::npos) continue;
+      std::string pkg = line.substr(4, comma - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      size_t r0 = comma + 10, r1 = line.find(") ", r0);
+      if (r1 == std::string::npos) continue;
+      std::string recv = line.substr(r0, r1 - r0);
+      if (size_t b = recv.find('['); b != std::string::npos) recv.resize(b);
+      size_t m0 = r1 + 2, m1 = line.find('(', m0);
+      if (m1 == std::string::npos) continue;
+      std::string key = pkg + " " + recv + " " + line.substr(m0, m1 - m0);
+      std::string text = line.substr(0, line.rfind(" #") != std::string::npos &&
+                                                line.find_first_not_of("0123456789", line.rfind(" #") + 2) == std::string::npos
+                                            ? line.rfind(" #")
+                                            : line.size());
+      if (except) {
+        removed.push_back({key, text});
+      } else {
+        lines[key].insert(text);
+      }
+    }
+  }
+  std::set<std::string> ours;
+  std::set<std::string> pkgs;
+  for (const auto& [key, text] : removed) {
+    if (auto it = lines.find(key); it != lines.end()) it->second.erase(text);
+  }
+  std::set<std::string> recorded;
+  for (const auto& [key, texts] : lines) {
+    if (!texts.empty()) recorded.insert(key);
+  }
+  for (const auto& [path, pkg] : o.checked) {
+    if (apiPkgs.count(path) == 0) continue;  // internal and vendored packages have no API
+    pkgs.insert(path);
+    for (Object* obj : pkg->scope->Objects()) {
+      auto* tn = As<TypeName>(obj);
+      // Aliases are recorded under the name of the type they stand for.
+      if (tn == nullptr || tn->isAlias || !tn->Exported() || IsInterfaceType(tn->type)) continue;
+      auto* named = As<Named>(tn->type);
+      if (named == nullptr || !named->obj->Exported()) continue;
+      std::set<std::string_view> noted;
+      for (const Selection& sel : NewMethodSet(tn->type).methods) {
+        if (!sel.obj->Exported()) continue;
+        noted.insert(sel.obj->name);
+        ours.insert(path + " " + std::string(tn->name) + " " + std::string(sel.obj->name));
+      }
+      Pointer ptr(tn->type);
+      for (const Selection& sel : NewMethodSet(&ptr).methods) {
+        if (!sel.obj->Exported() || noted.count(sel.obj->name) != 0) continue;
+        ours.insert(path + " *" + std::string(tn->name) + " " + std::string(sel.obj->name));
+      }
+    }
+  }
+  std::string missing, extra;
+  int compared = 0;
+  for (const std::string& r : recorded) {
+    if (pkgs.count(r.substr(0, r.find(' '))) == 0) continue;
+    ++compared;
+    if (ours.count(r) == 0) missing += r + "\n";
+  }
+  for (const std::string& m : ours) {
+    if (recorded.count(m) == 0) extra += m + "\n";
+  }
+  std::printf("%s: %d recorded method lines compared, %zu of ours\n", ctx.c_str(), compared, ours.size());
+  EXPECT_EQ(missing, "") << ctx;
+  EXPECT_EQ(extra, "") << ctx;
+}
+
+TEST(Std, MethodSetsMatchTheApiFiles) {
+  compareMethodSets("linux", "amd64", true);
+  compareMethodSets("windows", "386", false);
+  compareMethodSets("openbsd", "amd64", true);
+}
+
+// The complete method lists of exported interfaces (own and embedded
+// methods) name what the recorded API lists as "type N interface { ... }".
+TEST(Std, InterfaceMethodListsMatchTheApiFiles) {
+  const std::string ctx = "linux-amd64-cgo";
+  Session session;
+  Outcome o = checkStd("linux", "amd64", true, {}, &session);
+  ASSERT_TRUE(o.errors.empty());
+  std::map<std::string, std::set<std::string>> recorded;  // "P N" -> method lists as written
+  std::set<std::string> removed;
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
+    bool except = entry.path().filename() == "except.txt";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t t = line.find(", type ");
+      size_t i = line.find(" interface {");
+      if (line.rfind("pkg ", 0) != 0 || t == std::string::npos || i == std::string::npos || i < t) continue;
+      std::string pkg = line.substr(4, t - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      std::string name = line.substr(t + 7, i - t - 7);
+      if (name.find(' ') != std::string::npos || name.find('[') != std::string::npos) continue;
+      std::string list = line.substr(i + 1);
+      if (size_t hash = list.rfind(" #"); hash != std::string::npos) list.resize(hash);
+      if (except) {
+        removed.insert(pkg + " " + name + " " + list);
+      } else {
+        recorded[pkg + " " + name].insert(list);
+      }
+    }
+  }
+  int compared = 0;
+  std::string mismatches;
+  for (const auto& [path, pkg] : o.checked) {
+    for (Object* obj : pkg->scope->Objects()) {
+      auto* tn = As<TypeName>(obj);
+      if (tn == nullptr || tn->isAlias || !tn->Exported()) continue;
+      auto* iface = As<Interface>(Underlying(tn->type));
+      if (iface == nullptr) continue;
+      auto it = recorded.find(path + " " + std::string(tn->name));
+      if (it == recorded.end()) continue;
+      ASSERT_TRUE(iface->IsComplete()) << path << "." << tn->name;
+      std::vector<std::string> names;
+      bool unexported = false;
+      for (Func* m : iface->AllMethods()) {
+        unexported = unexported || !m->Exported();
+        names.push_back(std::string(m->name));
+      }
+      if (unexported) continue;  // recorded as "unexported methods" instead
+      std::sort(names.begin(), names.end());
+      std::string list = "interface {";
+      for (size_t k = 0; k < names.size(); ++k) list += (k == 0 ? " " : ", ") + names[k];
+      list += names.empty() ? "}" : " }";
+      ++compared;
+      bool found = it->second.count(list) != 0 && removed.count(it->first + " " + list) == 0;
+      if (!found) mismatches += path + "." + std::string(tn->name) + ": ours " + list + "\n";
+    }
+  }
+  std::printf("%s: %d interface method lists compared\n", ctx.c_str(), compared);
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(mismatches, "");
+}
+
+// The api tool's spelling of types, enough to compare declarations.
+class ApiSpelling {
+ public:
+  explicit ApiSpelling(const Package* current) : current_(current) {}
+
+  void type(std::string& b, Type* t) {
+    switch (t->kind) {
+      case TypeKind::Slice:
+        b += "[]";
+        return type(b, Cast<Slice>(t)->elem);
+      case TypeKind::Array:
+        b += "[" + std::to_string(Cast<Array>(t)->len) + "]";
+        return type(b, Cast<Array>(t)->elem);
+      case TypeKind::Pointer:
+        b += "*";
+        return type(b, Cast<Pointer>(t)->elem);
+      case TypeKind::Map:
+        b += "map[";
+        type(b, Cast<Map>(t)->key);
+        b += "]";
+        return type(b, Cast<Map>(t)->elem);
+      case TypeKind::Chan: {
+        auto* c = Cast<Chan>(t);
+        b += c->dir == ChanDir::SendRecv ? "chan " : c->dir == ChanDir::SendOnly ? "chan<- " : "<-chan ";
+        return type(b, c->elem);
+      }
+      case TypeKind::Struct:
+        b += "struct";
+        return;
+      case TypeKind::Signature:
+        b += "func";
+        return signature(b, Cast<Signature>(t));
+      case TypeKind::Interface: {
+        b += "interface{";
+        std::vector<std::string> names;
+        for (Func* m : Cast<Interface>(t)->AllMethods()) names.push_back(std::string(m->name));
+        std::sort(names.begin(), names.end());
+        for (size_t i = 0; i < names.size(); ++i) b += (i == 0 ? " " : ", ") + names[i];
+        b += names.empty() ? "}" : " }";
+        return;
+      }
+      case TypeKind::Basic: {
+        auto* bt = Cast<Basic>(t);
+        switch (bt->basicKind) {
+          case BasicKind::UnsafePointer: b += "unsafe.Pointer"; return;
+          case BasicKind::UntypedBool: b += "ideal-bool"; return;
+          case BasicKind::UntypedInt: b += "ideal-int"; return;
+          case BasicKind::UntypedRune: b += "ideal-char"; return;
+          case BasicKind::UntypedFloat: b += "ideal-float"; return;
+          case BasicKind::UntypedComplex: b += "ideal-complex"; return;
+          case BasicKind::UntypedString: b += "ideal-string"; return;
+          default: b += Typ(bt->basicKind)->name; return;  // byte and rune as uint8 and int32
+        }
+      }
+      case TypeKind::Named: {
+        auto* n = Cast<Named>(t);
+        if (n->obj->pkg != nullptr && n->obj->pkg != current_) b += std::string(n->obj->pkg->name) + ".";
+        b += n->obj->name;
+        return;
+      }
+      default:
+        b += "?";
+    }
+  }
+
+  void signature(std::string& b, const Signature* sig) {
+    params(b, sig->params, sig->variadic);
+    size_t n = Len(sig->results);
+    if (n == 0) return;
+    b += " ";
+    if (n == 1) return type(b, sig->results->vars[0]->type);
+    params(b, sig->results, false);
+  }
+
+ private:
+  void params(std::string& b, const Tuple* t, bool variadic) {
+    b += "(";
+    for (size_t i = 0; i < Len(t); ++i) {
+      if (i > 0) b += ", ";
+      Type* pt = t->vars[i]->type;
+      if (variadic && i + 1 == Len(t)) {
+        b += "...";
+        pt = Cast<Slice>(pt)->elem;
+      }
+      type(b, pt);
+    }
+    b += ")";
+  }
+
+  const Package* current_;
+};
+
+// Declarations (constants' types, variables, functions, types, exported
+// struct fields) have the types the recorded API states.
+void compareDeclarations(const char* goos, const char* goarch, bool cgo) {
+  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
+  Session session;
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
+  std::set<std::string> recorded, removed, apiPkgs;
+  for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
+    bool except = entry.path().filename() == "except.txt";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("pkg ", 0) != 0) continue;
+      size_t comma = line.find(", ");
+      if (comma == std::string::npos) continue;
+      std::string pkg = line.substr(4, comma - 4);
+      if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
+        if (pkg.substr(paren) != " (" + ctx + ")") continue;
+        pkg = pkg.substr(0, paren);
+      }
+      std::string feature = line.substr(comma + 2);
+      if (size_t hash = feature.rfind(" #"); hash != std::string::npos &&
+          feature.find_first_not_of("0123456789", hash + 2) == std::string::npos) {
+        feature.resize(hash);
+      }
+      if (feature.find(" = ") != std::string::npos || feature.rfind("method ", 0) == 0) continue;
+      if (feature.find('$') != std::string::npos) continue;  // generic declarations
+      (except ? removed : recorded).insert(pkg + ", " + feature);
+      if (!except) apiPkgs.insert(pkg);
+    }
+  }
+  // The files keep the spelling of declarations from before io/fs existed,
+  // when os.FileInfo and os.FileMode were types of their own; they are
+  // aliases of fs types now.
+  auto norm = [](std::string line) {
+    for (const char* name : {"FileInfo", "FileMode"}) {
+      std::string from = std::string("fs.") + name, to = std::string("os.") + name;
+      for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+        line.replace(at, from.size(), to);
+      }
+    }
+    return line;
+  };
+  std::set<std::string> stated;  // every line ever recorded, removed ones too
+  for (const std::string& r : recorded) stated.insert(norm(r));
+  for (const std::string& r : removed) stated.insert(norm(r));
+  for (const std::string& r : removed) recorded.erase(r);
+  std::set<std::string> ours;
+  for (const auto& [path, pkg] : o.checked) {
+    if (apiPkgs.count(path) == 0) continue;
+    ApiSpelling sp(pkg);
+    std::string prefix = path + ", ";
+    for (Object* obj : pkg->scope->Objects()) {
+      if (!obj->Exported()) continue;
+      std::string f;
+      switch (obj->kind) {
+        case ObjectKind::Const:
+          f = "const " + std::string(obj->name) + " ";
+          sp.type(f, obj->type);
+          break;
+        case ObjectKind::Var:
+          f = "var " + std::string(obj->name) + " ";
+          sp.type(f, obj->type);
+          break;
+        case ObjectKind::Func: {
+          auto* sig = Cast<Func>(obj)->Sig();
+          if (!sig->typeParams.empty()) continue;
+          f = "func " + std::string(obj->name);
+          sp.signature(f, sig);
+          break;
+        }
+        case ObjectKind::TypeName: {
+          auto* n = As<Named>(obj->type);
+          if (n != nullptr && !n->typeParams.empty()) continue;
+          if (Cast<TypeName>(obj)->isAlias) continue;  // recorded in a form of their own
+          Type* u = Underlying(obj->type);
+          std::string name(obj->name);
+          if (auto* st = As<Struct>(u)) {
+            ours.insert(norm(prefix + "type " + name + " struct"));
+            for (Var* fld : st->fields) {
+              if (!fld->Exported()) continue;
+              std::string line = prefix + "type " + name + " struct, ";
+              line += fld->embedded ? "embedded " : std::string(fld->name) + " ";
+              sp.type(line, fld->type);
+              ours.insert(norm(line));
+            }
+            continue;
+          }
+          if (u->kind == TypeKind::Interface) continue;  // compared by the interface test
+          f = "type " + name + " ";
+          sp.type(f, u);
+          break;
+        }
+        default:
+          continue;
+      }
+      ours.insert(norm(prefix + f));
+    }
+  }
+  std::string missing, extra;
+  int compared = 0;
+  for (const std::string& m : ours) {
+    ++compared;
+    if (stated.count(m) == 0) extra += m + "\n";
+  }
+  for (const std::string& r : recorded) {
+    std::string pkg = r.substr(0, r.find(','));
+    if (o.checked.count(pkg) == 0) continue;
+    bool comparable = r.find(", const ") != std::string::npos || r.find(", var ") != std::string::npos ||
+                      r.find(", func ") != std::string::npos ||
+                      (r.find(", type ") != std::string::npos && r.find(" interface") == std::string::npos);
+    if (comparable && ours.count(norm(r)) == 0) missing += r + "\n";
+  }
+  std::printf("%s: %d declaration features compared\n", ctx.c_str(), compared);
+  EXPECT_GT(compared, 8000) << ctx;
+  EXPECT_EQ(extra, "") << ctx;
+  EXPECT_EQ(missing, "") << ctx;
+}
+
+TEST(Std, DeclarationsMatchTheApiFiles) {
+  compareDeclarations("linux", "amd64", true);
+  compareDeclarations("windows", "amd64", false);
+  compareDeclarations("darwin", "amd64", true);
+  compareDeclarations("freebsd", "386", true);
+  compareDeclarations("netbsd", "arm64", false);
 }
 
 }  // namespace

@@ -184,11 +184,79 @@ Type* Checker::subst(Type* t, std::span<TypeParam* const> from, std::span<Type* 
 
 Named* Checker::instantiate(Named* orig, std::vector<Type*> targs, Pos pos) {
   (void)pos;
+  // One instance per origin and identical arguments: a recursive generic type
+  // (List[T] holding *List[T]) then expands to itself instead of to new
+  // instances without end.
+  auto& known = instanceCache_[orig];
+  for (Named* n : known) {
+    bool same = n->typeArgs.size() == targs.size();
+    for (size_t i = 0; same && i < targs.size(); ++i) same = Identical(n->typeArgs[i], targs[i]);
+    if (same) return n;
+  }
   auto* inst = arena_.New<Named>(orig->obj, nullptr);
   inst->orig = orig;
   inst->typeArgs = arena_.Copy(targs);
   inst->SetExpander(&expandInstance, this);
+  known.push_back(inst);
+  instances_.push_back(inst);
   return inst;
+}
+
+void Checker::expandInstances() {
+  // The expander points at this checker: every instance is expanded before
+  // the checker goes away (expansions may add instances; they are done too).
+  for (size_t i = 0; i < instances_.size(); ++i) {
+    Named* n = instances_[i];
+    if (n->Underlying() == nullptr) n->SetUnderlying(invalidType());
+    n->SetExpander(nullptr, nullptr);
+  }
+}
+
+bool Checker::satisfies(Type* targ, Type* bound, std::string* why) {
+  complete(bound);
+  auto* iface = As<Interface>(bound->kind == TypeKind::TypeParam ? nullptr : Underlying(bound));
+  if (iface == nullptr || iface->typeSet == nullptr) return true;
+  const TypeSet* ts = iface->typeSet;
+  if (!ts->methods.empty()) {
+    std::string missing;
+    if (!implements(targ, iface, &missing)) {
+      *why = missing;
+      return false;
+    }
+  }
+  if (targ->kind == TypeKind::TypeParam) return true;  // its own constraint was checked where it was declared
+  if (ts->comparable && !IsComparable(targ)) {
+    *why = typeString(targ) + " does not satisfy comparable";
+    return false;
+  }
+  if (!ts->allTypes) {
+    Type* u = Underlying(targ);
+    for (const Term& t : ts->terms) {
+      if (t.tilde ? (u != nullptr && Identical(u, t.type)) : Identical(targ, t.type)) return true;
+    }
+    std::string terms;
+    for (const Term& t : ts->terms) {
+      if (!terms.empty()) terms += " | ";
+      if (t.tilde) terms += "~";
+      terms += typeString(t.type);
+    }
+    *why = typeString(targ) + " missing in " + terms;
+    return false;
+  }
+  return true;
+}
+
+bool Checker::verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs, Pos pos) {
+  for (size_t i = 0; i < tparams.size() && i < targs.size(); ++i) {
+    Type* bound = subst(tparams[i]->bound, tparams, targs);
+    if (bound == nullptr) continue;
+    std::string why;
+    if (!satisfies(targs[i], bound, &why)) {
+      errorf(pos, typeString(targs[i]) + " does not satisfy " + typeString(bound) + (why.empty() ? "" : " (" + why + ")"));
+      return false;
+    }
+  }
+  return true;
 }
 
 Signature* Checker::instantiateSignature(Signature* sig, const std::vector<Type*>& targs) {

@@ -12,8 +12,6 @@
 namespace go::types::internal {
 
 namespace {
-Type* invalidType() { return Typ(BasicKind::Invalid); }
-
 // The name an embedded field takes from its type expression.
 std::string_view embeddedFieldName(ast::Expr* e) {
   for (int guard = 0; guard < 100 && e != nullptr; ++guard) {
@@ -42,6 +40,10 @@ std::string_view embeddedFieldName(ast::Expr* e) {
 
 Type* Checker::typExpr(ast::Expr* e, Named* def) {
   if (failed_ || e == nullptr) return invalidType();
+  if (tooDeep()) {
+    errorf(ast::NodePos(e), "type nested too deeply");
+    return invalidType();
+  }
   switch (e->kind) {
     case ast::Kind::Ident:
     case ast::Kind::SelectorExpr: {
@@ -488,6 +490,9 @@ Type* Checker::instantiatedType(ast::Expr* x, std::span<ast::Expr* const> args, 
                     std::to_string(targs.size()) + ", want " + std::to_string(orig->typeParams.size()));
     return invalidType();
   }
+  // Constraints may mention types still being declared; those are verified
+  // once the package's declarations are done.
+  deferredTypeArgs_.push_back({orig, arena_.Copy(targs), ast::NodePos(args[0])});
   return instantiate(orig, std::move(targs), pos);
 }
 
