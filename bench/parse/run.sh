@@ -19,7 +19,12 @@ find -L "$goroot/src/" -name '*.go' -not -path '*/testdata/*' -not -path "$goroo
 measure() {  # name command...: prints "name: <program output> peak_kb N"
   name=$1
   shift
-  /usr/bin/time -f '%M' -o "$tmp/rss" "$@" > "$tmp/out"
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f '%M' -o "$tmp/rss" "$@" > "$tmp/out"
+  else
+    "$@" > "$tmp/out"
+    echo "n/a (install the time package)" > "$tmp/rss"
+  fi
   echo "$name: $(cat "$tmp/out") peak_kb $(cat "$tmp/rss")"
 }
 

@@ -84,6 +84,8 @@ int run(const std::vector<std::string>& args) {
     std::string msg = "verdictor: " + err.message() + "\n";
     c->Write(msg);
   }
+  // The run failed, so the stream cannot end in "pass" whatever the output said.
+  c->MarkFailed();
   c->Close();
   return 1;
 }

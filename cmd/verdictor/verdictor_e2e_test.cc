@@ -214,12 +214,22 @@ TEST_F(VerdictorE2E, BenchmarkRun) {
                             " -test.v -test.run '^$' -test.bench . -test.benchtime 20ms");
   EXPECT_EQ(verbose.status, 0);
   std::vector<Event> events = parseEvents(verbose.out);
+  // The program prints the padded name and its tab before it measures, so the
+  // result line comes whole or, when the name was read on its own, as the
+  // name up to the tab followed by the rest of the line.
   bool sawResult = false;
-  for (const auto& e : events) {
+  for (size_t i = 0; i < events.size(); i++) {
+    const Event& e = events[i];
     EXPECT_TRUE(e.hasTime);
-    if (e.action == "output" && e.output.rfind("BenchmarkFormat-", 0) == 0 &&
-        e.output.find("ns/op") != std::string::npos)
+    if (e.action != "output" || e.output.rfind("BenchmarkFormat-", 0) != 0) continue;
+    if (e.output.find("ns/op") != std::string::npos) {
       sawResult = true;
+    } else if (e.output.back() == '\t' && i + 1 < events.size()) {
+      EXPECT_EQ(events[i + 1].action, "output");
+      EXPECT_NE(events[i + 1].output.find("ns/op"), std::string::npos) << events[i + 1].output;
+      EXPECT_EQ(events[i + 1].output.back(), '\n');
+      sawResult = true;
+    }
   }
   EXPECT_TRUE(sawResult);
   EXPECT_EQ(events.back().action, "pass");

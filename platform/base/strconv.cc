@@ -1,6 +1,7 @@
 #include "platform/base/strconv.h"
 
 #include <charconv>
+#include <limits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -129,109 +130,139 @@ std::string FormatFloat(double f, char fmt, int prec, int bitSize) {
 
 namespace {
 
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); i++) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
+
+char lower(char c) { return static_cast<char>(c | 0x20); }
+
+bool equalFold(std::string_view s, std::string_view lowerWord) {
+  if (s.size() != lowerWord.size()) return false;
+  for (size_t i = 0; i < s.size(); i++) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = lower(c);
+    if (c != lowerWord[i]) return false;
   }
   return true;
 }
 
-bool isDigitIn(char c, bool hex) {
-  if (c >= '0' && c <= '9') return true;
-  return hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); }
 
-// Checks the number grammar; on success out holds the text without underscores.
-bool validFloatSyntax(std::string_view s, std::string& out) {
+// Underscores may stand only between digits, or between the 0x prefix and a
+// digit.
+bool underscoreOK(std::string_view s) {
+  char saw = '^';  // ^ start, 0 digit or prefix, _ underscore, ! anything else
   size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) out.push_back(s[i++]);
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
   bool hex = false;
-  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    hex = true;
-    out += "0x";
-    i += 2;
+  if (s.size() >= 2 && s[0] == '0' && (lower(s[1]) == 'b' || lower(s[1]) == 'o' || lower(s[1]) == 'x')) {
+    i = 2;
+    saw = '0';
+    hex = lower(s[1]) == 'x';
   }
-  bool sawDigits = false, sawDot = false;
-  char prev = hex ? '0' : ' ';  // '_' may follow the base prefix
   for (; i < s.size(); i++) {
     char c = s[i];
+    if (isDigit(c) || (hex && isHexDigit(c))) {
+      saw = '0';
+      continue;
+    }
     if (c == '_') {
-      if (!hex) return false;
-      if (!(prev == '0' || isDigitIn(prev, true)) || prev == '.') return false;
-      prev = '_';
+      if (saw != '0') return false;
+      saw = '_';
       continue;
     }
-    if (c == '.') {
-      if (sawDot || prev == '_') return false;
-      sawDot = true;
-      out.push_back(c);
-      prev = c;
-      continue;
-    }
-    if (isDigitIn(c, hex)) {
-      sawDigits = true;
-      out.push_back(c);
-      prev = c;
-      continue;
-    }
-    break;
+    if (saw == '_') return false;
+    saw = '!';
   }
-  if (prev == '_' || !sawDigits) return false;
-  if (i < s.size() && ((!hex && (s[i] == 'e' || s[i] == 'E')) || (hex && (s[i] == 'p' || s[i] == 'P')))) {
-    out.push_back(s[i++]);
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out.push_back(s[i++]);
-    bool expDigits = false;
-    prev = ' ';
-    for (; i < s.size(); i++) {
-      char c = s[i];
-      if (c == '_') {
-        if (!hex || !isDigitIn(prev, false)) return false;
-        prev = '_';
-        continue;
-      }
-      if (!isDigitIn(c, false)) break;
-      expDigits = true;
-      out.push_back(c);
-      prev = c;
-    }
-    if (!expDigits || prev == '_') return false;
-  } else if (hex) {
-    return false;  // a hexadecimal mantissa needs a p exponent
-  }
-  return i == s.size();
+  return saw != '_';
 }
 
-locale_t cLocale() {
-  static locale_t loc = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  return loc;
+// glibc's strtod in the C locale, used only to tell overflow from underflow
+// when from_chars reports a value out of range.
+double strtodC(const std::string& s) {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return strtod_l(s.c_str(), nullptr, c);
 }
 
 }  // namespace
 
 Result<double> ParseFloat(std::string_view s) {
-  auto fail = [&](const char* why) {
-    return Status::Error("strconv.ParseFloat: parsing " + Quote(s) + ": " + why);
-  };
-  std::string_view body = s;
+  auto syntax = [&] { return Status::Error("strconv.ParseFloat: parsing " + Quote(s) + ": invalid syntax"); };
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  size_t i = 0;
   bool neg = false;
-  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
-    neg = body[0] == '-';
-    body = body.substr(1);
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    neg = s[0] == '-';
+    i = 1;
   }
-  if (equalFold(body, "inf") || equalFold(body, "infinity")) return neg ? -HUGE_VAL : HUGE_VAL;
-  if (body.size() == s.size() && equalFold(body, "nan")) return std::nan("");
+  std::string_view rest = s.substr(i);
+  if (equalFold(rest, "inf") || equalFold(rest, "infinity")) return neg ? -inf : inf;
+  if (i == 0 && equalFold(rest, "nan")) return std::numeric_limits<double>::quiet_NaN();
+
+  bool hex = rest.size() >= 2 && rest[0] == '0' && lower(rest[1]) == 'x';
+  if (hex) i += 2;
+
+  // Syntax check; the digits, point and exponent are copied without
+  // underscores for the conversion.
   std::string clean;
-  if (!validFloatSyntax(s, clean)) return fail("invalid syntax");
-  char* end = nullptr;
-  double v = strtod_l(clean.c_str(), &end, cLocale());
-  if (end != clean.c_str() + clean.size()) return fail("invalid syntax");
-  if (std::isinf(v)) return fail("value out of range");
-  return v;
+  clean.reserve(s.size());
+  bool underscores = false;
+  bool sawDot = false;
+  bool sawDigits = false;
+  for (; i < s.size(); i++) {
+    char c = s[i];
+    if (c == '_') {
+      underscores = true;
+    } else if (c == '.') {
+      if (sawDot) break;
+      sawDot = true;
+      clean.push_back(c);
+    } else if (hex ? isHexDigit(c) : isDigit(c)) {
+      sawDigits = true;
+      clean.push_back(c);
+    } else {
+      break;
+    }
+  }
+  if (!sawDigits) return syntax();
+  bool sawExp = false;
+  if (i < s.size() && lower(s[i]) == (hex ? 'p' : 'e')) {
+    clean.push_back(s[i]);
+    i++;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean.push_back(s[i++]);
+    bool expDigits = false;
+    for (; i < s.size(); i++) {
+      char c = s[i];
+      if (c == '_') {
+        underscores = true;
+      } else if (isDigit(c)) {
+        expDigits = true;
+        clean.push_back(c);
+      } else {
+        break;
+      }
+    }
+    if (!expDigits) return syntax();
+    sawExp = true;
+  }
+  if (i != s.size()) return syntax();
+  if (hex && !sawExp) return syntax();
+  if (underscores && !underscoreOK(s)) return syntax();
+
+  double v = 0;
+  const char* first = clean.data();
+  const char* last = first + clean.size();
+  auto r = std::from_chars(first, last, v, hex ? std::chars_format::hex : std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    std::string full = hex ? "0x" + clean : clean;
+    if (std::isinf(strtodC(full))) {
+      return Status::Error("strconv.ParseFloat: parsing " + Quote(s) + ": value out of range");
+    }
+    v = 0;
+  } else if (r.ec != std::errc() || r.ptr != last) {
+    return syntax();
+  }
+  return neg ? -v : v;
 }
+
 
 std::string FormatInt(int64_t v) { return std::to_string(v); }
 std::string FormatUint(uint64_t v) { return std::to_string(v); }

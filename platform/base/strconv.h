@@ -16,9 +16,10 @@ namespace base {
 // not-a-number "NaN".
 std::string FormatFloat(double f, char fmt, int prec, int bitSize);
 
-// strconv.ParseFloat for bitSize 64: decimal and hexadecimal (0x, with a p
-// exponent) forms, underscores only after a base prefix, "inf", "infinity"
-// (optionally signed) and "nan" in any case. The whole text must be a number.
+// strconv.ParseFloat for bitSize 64: decimal and hexadecimal (0x, with a
+// mandatory p exponent) forms, underscores between digits as in Go literals,
+// "inf", "infinity" (optionally signed) and "nan" in any case. The whole text
+// must be a number; values too small for a double read as zero.
 // Errors: `strconv.ParseFloat: parsing "TEXT": invalid syntax` and, for a
 // finite text beyond the range of a double, `... value out of range`.
 Result<double> ParseFloat(std::string_view s);

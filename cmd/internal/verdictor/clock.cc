@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace verdictor {
 
@@ -21,9 +22,17 @@ LocalTime systemNow() {
   LocalTime t;
   t.unixSeconds = sec;
   t.nanos = static_cast<int32_t>(frac);
-  time_t tt = static_cast<time_t>(sec);
-  struct tm tm;
-  if (localtime_r(&tt, &tm) != nullptr) t.offset = static_cast<int32_t>(tm.tm_gmtoff);
+  // The zone's offset can change only from one second to the next, and
+  // localtime_r costs more than the rest of an event: ask once per second.
+  thread_local int64_t cachedSec = INT64_MIN;
+  thread_local int32_t cachedOffset = 0;
+  if (sec != cachedSec) {
+    time_t tt = static_cast<time_t>(sec);
+    struct tm tm;
+    cachedOffset = localtime_r(&tt, &tm) != nullptr ? static_cast<int32_t>(tm.tm_gmtoff) : 0;
+    cachedSec = sec;
+  }
+  t.offset = cachedOffset;
   return t;
 }
 

@@ -1,9 +1,10 @@
 #include "cmd/internal/verdictor/converter.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
-#include "cmd/internal/verdictor/parse_float.h"
+#include "platform/base/strconv.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
@@ -124,8 +125,8 @@ void converter::handleInputLine(std::string_view line) {
     std::optional<double> elapsed;
     if (size_t h = name.find(" ("); h != std::string_view::npos) {
       if (name.ends_with("s)") && h + 2 <= name.size() - 2) {
-        std::optional<double> v = parseFloat(name.substr(h + 2, name.size() - 2 - (h + 2)));
-        if (v && (mode_ & Timestamp)) elapsed = v;
+        base::Result<double> v = base::ParseFloat(name.substr(h + 2, name.size() - 2 - (h + 2)));
+        if (v.ok() && (mode_ & Timestamp)) elapsed = *v;
       }
       name = name.substr(0, h);
     }
@@ -174,14 +175,19 @@ void converter::writeEvent(event& e) {
   e.Package = pkg_;
   if (mode_ & Timestamp) e.Time = clock_.now();
   if (e.Test.empty()) e.Test = testName_;
-  line_.clear();
-  base::Status st = appendEventLine(line_, e);
-  if (!st.ok()) {
-    line_.assign("verdictor internal error: ");
-    line_.append(st.message());
-    line_.push_back('\n');
+  size_t bound = eventLineBound(e);
+  if (bound > lineCap_) {
+    lineCap_ = std::max(bound, 2 * lineCap_);
+    line_.reset(new char[lineCap_]);
   }
-  w_(line_);
+  size_t len = 0;
+  base::Status st = writeEventLine(line_.get(), e, &len);
+  if (!st.ok()) {
+    std::string text = "verdictor internal error: " + st.message() + "\n";
+    w_(text);
+    return;
+  }
+  w_(std::string_view(line_.get(), len));
 }
 
 void converter::writeOutputEvent(std::string_view out) {
@@ -191,13 +197,18 @@ void converter::writeOutputEvent(std::string_view out) {
   writeEvent(e);
 }
 
+void converter::MarkFailed() { failed_ = true; }
+
 void converter::Close() {
   if (closed_) return;
   closed_ = true;
   input_.flush();
   output_.flush();
+  // A report still waiting here would otherwise be lost, leaving its test
+  // without a result (a test that panics after its report line, say).
+  if (depth_ > 0) flushReport(0);
   event e;
-  e.Action = result_.empty() ? std::string_view("pass") : result_;
+  e.Action = failed_ ? std::string_view("fail") : result_.empty() ? std::string_view("pass") : result_;
   if (mode_ & Timestamp) {
     constexpr int64_t ms = 1000000;
     constexpr int64_t sec = 1000000000;

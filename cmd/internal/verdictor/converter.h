@@ -48,7 +48,12 @@ class converter {
   // Converts b, writing the events it completes. Never fails and keeps none
   // of b after it returns; returns b.size().
   size_t Write(std::string_view b);
-  // Writes what is still buffered as output and then the final event.
+  // Makes the final event's action "fail", whatever the output said. The
+  // command calls it when the test program's run reported an error, so that a
+  // program that crashed or exited non-zero never ends in "pass".
+  void MarkFailed();
+  // Writes what is still buffered as output, then the reports still pending
+  // (innermost first), then the final event.
   // REQUIRES: called once, after the last Write (later calls do nothing).
   void Close();
 
@@ -79,7 +84,10 @@ class converter {
   std::string_view result_;
   lineBuffer input_;
   lineBuffer output_;
-  std::string line_;  // the encoded event line, reused
+  // The encoded event line; grows to the largest line seen and is reused.
+  std::unique_ptr<char[]> line_;
+  size_t lineCap_ = 0;
+  bool failed_ = false;
   bool closed_ = false;
 };
 

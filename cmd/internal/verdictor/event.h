@@ -33,13 +33,20 @@ struct textBytes {
 };
 
 struct event {
-  std::optional<LocalTime> Time;
-  std::string_view Action;
-  std::string_view Package;  // left out when empty
-  std::string_view Test;     // left out when empty
-  std::optional<double> Elapsed;
-  std::optional<textBytes> Output;
+  std::optional<LocalTime> Time = {};
+  std::string_view Action = {};
+  std::string_view Package = {};  // left out when empty
+  std::string_view Test = {};     // left out when empty
+  std::optional<double> Elapsed = {};
+  std::optional<textBytes> Output = {};
 };
+
+// The most bytes that writeEventLine may write for e.
+size_t eventLineBound(const event& e);
+// Writes the event's JSON text and a line feed at dst, which has room for
+// eventLineBound(e) bytes, and sets *len to its length. Fails as
+// appendEventLine does; what was written at dst is then of no use.
+base::Status writeEventLine(char* dst, const event& e, size_t* len);
 
 // Appends the event's JSON text and a line feed to out. Fails, leaving out
 // unchanged, when Elapsed is infinite or not a number, or Time's year is

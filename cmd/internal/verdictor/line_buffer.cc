@@ -25,6 +25,13 @@ lineBuffer::lineBuffer(size_t capacity, Handler line, Handler part)
 }
 
 void lineBuffer::write(std::string_view b) {
+  // A whole line arriving on its own into an empty buffer would be copied in
+  // and handed on unchanged: hand it on directly.
+  if (n_ == 0 && !mid_ && !b.empty() && b.size() <= cap_ && b.back() == '\n' &&
+      find(b.data(), b.size() - 1, '\n') == nullptr) {
+    line_(b);
+    return;
+  }
   char* buf = b_.get();
   while (!b.empty()) {
     size_t k = std::min(cap_ - n_, b.size());

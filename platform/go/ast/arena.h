@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace go::ast {
@@ -21,8 +22,19 @@ namespace go::ast {
 class Arena {
  public:
   Arena() = default;
-  Arena(Arena&&) = default;
-  Arena& operator=(Arena&&) = default;
+  // A moved-from Arena is empty and usable.
+  Arena(Arena&& o) noexcept { *this = std::move(o); }
+  Arena& operator=(Arena&& o) noexcept {
+    if (this != &o) {
+      blocks_ = std::move(o.blocks_);
+      cur_ = std::exchange(o.cur_, nullptr);
+      end_ = std::exchange(o.end_, nullptr);
+      reserved_ = std::exchange(o.reserved_, 0);
+      nextBlock_ = std::exchange(o.nextBlock_, kFirstBlock);
+      o.blocks_.clear();
+    }
+    return *this;
+  }
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
@@ -79,7 +91,8 @@ class Arena {
   char* cur_ = nullptr;
   char* end_ = nullptr;
   size_t reserved_ = 0;
-  size_t nextBlock_ = 64 * 1024;
+  static constexpr size_t kFirstBlock = 64 * 1024;
+  size_t nextBlock_ = kFirstBlock;
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
 

@@ -12,8 +12,9 @@
 // spans allocated from the same arena.
 //
 // Positions: every token that printing needs has its Pos (keywords, brackets,
-// parentheses, braces, operators, colons, assignment tokens); NoPos marks a
-// token that is absent. NodePos/NodeEnd (below) give a node's extent.
+// parentheses, braces, operators, colons, assignment tokens, and the commas of
+// printed lists as Commas spans); NoPos marks a token that is absent.
+// NodePos/NodeEnd (below) give a node's extent.
 //
 // Comments: with comments enabled the parser keeps every comment in
 // File::comments as comment groups in source order, and attaches groups as
@@ -74,6 +75,11 @@ struct Decl : Node {
 template <typename T>
 using List = std::span<T*>;
 
+// Positions of the commas of a comma-separated list: commas[i] follows
+// element i; a trailing comma, when written, is the last entry (so there are
+// as many commas as elements, or one fewer).
+using Commas = std::span<Pos>;
+
 #define GO_AST_KIND(name)                   \
   static constexpr Kind kKind = Kind::name; \
   static constexpr bool Matches(Kind k) { return k == kKind; }
@@ -108,6 +114,7 @@ struct Field : Node {
   GO_AST_KIND(Field)
   CommentGroup* doc = nullptr;
   List<Ident> names;
+  Commas commas;            // between names
   Expr* type = nullptr;     // never null in parsed trees
   BasicLit* tag = nullptr;  // struct field tag, or null
   CommentGroup* comment = nullptr;
@@ -118,6 +125,7 @@ struct FieldList : Node {
   GO_AST_KIND(FieldList)
   Pos opening = NoPos;  // '(', '[' or '{'; NoPos for a single unparenthesised result
   List<Field> list;
+  Commas commas;  // between the fields of parameter lists (none in structs and interfaces)
   Pos closing = NoPos;
 };
 
@@ -165,6 +173,7 @@ struct CompositeLit : Expr {
   Expr* type = nullptr;  // null for an elided type inside another literal
   Pos lbrace = NoPos;
   List<Expr> elts;
+  Commas commas;
   Pos rbrace = NoPos;
   bool incomplete = false;  // elements were removed by a filter
 };
@@ -197,6 +206,7 @@ struct IndexListExpr : Expr {
   Expr* x = nullptr;
   Pos lbrack = NoPos;
   List<Expr> indices;
+  Commas commas;
   Pos rbrack = NoPos;
 };
 
@@ -225,6 +235,7 @@ struct CallExpr : Expr {
   Expr* fun = nullptr;
   Pos lparen = NoPos;
   List<Expr> args;
+  Commas commas;
   Pos ellipsis = NoPos;  // position of a trailing "..." or NoPos
   Pos rparen = NoPos;
 };
@@ -363,9 +374,11 @@ struct IncDecStmt : Stmt {
 struct AssignStmt : Stmt {
   GO_AST_KIND(AssignStmt)
   List<Expr> lhs;
+  Commas lhsCommas;
   Pos tokPos = NoPos;
   Token tok = Token::Assign;
   List<Expr> rhs;
+  Commas rhsCommas;
 };
 
 struct GoStmt : Stmt {
@@ -384,6 +397,7 @@ struct ReturnStmt : Stmt {
   GO_AST_KIND(ReturnStmt)
   Pos returnPos = NoPos;
   List<Expr> results;
+  Commas commas;
 };
 
 // break, continue, goto, fallthrough.
@@ -415,6 +429,7 @@ struct CaseClause : Stmt {
   GO_AST_KIND(CaseClause)
   Pos casePos = NoPos;  // "case" or "default"
   List<Expr> list;
+  Commas commas;
   Pos colon = NoPos;
   List<Stmt> body;
 };
@@ -467,6 +482,7 @@ struct RangeStmt : Stmt {
   GO_AST_KIND(RangeStmt)
   Pos forPos = NoPos;
   Expr* key = nullptr;
+  Pos comma = NoPos;  // between key and value
   Expr* value = nullptr;
   Pos tokPos = NoPos;
   Token tok = Token::Illegal;  // Assign, Define or Illegal
@@ -492,8 +508,10 @@ struct ValueSpec : Spec {
   GO_AST_KIND(ValueSpec)
   CommentGroup* doc = nullptr;
   List<Ident> names;
+  Commas nameCommas;
   Expr* type = nullptr;
   List<Expr> values;
+  Commas valueCommas;
   CommentGroup* comment = nullptr;
 };
 
@@ -546,9 +564,10 @@ struct File : Node {
   List<Decl> decls;
   List<ImportSpec> imports;     // every import spec of the file, in order
   List<CommentGroup> comments;  // every comment group, in source order (with comments only)
-  // The import comment of the package clause: package x // import "path".
-  // importPath is its unquoted path (empty when there is none) and
-  // importCommentPos the comment's position.
+  // The import comment of the package clause: package x // import "path"
+  // (or /* import "path" */), found when parsing with comments. importPath is
+  // its unquoted path (empty when there is none) and importCommentPos the
+  // comment's position.
   std::string_view importPath;
   Pos importCommentPos = NoPos;
   Pos fileStart = NoPos, fileEnd = NoPos;  // the whole file's extent

@@ -76,6 +76,18 @@ TEST(Ast, ArenaKeepsLargeAndManyObjects) {
   EXPECT_EQ(a.CopyString("abc"), "abc");
 }
 
+TEST(Ast, MovedArenaKeepsObjectsAndSourceStaysUsable) {
+  Arena a;
+  Ident* id = make<Ident>(a);
+  id->name = a.CopyString("kept");
+  Arena b = std::move(a);
+  Ident* other = make<Ident>(a);  // the moved-from arena starts afresh
+  other->name = "new";
+  EXPECT_EQ(id->name, "kept");
+  EXPECT_EQ(id->kind, Kind::Ident);
+  EXPECT_GT(b.BytesReserved(), 0u);
+}
+
 TEST(Ast, InspectVisitsInSourceOrder) {
   Arena a;
   auto* x = make<Ident>(a);

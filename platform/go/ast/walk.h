@@ -1,6 +1,6 @@
 // Traversal of syntax trees. ForEachChild visits a node's direct children in
 // source order (null children are skipped); Inspect walks a whole tree depth
-// first. Comments are children only of the nodes that hold them (Doc/Comment
+// first without recursion. Comments are children only of the nodes that hold them (Doc/Comment
 // fields and File::comments are not visited by Inspect; walk them yourself).
 #pragma once
 

@@ -371,8 +371,29 @@ struct Checker {
     });
   }
 
+  template <typename T>
+  void commas(List<T> items, Commas cs, const char* what) {
+    if (!err.empty()) return;
+    if (items.empty() ? !cs.empty() : (cs.size() + 1 != items.size() && cs.size() != items.size())) {
+      return fail(cs.empty() ? file->fileStart : cs[0], std::string("wrong number of commas in ") + what);
+    }
+    for (size_t i = 0; i < cs.size(); ++i) {
+      at(cs[i], ",", what);
+      if (cs[i] < NodeEnd(items[i]) || (i + 1 < items.size() && cs[i] >= NodePos(items[i + 1]))) {
+        return fail(cs[i], std::string("comma out of place in ") + what);
+      }
+    }
+  }
+
   void own(const Node* n) {
     switch (n->kind) {
+      case Kind::Field:
+        commas(Cast<Field>(n)->names, Cast<Field>(n)->commas, "field names");
+        break;
+      case Kind::ValueSpec:
+        commas(Cast<ValueSpec>(n)->names, Cast<ValueSpec>(n)->nameCommas, "value names");
+        commas(Cast<ValueSpec>(n)->values, Cast<ValueSpec>(n)->valueCommas, "values");
+        break;
       case Kind::Ident:
         at(Cast<Ident>(n)->namePos, Cast<Ident>(n)->name, "identifier");
         break;
@@ -387,6 +408,7 @@ struct Checker {
         tok(Cast<ParenExpr>(n)->rparen, Token::RParen, ")");
         break;
       case Kind::CallExpr:
+        commas(Cast<CallExpr>(n)->args, Cast<CallExpr>(n)->commas, "arguments");
         tok(Cast<CallExpr>(n)->lparen, Token::LParen, "call (");
         tok(Cast<CallExpr>(n)->rparen, Token::RParen, "call )");
         break;
@@ -395,6 +417,7 @@ struct Checker {
         tok(Cast<IndexExpr>(n)->rbrack, Token::RBrack, "]");
         break;
       case Kind::IndexListExpr:
+        commas(Cast<IndexListExpr>(n)->indices, Cast<IndexListExpr>(n)->commas, "type arguments");
         tok(Cast<IndexListExpr>(n)->lbrack, Token::LBrack, "[");
         tok(Cast<IndexListExpr>(n)->rbrack, Token::RBrack, "]");
         break;
@@ -403,6 +426,7 @@ struct Checker {
         tok(Cast<SliceExpr>(n)->rbrack, Token::RBrack, "]");
         break;
       case Kind::CompositeLit:
+        commas(Cast<CompositeLit>(n)->elts, Cast<CompositeLit>(n)->commas, "elements");
         tok(Cast<CompositeLit>(n)->lbrace, Token::LBrace, "{");
         tok(Cast<CompositeLit>(n)->rbrace, Token::RBrace, "}");
         break;
@@ -441,6 +465,7 @@ struct Checker {
       }
       case Kind::FieldList: {
         auto* f = Cast<FieldList>(n);
+        if (f->opening == NoPos || src[off(f->opening)] != '{') commas(f->list, f->commas, "field list");
         if (f->opening)
           at(f->opening,
              std::string_view("([{", 3).substr(src[off(f->opening)] == '('   ? 0
@@ -462,6 +487,7 @@ struct Checker {
         tok(Cast<ForStmt>(n)->forPos, Token::For, "for");
         break;
       case Kind::RangeStmt:
+        if (Cast<RangeStmt>(n)->value) tok(Cast<RangeStmt>(n)->comma, Token::Comma, "range comma");
         tok(Cast<RangeStmt>(n)->forPos, Token::For, "for");
         tok(Cast<RangeStmt>(n)->rangePos, Token::Range, "range");
         break;
@@ -475,6 +501,7 @@ struct Checker {
         tok(Cast<SelectStmt>(n)->selectPos, Token::Select, "select");
         break;
       case Kind::CaseClause:
+        commas(Cast<CaseClause>(n)->list, Cast<CaseClause>(n)->commas, "case list");
         at(Cast<CaseClause>(n)->casePos, Cast<CaseClause>(n)->list.empty() ? "default" : "case", "case");
         tok(Cast<CaseClause>(n)->colon, Token::Colon, "case :");
         break;
@@ -483,6 +510,7 @@ struct Checker {
         tok(Cast<CommClause>(n)->colon, Token::Colon, "case :");
         break;
       case Kind::ReturnStmt:
+        commas(Cast<ReturnStmt>(n)->results, Cast<ReturnStmt>(n)->commas, "results");
         tok(Cast<ReturnStmt>(n)->returnPos, Token::Return, "return");
         break;
       case Kind::GoStmt:
@@ -495,6 +523,8 @@ struct Checker {
         tok(Cast<BranchStmt>(n)->tokPos, Cast<BranchStmt>(n)->tok, "branch");
         break;
       case Kind::AssignStmt:
+        commas(Cast<AssignStmt>(n)->lhs, Cast<AssignStmt>(n)->lhsCommas, "assignment");
+        commas(Cast<AssignStmt>(n)->rhs, Cast<AssignStmt>(n)->rhsCommas, "assignment");
         tok(Cast<AssignStmt>(n)->tokPos, Cast<AssignStmt>(n)->tok, "assign");
         break;
       case Kind::IncDecStmt:

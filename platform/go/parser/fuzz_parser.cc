@@ -1,5 +1,5 @@
 // libFuzzer target: any input is parsed with and without comments; the parser
-// must return a tree or an error, never crash or hang.
+// must return a tree or an error, never crash or hang. Run it with fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

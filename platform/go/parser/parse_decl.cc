@@ -1,5 +1,7 @@
 // Files, declarations and specs.
 #include "platform/base/quote.h"
+#include "platform/base/unicode.h"
+#include "platform/base/utf8.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/parser/parser_impl.h"
 
@@ -11,6 +13,25 @@ std::string_view trimSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
+}
+
+// Import paths are non-empty and use only graphic characters that are not
+// spaces, excluding !"#$%&'()*,:;<=>?[\]^`{|} and U+FFFD.
+bool validImportPath(std::string_view lit) {
+  auto path = base::Unquote(lit);
+  if (!path.ok() || path->empty()) return false;
+  std::string_view p = *path;
+  while (!p.empty()) {
+    auto d = base::utf8::DecodeRune(p);
+    char32_t r = d.rune;
+    if (!base::unicode::IsGraphic(r) || base::unicode::IsSpace(r) || r == base::utf8::RuneError) return false;
+    if (r < 0x80 &&
+        std::string_view("!\"#$%&'()*,:;<=>?[\\]^`{|}").find(static_cast<char>(r)) != std::string_view::npos) {
+      return false;
+    }
+    p.remove_prefix(d.size);
+  }
+  return true;
 }
 
 }  // namespace
@@ -41,7 +62,6 @@ ast::File* Parser::parseFile() {
   f->doc = leadComment_;
   f->packagePos = expect(Token::Package);
   f->name = parseIdent();
-  if (f->name->name == "_") error(f->name->namePos, "invalid package name _");
   expectSemi();
   if (lineComment_ && line(ast::NodePos(lineComment_)) == line(f->name->namePos)) {
     setImportComment(f, lineComment_);
@@ -125,7 +145,7 @@ ast::Spec* Parser::parseImportSpec() {
   path->valuePos = pos_;
   path->tok = Token::String;
   path->value = keep(lit_);
-  if (lit_.size() <= 2) error(pos_, "invalid import path: empty");
+  if (!validImportPath(lit_)) error(pos_, "invalid import path: " + std::string(lit_));
   next();
   s->path = path;
   s->endPos = ast::NodeEnd(path);
@@ -138,11 +158,12 @@ ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
   auto* s = make<ast::ValueSpec>();
   s->doc = leadComment_;
   Pos start = pos_;
-  s->names = parseIdentList();
+  s->names = parseIdentList(&s->nameCommas);
   if (tok_ != Token::Assign && tok_ != Token::Semicolon && tok_ != Token::RParen) s->type = parseType();
   if (tok_ == Token::Assign) {
     next();
-    s->values = parseExprList();
+    s->values = parseExprList(&s->valueCommas);
+    checkExprs(s->values);
   }
   if (keyword == Token::Var && s->type == nullptr && s->values.empty()) {
     error(start, "missing variable type or initialization");
@@ -270,7 +291,6 @@ ast::FuncDecl* Parser::parseFuncDecl() {
   Pos funcPos = expect(Token::Func);
   if (tok_ == Token::LParen) {
     d->recv = parseParameters();
-    if (d->recv->list.empty()) error(d->recv->opening, "method has no receiver");
   }
   d->name = parseIdent();
   auto* ft = make<ast::FuncType>();

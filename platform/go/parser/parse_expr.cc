@@ -146,7 +146,7 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
           chain_ -= links - 1;
           return x;
         }
-        if (t != x) error(ast::NodePos(x), "cannot parenthesize type in composite literal");
+        if (t != x) error(ast::NodePos(t), "cannot parenthesize type in composite literal");
         x = parseLiteralValue(x);
         break;
       }
@@ -189,7 +189,13 @@ ast::Expr* Parser::parseOperand() {
     default:
       break;
   }
-  if (ast::Expr* t = tryType()) return t;
+  if (ast::Expr* t = tryTypeOrDots()) {
+    auto* a = ast::As<ast::ArrayType>(t);
+    if (a && ast::Is<ast::Ellipsis>(a->len) && tok_ != Token::LBrace) {
+      error(ast::NodePos(a->len), "expected array length, found '...'");
+    }
+    return t;
+  }
   errorExpected(pos_, "operand");
 }
 
@@ -219,13 +225,14 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     if (tok_ != Token::Colon && tok_ != Token::RBrack && tok_ != Token::Eof) index[ncolons] = parseExpr();
   }
   size_t m = mark();
+  size_t cm = commaMark();
   bool list = false;
   if (ncolons == 0 && tok_ == Token::Comma) {
     // An instantiation with several type arguments.
     list = true;
     push(index[0]);
     while (tok_ == Token::Comma) {
-      next();
+      comma();
       if (tok_ == Token::RBrack) break;
       push(parseType());
     }
@@ -242,18 +249,20 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     s->rbrack = rbrack;
     if (ncolons == 2) {
       s->slice3 = true;
-      if (index[1] == nullptr) error(colons[1], "middle index required in 3-index slice");
-      if (index[2] == nullptr) error(rbrack, "final index required in 3-index slice");
+      if (index[1] == nullptr) error(colons[0], "middle index required in 3-index slice");
+      if (index[2] == nullptr) error(colons[1], "final index required in 3-index slice");
     }
     return s;
   }
   if (list) {
     auto args = popList<ast::Expr>(m);
+    auto commas = popCommas(cm);
     if (args.size() > 1) {
       auto* ix = make<ast::IndexListExpr>();
       ix->x = x;
       ix->lbrack = lbrack;
       ix->indices = args;
+      ix->commas = commas;
       ix->rbrack = rbrack;
       return ix;
     }
@@ -272,6 +281,7 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
   c->lparen = expect(Token::LParen);
   ++exprLev_;
   size_t m = mark();
+  size_t cm = commaMark();
   while (tok_ != Token::RParen && tok_ != Token::Eof && c->ellipsis == NoPos) {
     push(parseExpr());
     if (tok_ == Token::Ellipsis) {
@@ -279,10 +289,11 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
       next();
     }
     if (!atComma("argument list", Token::RParen)) break;
-    next();
+    comma();
   }
   --exprLev_;
   c->args = popList<ast::Expr>(m);
+  c->commas = popCommas(cm);
   c->rparen = expectClosing(Token::RParen, "argument list");
   return c;
 }
@@ -294,13 +305,15 @@ ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
   lit->lbrace = expect(Token::LBrace);
   ++exprLev_;
   size_t m = mark();
+  size_t cm = commaMark();
   while (tok_ != Token::RBrace && tok_ != Token::Eof) {
     push(parseElement());
     if (!atComma("composite literal", Token::RBrace)) break;
-    next();
+    comma();
   }
   --exprLev_;
   lit->elts = popList<ast::Expr>(m);
+  lit->commas = popCommas(cm);
   lit->rbrace = expectClosing(Token::RBrace, "composite literal");
   return lit;
 }
@@ -320,13 +333,35 @@ ast::Expr* Parser::parseElement() {
   return kv;
 }
 
-ast::List<ast::Expr> Parser::parseExprList() {
+ast::Expr* Parser::checkExpr(ast::Expr* x) {
+  switch (ast::Unparen(x)->kind) {
+    case ast::Kind::ArrayType:
+    case ast::Kind::StructType:
+    case ast::Kind::FuncType:
+    case ast::Kind::InterfaceType:
+    case ast::Kind::MapType:
+    case ast::Kind::ChanType:
+      error(ast::NodePos(x), "expected expression, found type");
+    default:
+      return x;
+  }
+}
+
+void Parser::checkDefined(ast::List<ast::Expr> lhs) {
+  for (ast::Expr* x : lhs) {
+    if (!ast::Is<ast::Ident>(x)) error(ast::NodePos(x), "expected identifier on left side of :=");
+  }
+}
+
+ast::List<ast::Expr> Parser::parseExprList(ast::Commas* commas) {
   size_t m = mark();
+  size_t cm = commaMark();
   push(parseExpr());
   while (tok_ == Token::Comma) {
-    next();
+    comma();
     push(parseExpr());
   }
+  *commas = popCommas(cm);
   return popList<ast::Expr>(m);
 }
 

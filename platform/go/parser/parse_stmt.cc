@@ -104,11 +104,13 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     auto* r = make<ast::RangeStmt>();
     r->rangePos = pos_;
     next();
-    r->x = parseExpr();
+    r->x = checkExpr(parseExpr());
     *isRange = true;
     return r;
   }
-  auto lhs = parseExprList();
+  ast::Commas lhsCommas;
+  auto lhs = parseExprList(&lhsCommas);
+  checkExprs(lhs);
   switch (tok_) {
     case Token::Define:
     case Token::Assign:
@@ -125,6 +127,7 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     case Token::AndNotAssign: {
       Pos tokPos = pos_;
       Token tok = tok_;
+      if (tok == Token::Define) checkDefined(lhs);
       next();
       if (mode == rangeOk && tok_ == Token::Range && (tok == Token::Define || tok == Token::Assign)) {
         auto* r = make<ast::RangeStmt>();
@@ -135,15 +138,18 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
         if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[2]), "at most 2 expressions");
         r->key = lhs[0];
         if (lhs.size() > 1) r->value = lhs[1];
-        r->x = parseExpr();
+        if (!lhsCommas.empty()) r->comma = lhsCommas[0];
+        r->x = checkExpr(parseExpr());
         *isRange = true;
         return r;
       }
       auto* a = make<ast::AssignStmt>();
       a->lhs = lhs;
+      a->lhsCommas = lhsCommas;
       a->tokPos = tokPos;
       a->tok = tok;
-      a->rhs = parseExprList();
+      a->rhs = parseExprList(&a->rhsCommas);
+      checkExprs(a->rhs);
       if (tok != Token::Define && tok != Token::Assign && (lhs.size() > 1 || a->rhs.size() > 1)) {
         error(tokPos,
               "assignment operation " + std::string(token::String(tok)) + " requires single-valued expressions");
@@ -173,7 +179,7 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       s->chan = x;
       s->arrow = pos_;
       next();
-      s->value = parseExpr();
+      s->value = checkExpr(parseExpr());
       return s;
     }
     case Token::Inc:
@@ -219,7 +225,10 @@ ast::Stmt* Parser::parseGoDefer(Token keyword) {
 ast::Stmt* Parser::parseReturn() {
   auto* r = make<ast::ReturnStmt>();
   r->returnPos = expect(Token::Return);
-  if (tok_ != Token::Semicolon && tok_ != Token::RBrace) r->results = parseExprList();
+  if (tok_ != Token::Semicolon && tok_ != Token::RBrace) {
+    r->results = parseExprList(&r->commas);
+    checkExprs(r->results);
+  }
   expectSemi();
   return r;
 }
@@ -247,6 +256,7 @@ ast::Stmt* Parser::parseIf() {
   auto* s = make<ast::IfStmt>();
   s->ifPos = expect(Token::If);
   if (tok_ == Token::LBrace) error(pos_, "missing condition in if statement");
+  if (tok_ == Token::Var) error(pos_, "var declaration not allowed in if initializer");
   int outer = exprLev_;
   exprLev_ = -1;
   ast::Stmt* init = nullptr;
@@ -267,6 +277,7 @@ ast::Stmt* Parser::parseIf() {
     init = nullptr;
   }
   exprLev_ = outer;
+  if (tok_ != Token::LBrace) errorExpected(pos_, "'{' after if clause");
   s->init = init;
   s->cond = makeExpr(cond, "boolean expression");
   s->body = parseBlock();
@@ -286,12 +297,24 @@ ast::Stmt* Parser::parseIf() {
   return s;
 }
 
-ast::Stmt* Parser::parseCaseClause() {
+ast::Stmt* Parser::parseCaseClause(bool typeSwitch) {
   auto* c = make<ast::CaseClause>();
   c->casePos = pos_;
   if (tok_ == Token::Case) {
     next();
-    c->list = parseExprList();
+    if (typeSwitch) {
+      size_t m = mark();
+      size_t cm = commaMark();
+      push(parseType());
+      while (tok_ == Token::Comma) {
+        comma();
+        push(parseType());
+      }
+      c->list = popList<ast::Expr>(m);
+      c->commas = popCommas(cm);
+    } else {
+      c->list = parseExprList(&c->commas);
+    }
   } else {
     expect(Token::Default);
   }
@@ -332,12 +355,13 @@ ast::Stmt* Parser::parseSwitch() {
       if (tok_ != Token::LBrace) s2 = parseSimpleStmt(basic, &isRange);
     }
     exprLev_ = outer;
+    if (tok_ != Token::LBrace) errorExpected(pos_, "'{' after switch clause");
   }
   bool typeSwitch = isTypeSwitchGuard(s2);
   auto* body = make<ast::BlockStmt>();
   body->lbrace = expect(Token::LBrace);
   size_t m = mark();
-  while (tok_ == Token::Case || tok_ == Token::Default) push(parseCaseClause());
+  while (tok_ == Token::Case || tok_ == Token::Default) push(parseCaseClause(typeSwitch));
   body->list = popList<ast::Stmt>(m);
   body->rbrace = expect(Token::RBrace);
   expectSemi();
@@ -362,7 +386,8 @@ ast::Stmt* Parser::parseCommClause() {
   c->casePos = pos_;
   if (tok_ == Token::Case) {
     next();
-    auto lhs = parseExprList();
+    ast::Commas lhsCommas;
+    auto lhs = parseExprList(&lhsCommas);
     if (tok_ == Token::Arrow) {
       if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
       auto* s = make<ast::SendStmt>();
@@ -373,8 +398,10 @@ ast::Stmt* Parser::parseCommClause() {
       c->comm = s;
     } else if (tok_ == Token::Assign || tok_ == Token::Define) {
       if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[0]), "1 or 2 expressions");
+      if (tok_ == Token::Define) checkDefined(lhs);
       auto* a = make<ast::AssignStmt>();
       a->lhs = lhs;
+      a->lhsCommas = lhsCommas;
       a->tokPos = pos_;
       a->tok = tok_;
       next();
@@ -433,6 +460,7 @@ ast::Stmt* Parser::parseFor() {
       if (tok_ != Token::LBrace) s3 = parseSimpleStmt(basic, &dummy);
     }
     exprLev_ = outer;
+    if (tok_ != Token::LBrace) errorExpected(pos_, "'{' after for clause");
   }
   ast::BlockStmt* body = parseBlock();
   expectSemi();
@@ -441,9 +469,6 @@ ast::Stmt* Parser::parseFor() {
     r->forPos = forPos;
     r->body = body;
     return r;
-  }
-  if (auto* a = ast::As<ast::AssignStmt>(s3); a && a->tok == Token::Define) {
-    error(a->tokPos, "cannot declare in post statement of for loop");
   }
   auto* f = make<ast::ForStmt>();
   f->forPos = forPos;

@@ -10,7 +10,11 @@ ast::Expr* Parser::parseType() {
   return t;
 }
 
-ast::Expr* Parser::tryType() {
+// [...]T is accepted in every type position (the checker rejects it outside
+// composite literals); only an operand [...]T must be a literal.
+ast::Expr* Parser::tryType() { return tryTypeOrDots(); }
+
+ast::Expr* Parser::tryTypeOrDots() {
   Depth depth(*this);
   switch (tok_) {
     case Token::Ident: {
@@ -70,15 +74,17 @@ ast::Expr* Parser::parseTypeName() {
 ast::Expr* Parser::parseTypeInstance(ast::Expr* x) {
   Pos lbrack = expect(Token::LBrack);
   size_t m = mark();
+  size_t cm = commaMark();
   ++exprLev_;
   while (tok_ != Token::RBrack && tok_ != Token::Eof) {
     push(parseType());
     if (!atComma("type argument list", Token::RBrack)) break;
-    next();
+    comma();
   }
   --exprLev_;
   Pos rbrack = expectClosing(Token::RBrack, "type argument list");
   auto args = popList<ast::Expr>(m);
+  auto commas = popCommas(cm);
   if (args.empty()) error(rbrack, "expected type argument list");
   if (args.size() == 1) {
     auto* ix = make<ast::IndexExpr>();
@@ -92,6 +98,7 @@ ast::Expr* Parser::parseTypeInstance(ast::Expr* x) {
   ix->x = x;
   ix->lbrack = lbrack;
   ix->indices = args;
+  ix->commas = commas;
   ix->rbrack = rbrack;
   return ix;
 }
@@ -139,6 +146,7 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
     return a;
   }
   size_t m = mark();
+  size_t cm = commaMark();
   ++exprLev_;
   while (tok_ != Token::RBrack && tok_ != Token::Eof) {
     if (tok_ == Token::Ellipsis) {
@@ -150,11 +158,12 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
       push(parseExpr());
     }
     if (!atComma("type argument list", Token::RBrack)) break;
-    next();
+    comma();
   }
   --exprLev_;
   Pos rbrack = expectClosing(Token::RBrack, "type argument list");
   auto args = popList<ast::Expr>(m);
+  auto commas = popCommas(cm);
   if (args.size() == 1) {
     if (ast::Expr* elt = tryType()) {
       auto* a = make<ast::ArrayType>();
@@ -180,6 +189,7 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
   ix->x = name;
   ix->lbrack = lbrack;
   ix->indices = args;
+  ix->commas = commas;
   ix->rbrack = rbrack;
   return ix;
 }
@@ -223,25 +233,27 @@ ast::Field* Parser::parseFieldDecl() {
       f->type = t;
     } else {
       size_t m = mark();
+      size_t cm = commaMark();
       push(name);
       while (tok_ == Token::Comma) {
-        next();
+        comma();
         push(parseIdent());
       }
       f->names = popList<ast::Ident>(m);
+      f->commas = popCommas(cm);
       f->type = parseType();
     }
   } else if (tok_ == Token::Mul) {
     auto* s = make<ast::StarExpr>();
     s->star = pos_;
     next();
-    if (tok_ == Token::LParen) error(pos_, "cannot parenthesize embedded type");
-    ast::Expr* t = parseTypeName();
+    // A parenthesised embedded type is invalid but is left to the checker.
+    ast::Expr* t = tok_ == Token::LParen ? parseType() : parseTypeName();
     if (tok_ == Token::LBrack) t = parseTypeInstance(t);
     s->x = t;
     f->type = s;
   } else {
-    error(pos_, "cannot parenthesize embedded type");
+    f->type = parseType();  // "(T)": see above
   }
   if (tok_ == Token::String) {
     auto* tag = make<ast::BasicLit>();
@@ -384,7 +396,7 @@ ast::FuncType* Parser::parseSignature(Pos funcPos, bool allowTypeParams) {
 ast::FieldList* Parser::parseParameters() {
   auto* fl = make<ast::FieldList>();
   fl->opening = expect(Token::LParen);
-  fl->list = parseParameterList(Token::RParen, false, nullptr, nullptr);
+  fl->list = parseParameterList(Token::RParen, false, nullptr, nullptr, &fl->commas);
   fl->closing = expectClosing(Token::RParen, "parameter list");
   return fl;
 }
@@ -393,18 +405,19 @@ ast::FieldList* Parser::parseParameters() {
 ast::FieldList* Parser::parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType) {
   auto* fl = make<ast::FieldList>();
   fl->opening = lbrack;
-  fl->list = parseParameterList(Token::RBrack, true, firstName, firstType);
+  fl->list = parseParameterList(Token::RBrack, true, firstName, firstType, &fl->commas);
   fl->closing = expectClosing(Token::RBrack, "type parameter list");
   if (fl->list.empty()) error(fl->closing, "empty type parameter list");
   return fl;
 }
 
 ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams, ast::Ident* firstName,
-                                                 ast::Expr* firstType) {
+                                                 ast::Expr* firstType, ast::Commas* commas) {
   // Entries are (name or null, type) pairs on the scratch stack; a lone
   // identifier is stored as (null, ident) until we know whether the list
   // names its parameters.
   size_t m = mark();
+  size_t cm = commaMark();
   auto typeAfterName = [&]() -> ast::Expr* {
     if (typeParams) return parseConstraint(nullptr);
     if (tok_ == Token::Ellipsis) return parseDotsType();
@@ -478,13 +491,18 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
     }
     first = false;
     if (!atComma(typeParams ? "type parameter list" : "parameter list", closing)) break;
-    next();
+    comma();
   }
 
+  // Entry i was followed by a comma when i < entryCommas.
   size_t n = (mark() - m) / 2;
+  size_t entryCommas = commaMark() - cm;
+  auto commaAfter = [&](size_t i) { return i < entryCommas ? commas_[cm + i] : NoPos; };
   bool named = false;
   for (size_t i = 0; i < n; ++i) named |= stack_[m + 2 * i] != nullptr;
   std::string_view mixed = typeParams ? "missing type constraint" : "mixed named and unnamed parameters";
+  auto listCommas = arena_.MakeArray<Pos>(n);
+  size_t nListCommas = 0;
   size_t out = mark();
   if (!named) {
     if (typeParams && n > 0) error(ast::NodePos(stack_[m + 1]), mixed);
@@ -492,6 +510,7 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       auto* f = make<ast::Field>();
       f->type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
       push(f);
+      if (commaAfter(i) != NoPos) listCommas[nListCommas++] = commaAfter(i);
     }
   } else {
     size_t pendingFrom = 0, pending = 0;
@@ -504,21 +523,28 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
         ++pending;
         continue;
       }
+      // The pending names share this entry's type: "a, b int".
       auto* f = make<ast::Field>();
       auto names = arena_.MakeArray<ast::Ident*>(pending + 1);
+      auto nameCommas = arena_.MakeArray<Pos>(pending);
       for (size_t k = 0; k < pending; ++k) {
         names[k] = static_cast<ast::Ident*>(stack_[m + 2 * (pendingFrom + k) + 1]);
+        nameCommas[k] = commaAfter(pendingFrom + k);
       }
       names[pending] = static_cast<ast::Ident*>(name);
       f->names = names;
+      f->commas = nameCommas;
       f->type = type;
       push(f);
+      if (commaAfter(i) != NoPos) listCommas[nListCommas++] = commaAfter(i);
       pending = 0;
     }
     if (pending > 0) error(ast::NodePos(stack_[m + 2 * (pendingFrom + pending - 1) + 1]), mixed);
   }
   auto fields = popList<ast::Field>(out);
   stack_.resize(m);
+  commas_.resize(cm);
+  *commas = listCommas.first(nListCommas);
   return fields;
 }
 

@@ -155,13 +155,15 @@ ast::Ident* Parser::parseIdent() {
   return id;
 }
 
-ast::List<ast::Ident> Parser::parseIdentList() {
+ast::List<ast::Ident> Parser::parseIdentList(ast::Commas* commas) {
   size_t m = mark();
+  size_t cm = commaMark();
   push(parseIdent());
   while (tok_ == Token::Comma) {
-    next();
+    comma();
     push(parseIdent());
   }
+  *commas = popCommas(cm);
   return popList<ast::Ident>(m);
 }
 

@@ -9,6 +9,13 @@
 // Errors are "file:line:col: message" with the position of the offending
 // token, e.g. `a.go:3:9: expected ')', found newline`; parsing stops at the
 // first syntax error, and no tree is returned then.
+//
+// Limits that keep hostile input from exhausting the stack, here and in later
+// recursive walks: at most 1000 levels of nested expressions, types and
+// statements ("nesting too deep"), and trees at most about 20000 levels deep
+// counting operator and selector/call chains ("expression too deeply
+// nested"). Real code stays far below (the standard library's deepest tree,
+// a generated string concatenation in time/tzdata, is about 7100 levels).
 #pragma once
 
 #include <functional>

@@ -83,7 +83,21 @@ class Parser {
   };
 
   ast::Ident* parseIdent();
-  ast::List<ast::Ident> parseIdentList();
+  ast::List<ast::Ident> parseIdentList(ast::Commas* commas);
+
+  // Commas are collected like list elements, on their own scratch stack.
+  size_t commaMark() const { return commas_.size(); }
+  void comma() {
+    commas_.push_back(pos_);
+    next();
+  }
+  ast::Commas popCommas(size_t from) {
+    size_t n = commas_.size() - from;
+    if (n == 0) return {};
+    auto out = arena_.CopyArray<Pos>(std::span<const Pos>(commas_.data() + from, n));
+    commas_.resize(from);
+    return out;
+  }
 
   // ---- declarations (parse_decl.cc) ----
   ast::File* parseFile();
@@ -97,6 +111,7 @@ class Parser {
 
   // ---- types (parse_type.cc) ----
   ast::Expr* tryType();
+  ast::Expr* tryTypeOrDots();  // also [...]T, for composite literals
   ast::Expr* parseType();
   ast::Expr* parseTypeName();
   ast::Expr* parseTypeInstance(ast::Expr* x);
@@ -113,7 +128,8 @@ class Parser {
   ast::FuncType* parseSignature(Pos funcPos, bool allowTypeParams);
   ast::FieldList* parseParameters();
   ast::FieldList* parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType);
-  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType);
+  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType,
+                                           ast::Commas* commas);
   ast::FieldList* parseResult();
 
   // ---- expressions (parse_expr.cc) ----
@@ -127,7 +143,13 @@ class Parser {
   ast::Expr* parseCall(ast::Expr* fun);
   ast::Expr* parseLiteralValue(ast::Expr* type);
   ast::Expr* parseElement();
-  ast::List<ast::Expr> parseExprList();
+  ast::List<ast::Expr> parseExprList(ast::Commas* commas);
+  // Values cannot be bare types ("var x = []int"): "expected expression".
+  ast::Expr* checkExpr(ast::Expr* x);
+  void checkExprs(ast::List<ast::Expr> xs) {
+    for (ast::Expr* x : xs) checkExpr(x);
+  }
+  void checkDefined(ast::List<ast::Expr> lhs);
 
   // ---- statements (parse_stmt.cc) ----
   enum SimpleMode { basic, labelOk, rangeOk };
@@ -142,7 +164,7 @@ class Parser {
   ast::Stmt* parseSwitch();
   ast::Stmt* parseSelect();
   ast::Stmt* parseFor();
-  ast::Stmt* parseCaseClause();
+  ast::Stmt* parseCaseClause(bool typeSwitch);
   ast::Stmt* parseCommClause();
   ast::Expr* makeExpr(ast::Stmt* s, std::string_view want);
 
@@ -166,6 +188,7 @@ class Parser {
   int chain_ = 0;  // operators of the chains being built around the current token
 
   std::vector<ast::Node*> stack_;
+  std::vector<Pos> commas_;
   std::vector<ast::CommentGroup*> comments_;
   ast::CommentGroup* leadComment_ = nullptr;
   ast::CommentGroup* lineComment_ = nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/go/ast/walk.h"
 #include "platform/go/parser/dump.h"
 
 namespace go::parser {
@@ -140,7 +141,6 @@ TEST(Parser, Errors) {
   const Case cases[] = {
       {"", "x.go:1:1: expected 'package', found EOF"},
       {"package", "x.go:1:8: expected identifier, found EOF"},
-      {"package _", "x.go:1:9: invalid package name _"},
       {"package p\nfunc f() {", "x.go:2:11: expected '}', found EOF"},
       {"package p\nfunc f() { x := }", "x.go:2:17: expected operand, found '}'"},
       {"package p\nfunc f(a int b int)", "x.go:2:14: expected ',' or ')' in parameter list, found identifier b"},
@@ -155,18 +155,17 @@ TEST(Parser, Errors) {
        "x.go:2:15: expected boolean expression, found assignment (missing parentheses around composite literal?)"},
       {"package p\nfunc f() { go x }", "x.go:2:15: expression in go must be function call"},
       {"package p\nfunc f() { defer (g()) }", "x.go:2:18: expression in defer must not be parenthesized"},
-      {"package p\nfunc f() { for i := 0; i < n; j := 1 {} }",
-       "x.go:2:33: cannot declare in post statement of for loop"},
-      {"package p\nfunc f() { x = a[1::3] }", "x.go:2:20: middle index required in 3-index slice"},
-      {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:22: final index required in 3-index slice"},
+      {"package p\nfunc f() { x = a[1::3] }", "x.go:2:19: middle index required in 3-index slice"},
+      {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:21: final index required in 3-index slice"},
       {"package p\nfunc f() { a, b }", "x.go:2:17: expected ':=' or '=' after expression list, found '}'"},
       {"package p\nfunc f() { a, b += 1, 2 }", "x.go:2:17: assignment operation += requires single-valued expressions"},
       {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters"},
       {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list"},
       {"package p\nfunc f[P]()", "x.go:2:8: missing type constraint"},
       {"package p\nvar f func[T any]()", "x.go:2:11: function type must have no type parameters"},
-      {"package p\ntype S struct { (T) }", "x.go:2:17: cannot parenthesize embedded type"},
-      {"package p\nvar x = (T){}", "x.go:2:9: cannot parenthesize type in composite literal"},
+      {"package p\nvar x = (T){}", "x.go:2:10: cannot parenthesize type in composite literal"},
+      {"package p\nfunc f() { if x := g()); x {} }", "x.go:2:23: expected '{' after if clause, found ')'"},
+      {"package p\nfunc f() { if var x = 1; x {} }", "x.go:2:15: var declaration not allowed in if initializer"},
       {"package p\nfunc f() { x := \"abc }", "x.go:2:17: string literal not terminated"},
       {"package p\nfunc f() { x := 0x }", "x.go:2:17: hexadecimal literal has no digits"},
       {"package p\nvar x = 1 @ 2", "x.go:2:11: invalid character U+0040 '@'"},
@@ -179,12 +178,28 @@ TEST(Parser, Errors) {
       {"package p\nvar m map[string", "x.go:2:17: expected ']', found newline"},
       {"package p\nfunc", "x.go:2:5: expected identifier, found EOF"},
       {"package p\nx := 1", "x.go:2:1: expected declaration, found identifier x"},
+      {"package p\nvar x = [...]int", "x.go:2:10: expected array length, found '...'"},
+      {"package p\nfunc f() { (x) := 1 }", "x.go:2:12: expected identifier on left side of :="},
+      {"package p\nfunc f() { switch x.(type) { case 0: } }", "x.go:2:35: expected type, found literal 0"},
+      {"package p\nimport \"a b\"", "x.go:2:8: invalid import path: \"a b\""},
+      {"package p\nimport \"\"", "x.go:2:8: invalid import path: \"\""},
+      {"package p\nvar f = func(int)", "x.go:2:9: expected expression, found type"},
+      {"package p\nfunc f() { return []int }", "x.go:2:19: expected expression, found type"},
   };
   for (const Case& c : cases) {
     Parsed p;
     parse(p, c.src);
     EXPECT_EQ(p.error, c.want) << c.src;
     EXPECT_EQ(p.file, nullptr) << c.src;
+  }
+}
+
+TEST(Parser, LeavesSemanticErrorsToTheChecker) {
+  for (std::string_view src : {"package _", "package p\nfunc () m()", "package p\nfunc f() { for ; ; x := 1 {} }",
+                               "package p\ntype S struct { (T); *(U) }"}) {
+    Parsed p;
+    parse(p, src);
+    EXPECT_NE(p.file, nullptr) << src << ": " << p.error;
   }
 }
 
@@ -197,6 +212,49 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   Parsed q;
   parse(q, types);
   EXPECT_NE(q.error.find("nesting too deep"), std::string::npos) << q.error;
+}
+
+TEST(Parser, LongOperatorChainsParseAndWalkWithoutRecursion) {
+  // Generated sources concatenate thousands of strings in one expression.
+  std::string src = "package p\nvar x = \"a\"";
+  for (int i = 0; i < 15000; ++i) src += " + \"a\"";
+  Parsed p;
+  parse(p, src);
+  ASSERT_NE(p.file, nullptr) << p.error;
+  int lits = 0, exits = 0;
+  ast::Inspect(p.file, [&](ast::Node* n) {
+    if (n == nullptr) ++exits;
+    if (ast::Is<ast::BasicLit>(n)) ++lits;
+    return true;
+  });
+  EXPECT_EQ(lits, 15001);
+  auto* v = ast::Cast<ast::ValueSpec>(ast::Cast<ast::GenDecl>(p.file->decls[0])->specs[0]);
+  EXPECT_EQ(p.fset.PositionOf(ast::NodePos(v->values[0])).String(), "x.go:2:9");
+  EXPECT_EQ(ast::NodeEnd(v->values[0]), p.file->fileEnd);
+  std::string longer = "package p\nvar x = a";
+  for (int i = 0; i < 30000; ++i) longer += ".b";
+  Parsed q;
+  parse(q, longer);
+  EXPECT_NE(q.error.find("expression too deeply nested"), std::string::npos) << q.error;
+}
+
+TEST(Parser, CommaPositions) {
+  Parsed p;
+  parse(p, "package p\nfunc f(a, b int, c string) { g(x, y,\n) }");
+  ASSERT_NE(p.file, nullptr) << p.error;
+  auto col = [&](token::Pos pos) { return p.fset.PositionOf(pos).column; };
+  auto* fn = ast::Cast<ast::FuncDecl>(p.file->decls[0]);
+  ast::FieldList* params = fn->type->params;
+  ASSERT_EQ(params->list.size(), 2u);
+  ASSERT_EQ(params->list[0]->commas.size(), 1u);
+  EXPECT_EQ(col(params->list[0]->commas[0]), 9);  // a,
+  ASSERT_EQ(params->commas.size(), 1u);
+  EXPECT_EQ(col(params->commas[0]), 16);  // int,
+  auto* call = ast::Cast<ast::CallExpr>(ast::Cast<ast::ExprStmt>(fn->body->list[0])->x);
+  ASSERT_EQ(call->commas.size(), 2u);  // the trailing comma is kept
+  EXPECT_EQ(col(call->commas[0]), 33);
+  EXPECT_EQ(col(call->commas[1]), 36);
+  EXPECT_EQ(testing::CheckPositions(p.file), "");
 }
 
 TEST(Parser, Comments) {

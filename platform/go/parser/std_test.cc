@@ -2,6 +2,7 @@
 // src/cmd) parses with and without comments, gives the same tree both ways,
 // and every position the tree records points at the right source text.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +44,28 @@ std::vector<std::string> stdFiles() {
   return files;
 }
 
+void checkAll();
+
+// The test's own tree walks recurse; generated files nest about 7100 levels
+// deep (time/tzdata/zipdata.go), so they run on a thread with a large stack.
 TEST(StdLibrary, EveryFileParses) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, size_t(1) << 30);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void*) -> void* {
+                  checkAll();
+                  return nullptr;
+                },
+                nullptr),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+void checkAll() {
   std::vector<std::string> files = stdFiles();
   ASSERT_GT(files.size(), 1000u) << "no standard library under " << goroot();
   int failures = 0;

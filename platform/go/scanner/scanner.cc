@@ -151,24 +151,21 @@ bool Scanner::commentEndsLine(int offset) {
   }
 }
 
-std::string_view Scanner::stripCR(int start, int end, bool comment) {
+std::string_view Scanner::stripCR(int start, int end) {
   scratch_.clear();
   for (int i = start; i < end; ++i) {
     if (src_[i] != '\r') scratch_ += src_[i];
   }
-  (void)comment;
   return scratch_;
 }
 
 void Scanner::scanComment() {
   int start = off_;
-  bool hasCR = false;
   if (src_[off_ + 1] == '/') {
     off_ += 2;
     while (off_ < size_) {
       unsigned char c = src_[off_];
       if (c == '\n') break;
-      if (c == '\r') hasCR = true;
       if (c == 0 || c >= 0x80) {
         off_ += checkChar(off_);
       } else {
@@ -186,7 +183,6 @@ void Scanner::scanComment() {
         break;
       }
       if (c == '\n') newline(off_);
-      if (c == '\r') hasCR = true;
       if (c == 0 || c >= 0x80) {
         off_ += checkChar(off_);
       } else {
@@ -195,7 +191,6 @@ void Scanner::scanComment() {
     }
     if (!closed) error(start, "comment not terminated");
   }
-  (void)hasCR;
 }
 
 void Scanner::scanIdentifier() {
@@ -340,7 +335,7 @@ Token Scanner::scanNumber() {
 }
 
 bool Scanner::scanEscape(char quote) {
-  int start = off_ - 1;  // the backslash
+  int start = off_;  // errors point just past the backslash
   if (off_ >= size_) {
     error(start, "escape sequence not terminated");
     return false;
@@ -590,7 +585,7 @@ top:
     case '`': {
       scanRawString();
       *lit = std::string_view(src_ + start, off_ - start);
-      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_, false);
+      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
       insertSemi_ = true;
       return Token::String;
     }
@@ -664,7 +659,7 @@ top:
         scanComment();
         if (!(mode_ & ScanComments)) goto top;
         *lit = std::string_view(src_ + start, off_ - start);
-        if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_, true);
+        if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
         return Token::Comment;  // insertSemi_ stays as it was
       }
       tok = two('=', Token::QuoAssign, Token::Quo);

@@ -56,7 +56,7 @@ class Scanner {
   void scanRune();
   bool scanEscape(char quote);
   void digits(int base, int* invalidDigit, int* digsep);
-  std::string_view stripCR(int start, int end, bool comment);
+  std::string_view stripCR(int start, int end);
 
   token::File* file_ = nullptr;
   const char* src_ = nullptr;
