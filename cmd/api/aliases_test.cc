@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cmd/api/check_for_test.h"
+
 namespace api {
 namespace {
 
@@ -28,6 +30,23 @@ TEST(Aliases, Resolve) {
   };
   for (const row& r : rows) EXPECT_EQ(resolveAliases(r.in, aliases), r.want) << r.in;
   EXPECT_EQ(resolveAliases("pkg a, func F(os.FileInfo)", aliasMap{}), "pkg a, func F(os.FileInfo)");
+}
+
+TEST(Aliases, Collect) {
+  testing::sourceSet sources = {
+      {"io/fs", {"package fs\ntype FileInfo interface{ Name() string }\ntype G[T any] struct{}\n"}},
+      {"os", {"package os\nimport \"io/fs\"\ntype FileInfo = fs.FileInfo\ntype Num = int\ntype own struct{}\n"
+              "type Own = own\ntype hidden = fs.FileInfo\ntype Inst = fs.G[int]\n"}},
+  };
+  base::Result<go::types::Package*> os = testing::checkSources(sources, "os");
+  ASSERT_TRUE(os.ok()) << os.status().message();
+  Walker w;
+  w.imported["os"] = *os;
+  w.imported["io/fs"] = (*os)->imports[0];
+  aliasMap got;
+  collectAliases(w, got);
+  aliasMap want = {{"os.FileInfo", "fs.FileInfo"}, {"os.Inst", "fs.G[int]"}};
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -51,12 +51,13 @@ bool contains(std::string_view s, std::string_view sub) { return s.find(sub) != 
   base::StdLog().Fatal(s.message());
 }
 
-// Writes text to standard output through a 4096-byte buffer.
+// Writes text to standard output in pieces of at most 4096 bytes.
 void writeBuffered(const std::string& text) {
-  static char buffer[4096];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  constexpr size_t bufferSize = 4096;
+  for (size_t i = 0; i < text.size(); i += bufferSize) {
+    std::fwrite(text.data() + i, 1, std::min(bufferSize, text.size() - i), stdout);
+    std::fflush(stdout);
+  }
 }
 
 int run(int argc, char** argv) {
