@@ -43,7 +43,8 @@ std::string resolveAliases(std::string_view f, const aliasMap& aliases) {
   size_t i = 0;
   while (i < f.size()) {
     // A qualified name starts where no name byte or dot precedes.
-    if (isNameByte(f[i]) && (i == 0 || (!isNameByte(f[i - 1]) && f[i - 1] != '.' && f[i - 1] != '/'))) {
+    if (isNameByte(f[i]) &&
+        (i == 0 || (!isNameByte(f[i - 1]) && f[i - 1] != '.' && f[i - 1] != '/'))) {
       size_t j = i;
       while (j < f.size() && isNameByte(f[j])) ++j;
       if (j < f.size() && f[j] == '.') {

@@ -1,6 +1,7 @@
 // End-to-end tests of the api program: its features for real std packages
 // against the installation's recorded API files, its options, usage, exit
 // statuses and fatal messages.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "cmd/api/aliases.h"
 #include "cmd/api/apifile.h"
@@ -56,7 +55,8 @@ struct runResult {
 
 // Runs the api program with args (and GOROOT set to the test installation
 // unless env says otherwise).
-runResult runAPI(const std::vector<std::string>& args, const std::string& env = "GOROOT=" + goroot) {
+runResult runAPI(const std::vector<std::string>& args,
+                 const std::string& env = "GOROOT=" + goroot) {
   std::filesystem::create_directories(tmpDir);
   std::string cmd = "env " + env + " " + shellQuote(binDir + "/api");
   for (const std::string& a : args) cmd += " " + shellQuote(a);
@@ -80,7 +80,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::vector<std::string> recordedFiles() {
   std::vector<std::string> files = {apiDir + "/go1.txt"};
-  for (int minor = 1; minor <= 19; ++minor) files.push_back(apiDir + "/go1." + std::to_string(minor) + ".txt");
+  for (int minor = 1; minor <= 19; ++minor)
+    files.push_back(apiDir + "/go1." + std::to_string(minor) + ".txt");
   return files;
 }
 
@@ -135,9 +136,9 @@ TEST(APIEndToEnd, PackagesAgreeWithRecordedFiles) {
     const char* ctx;
   };
   const row rows[] = {
-      {"fmt", "linux-amd64"},        {"sync/atomic", "linux-amd64"}, {"os", "linux-amd64"},
-      {"syscall", "windows-386"},    {"net", "freebsd-arm-cgo"},     {"archive/zip", "darwin-amd64"},
-      {"math", "netbsd-arm64"},      {"html/template", "openbsd-386"},
+      {"fmt", "linux-amd64"},     {"sync/atomic", "linux-amd64"},   {"os", "linux-amd64"},
+      {"syscall", "windows-386"}, {"net", "freebsd-arm-cgo"},       {"archive/zip", "darwin-amd64"},
+      {"math", "netbsd-arm64"},   {"html/template", "openbsd-386"},
   };
   for (const row& r : rows) {
     runResult res = runAPI({"-contexts", r.ctx, r.pkg});
@@ -147,8 +148,10 @@ TEST(APIEndToEnd, PackagesAgreeWithRecordedFiles) {
     std::vector<std::string> want = recordedFor(r.pkg, r.ctx);
     ASSERT_GT(want.size(), 5u) << r.pkg;
     std::vector<std::string> extra, missing;
-    std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(extra));
-    std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), want.begin(), want.end(),
+                        std::back_inserter(extra));
+    std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
+                        std::back_inserter(missing));
     std::string report;
     for (const std::string& e : extra) report += "+" + e + "\n";
     for (const std::string& m : missing) report += "-" + m + "\n";
@@ -203,12 +206,16 @@ TEST(APIEndToEnd, Usage) {
     EXPECT_EQ(r.status, 0) << help;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("Usage of ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("  -allow_new\n    \tallow API additions (default true)\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("  -c string\n    \toptional comma-separated filename(s) to check API against\n"),
+    EXPECT_NE(r.err.find("  -allow_new\n    \tallow API additions (default true)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(
+                  "  -c string\n    \toptional comma-separated filename(s) to check API against\n"),
               std::string::npos);
     EXPECT_NE(r.err.find("  -v\tverbose debugging\n"), std::string::npos);
-    size_t a = r.err.find("  -allow_new"), c = r.err.find("  -c string"), ctxs = r.err.find("  -contexts string"),
-           e = r.err.find("  -except string"), n = r.err.find("  -next string"), v = r.err.find("  -v\t");
+    size_t a = r.err.find("  -allow_new"), c = r.err.find("  -c string"),
+           ctxs = r.err.find("  -contexts string"), e = r.err.find("  -except string"),
+           n = r.err.find("  -next string"), v = r.err.find("  -v\t");
     EXPECT_TRUE(a < c && c < ctxs && ctxs < e && e < n && n < v) << r.err;
   }
 }
@@ -249,13 +256,17 @@ TEST(APIEndToEnd, FatalErrorsAreLogLines) {
       {{"-contexts", "linux-amd64", "-c", "/nonexistent/api.txt", "errors"},
        "",
        1,
-       "Error reading file /nonexistent/api.txt: open /nonexistent/api.txt: no such file or directory"},
+       "Error reading file /nonexistent/api.txt: open /nonexistent/api.txt: no such file or "
+       "directory"},
       {{"-contexts", "linux-amd64", "no/such/pkg"},
        "",
        2,
-       "no source in tree for import \"no/such/pkg\" (from import no/such/pkg in ): stat " + goroot +
-           "/src/no/such/pkg: no such file or directory"},
-      {{"-contexts", "linux-amd64", "errors"}, "GOROOT=/nonexistent/goroot", 1, "loading imports: exit status "},
+       "no source in tree for import \"no/such/pkg\" (from import no/such/pkg in ): stat " +
+           goroot + "/src/no/such/pkg: no such file or directory"},
+      {{"-contexts", "linux-amd64", "errors"},
+       "GOROOT=/nonexistent/goroot",
+       1,
+       "loading imports: exit status "},
   };
   for (const row& r : rows) {
     runResult res = r.env.empty() ? runAPI(r.args) : runAPI(r.args, r.env);
@@ -331,7 +342,8 @@ TEST(APIEndToEnd, CheckAgainstFiles) {
   std::string next = write("next.txt", features[0] + "\npkg errors, func Announced()\n");
   r = runAPI({"-contexts", "linux-amd64", "-c", fewer, "-next", next, "errors"});
   if (release.find("devel") == std::string::npos && release.find("weekly") == std::string::npos) {
-    EXPECT_EQ(r.out, "Go version is \"" + release + "\", ignoring -next " + next + "\n+" + features[0] + "\n");
+    EXPECT_EQ(r.out, "Go version is \"" + release + "\", ignoring -next " + next + "\n+" +
+                         features[0] + "\n");
     EXPECT_EQ(r.status, 1);
   } else {
     EXPECT_EQ(r.out, "±pkg errors, func Announced()\n");

@@ -23,7 +23,8 @@ checkState& state() {
 }
 
 base::Result<go::types::Package*> checkIn(const sourceSet& sources, const std::string& path,
-                                          std::map<std::string, go::types::Package*>& done, int depth) {
+                                          std::map<std::string, go::types::Package*>& done,
+                                          int depth) {
   if (auto it = done.find(path); it != done.end()) return it->second;
   auto src = sources.find(path);
   if (src == sources.end() || depth > 20) return base::Status::Error("no test package " + path);

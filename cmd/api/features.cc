@@ -16,7 +16,9 @@ namespace types = go::types;
 
 std::atomic<bool> verboseOn{false};
 
-base::Status internal(std::string message) { return base::Status::Error(std::move(message), ErrInternal); }
+base::Status internal(std::string message) {
+  return base::Status::Error(std::move(message), ErrInternal);
+}
 
 // The holder of a method found through embedded fields: the named type at
 // the end of the selection's path, whose type arguments (for an instance)
@@ -52,11 +54,12 @@ std::function<base::Status()> pushScope(Walker& w, std::string name) {
   w.scope.push_back(name);
   return [&w, name]() -> base::Status {
     if (w.scope.empty()) {
-      return base::Status::Error("attempt to leave scope " + base::Quote(name) + " with empty scope list");
+      return base::Status::Error("attempt to leave scope " + base::Quote(name) +
+                                 " with empty scope list");
     }
     if (w.scope.back() != name) {
-      return base::Status::Error("attempt to leave scope " + base::Quote(name) + ", but scope is currently " +
-                                 goListLiteral(w.scope));
+      return base::Status::Error("attempt to leave scope " + base::Quote(name) +
+                                 ", but scope is currently " + goListLiteral(w.scope));
     }
     w.scope.pop_back();
     return base::Status::OK();
@@ -246,7 +249,8 @@ base::Status emitIfaceType(Walker& w, std::string_view name, const types::Interf
 base::Status emitFunc(Walker& w, types::Func* f) {
   const types::Signature* sig = f->Sig();
   if (sig == nullptr) return internal("unknown object: func " + std::string(f->name));
-  if (sig->recv != nullptr) return internal("method considered a regular function: " + std::string(f->name));
+  if (sig->recv != nullptr)
+    return internal("method considered a regular function: " + std::string(f->name));
   base::Result<std::string> s = signatureString(w, sig);
   if (!s.ok()) return s.status();
   return emitf(w, "func " + std::string(f->name) + *s);
@@ -256,7 +260,9 @@ base::Status emitMethod(Walker& w, types::Type* recv, const types::Selection& se
   types::Type* base = recv;
   if (auto* p = types::As<types::Pointer>(recv)) base = p->elem;
   auto* named = types::As<types::Named>(base);
-  if (named == nullptr) return internal("method " + std::string(sel.obj->name) + " has a receiver base that is no named type");
+  if (named == nullptr)
+    return internal("method " + std::string(sel.obj->name) +
+                    " has a receiver base that is no named type");
   if (named->obj == nullptr || !named->obj->Exported()) {
     return base::Status::Error("exported method with unexported receiver base type: method (" +
                                std::string(named->obj != nullptr ? named->obj->name : "?") + ") " +

@@ -32,7 +32,9 @@ namespace {
 
 constexpr const char* releaseString = API_RELEASE;
 
-bool contains(std::string_view s, std::string_view sub) { return s.find(sub) != std::string_view::npos; }
+bool contains(std::string_view s, std::string_view sub) {
+  return s.find(sub) != std::string_view::npos;
+}
 
 // Ends the run for a failure: fatal errors as one log line and status 1,
 // broken invariants with their message alone and status 2.
@@ -67,21 +69,25 @@ int run(int argc, char** argv) {
   flags.StringVar(&checkFile, "c", "", "optional comma-separated filename(s) to check API against");
   flags.BoolVar(&allowNew, "allow_new", true, "allow API additions");
   flags.StringVar(&exceptFile, "except", "",
-                  "optional filename of packages that are allowed to change without triggering a failure in the "
+                  "optional filename of packages that are allowed to change without triggering a "
+                  "failure in the "
                   "tool");
-  flags.StringVar(&nextFile, "next", "",
-                  "optional filename of tentative upcoming API features for the next release. This file can be "
-                  "lazily maintained. It only affects the delta warnings from the -c file printed on success.");
+  flags.StringVar(
+      &nextFile, "next", "",
+      "optional filename of tentative upcoming API features for the next release. This file can be "
+      "lazily maintained. It only affects the delta warnings from the -c file printed on success.");
   flags.BoolVar(&verboseFlag, "v", false, "verbose debugging");
-  flags.StringVar(&forceCtx, "contexts", "",
-                  "optional comma-separated list of <goos>-<goarch>[-cgo] to override default contexts.");
+  flags.StringVar(
+      &forceCtx, "contexts", "",
+      "optional comma-separated list of <goos>-<goarch>[-cgo] to override default contexts.");
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   (void)flags.Parse(args);  // exits on errors and on -h
   setVerbose(verboseFlag);
 
   std::string_view release = releaseString;
   if (!contains(release, "weekly") && !contains(release, "devel") && !nextFile.empty()) {
-    std::string notice = "Go version is " + base::Quote(release) + ", ignoring -next " + nextFile + "\n";
+    std::string notice =
+        "Go version is " + base::Quote(release) + ", ignoring -next " + nextFile + "\n";
     std::fputs(notice.c_str(), stdout);
     std::fflush(stdout);
     nextFile.clear();

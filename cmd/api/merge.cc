@@ -4,7 +4,8 @@
 
 namespace api {
 
-void addContextFeatures(featureContexts& merged, const std::string& ctxName, std::vector<std::string> features) {
+void addContextFeatures(featureContexts& merged, const std::string& ctxName,
+                        std::vector<std::string> features) {
   auto known = std::find(merged.names.begin(), merged.names.end(), ctxName);
   uint32_t id = static_cast<uint32_t>(known - merged.names.begin());
   if (known == merged.names.end()) merged.names.push_back(ctxName);

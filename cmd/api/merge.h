@@ -20,7 +20,8 @@ struct featureContexts {
 };
 
 // Adds every feature of one context under ctxName.
-void addContextFeatures(featureContexts& merged, const std::string& ctxName, std::vector<std::string> features);
+void addContextFeatures(featureContexts& merged, const std::string& ctxName,
+                        std::vector<std::string> features);
 
 // The merged list, unsorted, for a run over numContexts contexts.
 std::vector<std::string> mergeFeatures(const featureContexts& merged, size_t numContexts);

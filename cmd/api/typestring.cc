@@ -11,45 +11,73 @@ namespace types = go::types;
 
 const char* basicName(types::BasicKind k) {
   switch (k) {
-    case types::BasicKind::UnsafePointer: return "unsafe.Pointer";
-    case types::BasicKind::UntypedBool: return "ideal-bool";
-    case types::BasicKind::UntypedInt: return "ideal-int";
-    case types::BasicKind::UntypedRune: return "ideal-char";
-    case types::BasicKind::UntypedFloat: return "ideal-float";
-    case types::BasicKind::UntypedComplex: return "ideal-complex";
-    case types::BasicKind::UntypedString: return "ideal-string";
-    case types::BasicKind::Bool: return "bool";
-    case types::BasicKind::Int: return "int";
-    case types::BasicKind::Int8: return "int8";
-    case types::BasicKind::Int16: return "int16";
-    case types::BasicKind::Int32: return "int32";
-    case types::BasicKind::Int64: return "int64";
-    case types::BasicKind::Uint: return "uint";
-    case types::BasicKind::Uint8: return "uint8";
-    case types::BasicKind::Uint16: return "uint16";
-    case types::BasicKind::Uint32: return "uint32";
-    case types::BasicKind::Uint64: return "uint64";
-    case types::BasicKind::Uintptr: return "uintptr";
-    case types::BasicKind::Float32: return "float32";
-    case types::BasicKind::Float64: return "float64";
-    case types::BasicKind::Complex64: return "complex64";
-    case types::BasicKind::Complex128: return "complex128";
-    case types::BasicKind::String: return "string";
-    default: return nullptr;
+    case types::BasicKind::UnsafePointer:
+      return "unsafe.Pointer";
+    case types::BasicKind::UntypedBool:
+      return "ideal-bool";
+    case types::BasicKind::UntypedInt:
+      return "ideal-int";
+    case types::BasicKind::UntypedRune:
+      return "ideal-char";
+    case types::BasicKind::UntypedFloat:
+      return "ideal-float";
+    case types::BasicKind::UntypedComplex:
+      return "ideal-complex";
+    case types::BasicKind::UntypedString:
+      return "ideal-string";
+    case types::BasicKind::Bool:
+      return "bool";
+    case types::BasicKind::Int:
+      return "int";
+    case types::BasicKind::Int8:
+      return "int8";
+    case types::BasicKind::Int16:
+      return "int16";
+    case types::BasicKind::Int32:
+      return "int32";
+    case types::BasicKind::Int64:
+      return "int64";
+    case types::BasicKind::Uint:
+      return "uint";
+    case types::BasicKind::Uint8:
+      return "uint8";
+    case types::BasicKind::Uint16:
+      return "uint16";
+    case types::BasicKind::Uint32:
+      return "uint32";
+    case types::BasicKind::Uint64:
+      return "uint64";
+    case types::BasicKind::Uintptr:
+      return "uintptr";
+    case types::BasicKind::Float32:
+      return "float32";
+    case types::BasicKind::Float64:
+      return "float64";
+    case types::BasicKind::Complex64:
+      return "complex64";
+    case types::BasicKind::Complex128:
+      return "complex128";
+    case types::BasicKind::String:
+      return "string";
+    default:
+      return nullptr;
   }
 }
 
 const char* kindName(types::TypeKind k) {
   switch (k) {
-#define GO_TYPE_KIND(Name) \
-  case types::TypeKind::Name: return "*types." #Name;
+#define GO_TYPE_KIND(Name)    \
+  case types::TypeKind::Name: \
+    return "*types." #Name;
 #include "platform/go/types/type_kind.def"
 #undef GO_TYPE_KIND
   }
   return "*types.?";
 }
 
-base::Status internal(std::string message) { return base::Status::Error(std::move(message), ErrInternal); }
+base::Status internal(std::string message) {
+  return base::Status::Error(std::move(message), ErrInternal);
+}
 
 // The embedded elements of an interface that restrict its type set beyond
 // methods: unions, ~T terms, non-interface types, and interfaces (such as
@@ -96,10 +124,18 @@ void typeSpeller::writeType(std::string& buf, types::Type* t) {
     case types::TypeKind::Chan: {
       auto* c = types::Cast<types::Chan>(t);
       switch (c->dir) {
-        case types::ChanDir::SendRecv: buf += "chan "; break;
-        case types::ChanDir::SendOnly: buf += "chan<- "; break;
-        case types::ChanDir::RecvOnly: buf += "<-chan "; break;
-        default: failure = internal("unreachable"); return;
+        case types::ChanDir::SendRecv:
+          buf += "chan ";
+          break;
+        case types::ChanDir::SendOnly:
+          buf += "chan<- ";
+          break;
+        case types::ChanDir::RecvOnly:
+          buf += "<-chan ";
+          break;
+        default:
+          failure = internal("unreachable");
+          return;
       }
       writeType(buf, c->elem);
       return;

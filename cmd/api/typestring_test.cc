@@ -40,7 +40,8 @@ TEST(TypeString, Types) {
       {"", "func()", "func()"},
       {"", "func() int", "func() int"},
       {"", "func() (x int, err error)", "func() (int, error)"},
-      {"", "func(string, ...interface{}) (int, error)", "func(string, ...interface{}) (int, error)"},
+      {"", "func(string, ...interface{}) (int, error)",
+       "func(string, ...interface{}) (int, error)"},
       {"", "func(a, b int, c ...[]byte)", "func(int, int, ...[]uint8)"},
       {"", "interface{}", "interface{}"},
       {"", "any", "interface{}"},
@@ -58,7 +59,9 @@ TEST(TypeString, Types) {
       {"type G[T any] struct{}", "G[G[int]]", "G[G[int]]"},
   };
   for (const typeRow& row : rows) {
-    std::string p = std::string("package p\nimport (\n\"unsafe\"\nq \"example.com/q\"\n)\nvar _ unsafe.Pointer\nvar _ q.T\n") +
+    std::string p = std::string(
+                        "package p\nimport (\n\"unsafe\"\nq \"example.com/q\"\n)\nvar _ "
+                        "unsafe.Pointer\nvar _ q.T\n") +
                     row.decls + "\nvar V " + row.type + "\n";
     base::Result<types::Package*> pkg =
         testing::checkSources({{"p", {p}}, {"example.com/q", {qSource}}}, "p");
@@ -84,12 +87,15 @@ TEST(TypeString, ConstraintInterfaces) {
       {"interface{ int; fmt() }", "interface{ fmt, int }"},
   };
   for (const row& r : rows) {
-    std::string p = std::string("package p\nimport q \"example.com/q\"\ntype C ") + r.iface + "\nvar _ q.T\n";
-    base::Result<types::Package*> pkg = testing::checkSources({{"p", {p}}, {"example.com/q", {qSource}}}, "p");
+    std::string p =
+        std::string("package p\nimport q \"example.com/q\"\ntype C ") + r.iface + "\nvar _ q.T\n";
+    base::Result<types::Package*> pkg =
+        testing::checkSources({{"p", {p}}, {"example.com/q", {qSource}}}, "p");
     ASSERT_TRUE(pkg.ok()) << r.iface << ": " << pkg.status().message();
     Walker w;
     w.current = *pkg;
-    base::Result<std::string> got = typeString(w, types::Underlying((*pkg)->scope->Lookup("C")->type));
+    base::Result<std::string> got =
+        typeString(w, types::Underlying((*pkg)->scope->Lookup("C")->type));
     ASSERT_TRUE(got.ok()) << got.status().message();
     EXPECT_EQ(*got, r.want) << r.iface;
   }
@@ -101,12 +107,13 @@ TEST(TypeString, UntypedConstants) {
     const char* want;
   };
   const row rows[] = {
-      {"true", "ideal-bool"}, {"1", "ideal-int"},        {"'x'", "ideal-char"},
-      {"1.5", "ideal-float"}, {"2i", "ideal-complex"},   {"\"s\"", "ideal-string"},
+      {"true", "ideal-bool"}, {"1", "ideal-int"},      {"'x'", "ideal-char"},
+      {"1.5", "ideal-float"}, {"2i", "ideal-complex"}, {"\"s\"", "ideal-string"},
       {"byte(1)", "uint8"},   {"rune(1)", "int32"},
   };
   for (const row& r : rows) {
-    base::Result<types::Package*> pkg = testing::checkOne(std::string("const C = ") + r.value + "\n");
+    base::Result<types::Package*> pkg =
+        testing::checkOne(std::string("const C = ") + r.value + "\n");
     ASSERT_TRUE(pkg.ok()) << r.value << ": " << pkg.status().message();
     Walker w;
     w.current = *pkg;
@@ -146,7 +153,8 @@ TEST(TypeString, Signatures) {
 }
 
 TEST(TypeString, InternalFailures) {
-  base::Result<types::Package*> pkg = testing::checkOne("func F() (int, string) { return 0, \"\" }\n");
+  base::Result<types::Package*> pkg =
+      testing::checkOne("func F() (int, string) { return 0, \"\" }\n");
   ASSERT_TRUE(pkg.ok());
   Walker w;
   auto* f = types::Cast<types::Func>((*pkg)->scope->Lookup("F"));

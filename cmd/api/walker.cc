@@ -60,7 +60,8 @@ go::build::Context locatorContext(const BuildContext* ctx) {
 // strerror's text in the lower-case form Go's messages use.
 std::string errnoText(int err) {
   std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
   return text;
 }
 
@@ -87,10 +88,12 @@ base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::st
   return w;
 }
 
-base::Result<types::Package*> Walker::Import(std::string_view path) { return ImportFrom(path, "", 0); }
+base::Result<types::Package*> Walker::Import(std::string_view path) {
+  return ImportFrom(path, "", 0);
+}
 
-base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath, std::string_view fromDir,
-                                                 int /*mode*/) {
+base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
+                                                 std::string_view fromDir, int /*mode*/) {
   importState& st = state();
   std::string name(fromPath);
   if (listing) {
@@ -115,8 +118,9 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath, std:
   int statErr = errno;
   if (rc != 0 || !S_ISDIR(info.st_mode)) {
     std::string cause = rc != 0 ? "stat " + dir + ": " + errnoText(statErr) : std::string("<nil>");
-    return base::Status::Error("no source in tree for import " + base::Quote(name) + " (from import " +
-                                   std::string(fromPath) + " in " + std::string(fromDir) + "): " + cause,
+    return base::Status::Error("no source in tree for import " + base::Quote(name) +
+                                   " (from import " + std::string(fromPath) + " in " +
+                                   std::string(fromDir) + "): " + cause,
                                ErrInternalLogged);
   }
 
@@ -133,7 +137,8 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath, std:
   base::Status scan = go::build::ImportDir(locatorContext(context), dir, 0, &bp);
   if (go::build::IsNoGoError(scan)) return scan;
   if (!scan.ok()) {
-    return fatal("pkg " + base::Quote(name) + ", dir " + base::Quote(dir) + ": ScanDir: " + scan.message());
+    return fatal("pkg " + base::Quote(name) + ", dir " + base::Quote(dir) +
+                 ": ScanDir: " + scan.message());
   }
   if (st.pkgTags.find(dir) == st.pkgTags.end()) {
     key = tagKey(dir, context, bp.allTags);
@@ -155,14 +160,16 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath, std:
     if (std::optional<types::Sizes> sizes = types::SizesFor(context->goarch)) config.sizes = *sizes;
   }
   config.fakeImportC = true;
-  config.importer = [this](std::string_view path, std::string_view from) -> base::Result<types::Package*> {
+  config.importer = [this](std::string_view path,
+                           std::string_view from) -> base::Result<types::Package*> {
     base::Result<types::Package*> r = ImportFrom(path, from, 0);
-    if (!r.ok() && !go::build::IsNoGoError(r.status()) && nestedFailure.ok()) nestedFailure = r.status();
+    if (!r.ok() && !go::build::IsNoGoError(r.status()) && nestedFailure.ok())
+      nestedFailure = r.status();
     return r;
   };
   if (importDepth >= maxImportDepth) {
-    return fatal("import chain too deep: more than " + std::to_string(maxImportDepth) + " packages at " +
-                 base::Quote(name));
+    return fatal("import chain too deep: more than " + std::to_string(maxImportDepth) +
+                 " packages at " + base::Quote(name));
   }
   ++importDepth;
   base::Result<types::Package*> checked = types::Check(config, st.typeArena, st.fset, name, files);
@@ -174,7 +181,8 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath, std:
   }
   if (!checked.ok()) {
     std::string ctxt = context == nullptr ? "<no context>" : context->goos + "-" + context->goarch;
-    return fatal("error typechecking package " + name + ": " + checked.status().message() + " (" + ctxt + ")");
+    return fatal("error typechecking package " + name + ": " + checked.status().message() + " (" +
+                 ctxt + ")");
   }
   st.pkgCache[key] = *checked;
   imported[name] = *checked;
@@ -194,7 +202,8 @@ std::vector<std::string> Walker::TakeFeatures() {
   return out;
 }
 
-std::string tagKey(std::string_view dir, const BuildContext* ctx, const std::vector<std::string>& tags) {
+std::string tagKey(std::string_view dir, const BuildContext* ctx,
+                   const std::vector<std::string>& tags) {
   BuildContext none;
   const BuildContext& c = ctx != nullptr ? *ctx : none;
   std::set<std::string_view> have = {c.goos, c.goarch};

@@ -82,7 +82,8 @@ base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::st
 // The cache key of the package in dir for ctx: dir, then ",TAG" for each tag
 // of tags, GOOS and GOARCH, in byte order and once each, that ctx satisfies
 // (GOOS, GOARCH, "cgo" when enabled, its build tags).
-std::string tagKey(std::string_view dir, const BuildContext* ctx, const std::vector<std::string>& tags);
+std::string tagKey(std::string_view dir, const BuildContext* ctx,
+                   const std::vector<std::string>& tags);
 
 // The parsed file dir/file (without comments), from the process-wide cache
 // when it was parsed before. Parse errors are not cached.

@@ -1,11 +1,10 @@
 #include "cmd/api/walker.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/build/locator.h"
 #include "platform/go/types/universe.h"
@@ -32,7 +31,8 @@ BuildContext makeContext(const char* goos, const char* goarch, bool cgo) {
 
 // A walker over testdata/src for ctx, with listing as its context's listing
 // (no go command runs).
-std::unique_ptr<Walker> testWalker(const BuildContext* ctx, std::shared_ptr<const listImports> listing = nullptr) {
+std::unique_ptr<Walker> testWalker(const BuildContext* ctx,
+                                   std::shared_ptr<const listImports> listing = nullptr) {
   base::Result<std::unique_ptr<Walker>> w = NewWalker(nullptr, testRoot());
   EXPECT_TRUE(w.ok());
   (*w)->context = ctx;
@@ -157,7 +157,8 @@ TEST(Walker, Failures) {
            "/missing/pkg: no such file or directory"},
       {"plain/plain.go", ErrInternalLogged,
        "no source in tree for import \"plain/plain.go\" (from import plain/plain.go in ): <nil>"},
-      {"badparse", 1, "error parsing package badparse: " + root + "/badparse/p.go:4:1: expected ')', found EOF"},
+      {"badparse", 1,
+       "error parsing package badparse: " + root + "/badparse/p.go:4:1: expected ')', found EOF"},
       {"badtype", 1, "error typechecking package badtype: "},
       {"usesnogo", 1, "error typechecking package usesnogo: "},
   };
@@ -179,7 +180,8 @@ TEST(Walker, Failures) {
 // A chain of 300 packages, each importing the next, ends with an error rather
 // than exhausting the stack.
 TEST(Walker, DeepImportChainIsRefused) {
-  std::string root = std::string(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") + "/api_chain/src";
+  std::string root =
+      std::string(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") + "/api_chain/src";
   for (int i = 0; i < 300; ++i) {
     std::string dir = root + "/c" + std::to_string(i);
     std::filesystem::create_directories(dir);
