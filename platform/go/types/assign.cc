@@ -59,9 +59,6 @@ void Checker::representableOrError(Operand& x, const Basic* target) {
   if (numeric) {
     if ((target->info & IsInteger) != 0 && constant::ToInt(x.val).kind() != constant::Kind::Int) {
       errorf(pos, "constant " + x.val.String() + " truncated to integer");
-    } else if ((target->info & IsInteger) != 0 && (target->info & IsUnsigned) != 0 && constant::Sign(x.val) < 0 &&
-               IsUntypedType(x.type)) {
-      errorf(pos, "constant " + x.val.String() + " overflows " + std::string(target->name));
     } else {
       errorf(pos, "constant " + x.val.String() + " overflows " + std::string(target->name));
     }
@@ -270,10 +267,8 @@ void Checker::assignment(Operand& x, Type* T, const char* context) {
   if (IsUntypedType(x.type)) {
     Type* target = T;
     if (IsInterfaceType(T) && Cast<Basic>(x.type)->basicKind != BasicKind::UntypedNil) target = nullptr;
-    Operand before = x;
     convertUntyped(x, target);
     if (x.Invalid()) return;
-    (void)before;
   }
   std::string reason;
   if (!assignableTo(x, T, &reason)) {

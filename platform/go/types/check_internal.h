@@ -182,7 +182,7 @@ class Checker {
   void expr(Operand& x, ast::Expr* e, Type* hint = nullptr);       // single value
   void exprOrType(Operand& x, ast::Expr* e);
   void multiExpr(Operand& x, ast::Expr* e);                        // tuples allowed
-  void ident(Operand& x, ast::Ident* id, bool wantType);
+  void ident(Operand& x, ast::Ident* id);
   void selector(Operand& x, ast::SelectorExpr* e);
   void unary(Operand& x, ast::UnaryExpr* e, Type* hint);
   void binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, token::Token op, Pos opPos);

@@ -148,8 +148,7 @@ static void objectOperand(Checker& c, Operand& x, Object* obj) {
   }
 }
 
-void Checker::ident(Operand& x, ast::Ident* id, bool wantType) {
-  (void)wantType;
+void Checker::ident(Operand& x, ast::Ident* id) {
   x.expr = id;
   if (id->name == "_") {
     errorf(id->namePos, "cannot use _ as value");
@@ -300,7 +299,7 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
       errorf(ast::NodePos(e), "invalid expression");
       return;
     case ast::Kind::Ident:
-      ident(x, ast::Cast<ast::Ident>(e), false);
+      ident(x, ast::Cast<ast::Ident>(e));
       return;
     case ast::Kind::BasicLit: {
       auto* lit = ast::Cast<ast::BasicLit>(e);

@@ -253,11 +253,7 @@ TEST(Std, ConstantsAgreeWithTheRecordedAPI) {
 
 // Every exported constant whose value the recorded API files state for this
 // context (or for all contexts) has exactly that value.
-void compareWithApiFiles(const char* goos, const char* goarch, bool cgo) {
-  std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
-  Session session;
-  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
-  ASSERT_TRUE(o.errors.empty()) << ctx;
+void compareWithApiFiles(const Outcome& o, const std::string& ctx) {
   std::map<std::string, std::vector<std::string>> recorded;  // "pkg P, const N" -> values
   for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
     std::ifstream in(entry.path());
@@ -304,22 +300,30 @@ void compareWithApiFiles(const char* goos, const char* goarch, bool cgo) {
   EXPECT_EQ(mismatches, "") << ctx;
 }
 
+void compareMethodSets(const Outcome& o, const std::string& ctx);
+void compareDeclarations(const Outcome& o, const std::string& ctx);
+
+// Checks a context and compares the result with the recorded API.
+void compareContext(const char* goos, const char* goarch, bool cgo, bool values, bool methods, bool decls) {
+  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
+  Session session;
+  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
+  ASSERT_TRUE(o.errors.empty()) << ctx;
+  if (values) compareWithApiFiles(o, ctx);
+  if (methods) compareMethodSets(o, ctx);
+  if (decls) compareDeclarations(o, ctx);
+}
+
 TEST(Std, ConstantValuesMatchTheApiFiles) {
-  compareWithApiFiles("linux", "amd64", true);
-  compareWithApiFiles("linux", "386", true);
-  compareWithApiFiles("windows", "386", false);
-  compareWithApiFiles("darwin", "amd64", true);
-  compareWithApiFiles("freebsd", "arm", false);
+  compareContext("linux", "amd64", true, true, false, false);
+  compareContext("linux", "386", true, true, false, false);
+  compareContext("windows", "386", false, true, false, false);
 }
 
 // The method lines of the recorded API name, for each exported type, the
 // methods of its method set (receiver T) and those only in the set of *T
 // (receiver *T), promoted ones included. Ours must name exactly the same.
-void compareMethodSets(const char* goos, const char* goarch, bool cgo) {
-  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
-  Session session;
-  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
-  ASSERT_TRUE(o.errors.empty()) << ctx;
+void compareMethodSets(const Outcome& o, const std::string& ctx) {
   // "P R M" -> the lines stating it; except.txt lists lines since removed.
   std::map<std::string, std::set<std::string>> lines;
   std::vector<std::pair<std::string, std::string>> removed;
@@ -405,9 +409,8 @@ void compareMethodSets(const char* goos, const char* goarch, bool cgo) {
 }
 
 TEST(Std, MethodSetsMatchTheApiFiles) {
-  compareMethodSets("linux", "amd64", true);
-  compareMethodSets("windows", "386", false);
-  compareMethodSets("openbsd", "amd64", true);
+  compareContext("linux", "amd64", true, false, true, false);
+  compareContext("windows", "386", false, false, true, false);
 }
 
 // The complete method lists of exported interfaces (own and embedded
@@ -569,11 +572,7 @@ class ApiSpelling {
 
 // Declarations (constants' types, variables, functions, types, exported
 // struct fields) have the types the recorded API states.
-void compareDeclarations(const char* goos, const char* goarch, bool cgo) {
-  const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
-  Session session;
-  Outcome o = checkStd(goos, goarch, cgo, {}, &session);
-  ASSERT_TRUE(o.errors.empty()) << ctx;
+void compareDeclarations(const Outcome& o, const std::string& ctx) {
   std::set<std::string> recorded, removed, apiPkgs;
   for (const auto& entry : std::filesystem::directory_iterator(goroot() + "/api")) {
     bool except = entry.path().filename() == "except.txt";
@@ -688,11 +687,28 @@ void compareDeclarations(const char* goos, const char* goarch, bool cgo) {
 }
 
 TEST(Std, DeclarationsMatchTheApiFiles) {
-  compareDeclarations("linux", "amd64", true);
-  compareDeclarations("windows", "amd64", false);
-  compareDeclarations("darwin", "amd64", true);
-  compareDeclarations("freebsd", "386", true);
-  compareDeclarations("netbsd", "arm64", false);
+  compareContext("linux", "amd64", true, false, false, true);
+  compareContext("windows", "amd64", false, false, false, true);
+}
+
+// Every default context of the api tool: values, method sets and
+// declarations as recorded.
+TEST(Std, AllApiContextsMatchTheApiFiles) {
+  struct Ctx {
+    const char* goos;
+    const char* goarch;
+    bool cgo;
+  };
+  const Ctx ctxs[] = {
+      {"linux", "386", true},     {"linux", "386", false},    {"linux", "amd64", true},  {"linux", "amd64", false},
+      {"linux", "arm", true},     {"linux", "arm", false},    {"darwin", "amd64", true}, {"darwin", "amd64", false},
+      {"windows", "amd64", false}, {"windows", "386", false}, {"freebsd", "386", true},  {"freebsd", "386", false},
+      {"freebsd", "amd64", true}, {"freebsd", "amd64", false}, {"freebsd", "arm", true}, {"freebsd", "arm", false},
+      {"netbsd", "386", true},    {"netbsd", "386", false},   {"netbsd", "amd64", true}, {"netbsd", "amd64", false},
+      {"netbsd", "arm", true},    {"netbsd", "arm", false},   {"netbsd", "arm64", true}, {"netbsd", "arm64", false},
+      {"openbsd", "386", true},   {"openbsd", "386", false},  {"openbsd", "amd64", true}, {"openbsd", "amd64", false},
+  };
+  for (const Ctx& c : ctxs) compareContext(c.goos, c.goarch, c.cgo, true, true, true);
 }
 
 }  // namespace
