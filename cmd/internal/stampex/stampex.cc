@@ -155,7 +155,9 @@ base::Result<std::string> readGccgoArchive(const std::string& name, File& f) {
     std::string_view memberName = trimSpace(field(hdr, 0, 16));
     const int64_t data = off + 60;
     if (memberName == "_stampex.o/") {
-      const int64_t avail = std::min(*size, *fileSize - data);
+      // A file that grew since its size was taken, or a device whose size
+      // reads as 0, can put data past fileSize.
+      const int64_t avail = std::min(*size, std::max<int64_t>(*fileSize - data, 0));
       if (avail > maxMemberBytes) return malformedError(name);
       std::vector<uint8_t> member(static_cast<size_t>(avail));
       if (!f.ReadAt(member, data).err.ok()) return malformedError(name);
