@@ -51,6 +51,8 @@ TEST_F(ReadFileTest, GoPackageArchiveHeaders) {
       {"literal bytes that are not UTF-8",
        "!<arch>\n" + hdr + obj + "build id \"a\xe2\x82/b\\xff\"\n",
        "a\xef\xbf\xbd\xef\xbf\xbd/b\xff", ""},
+      {"backquoted id keeps its bytes", "!<arch>\n" + hdr + obj + "build id `a\xff/b`\n", "a\xff/b",
+       ""},
       {"no build id line: recorded as none", "!<arch>\n" + hdr + obj + "main\n", "", ""},
       {"only the magic", "!<arch>\n", "", ""},
       {"id line without newline: member walk", "!<arch>\n" + hdr + obj + "build id \"a/b\"", "",
