@@ -41,23 +41,6 @@ bool hasPrefix(std::span<const uint8_t> b, std::string_view p) {
 
 }  // namespace
 
-base::Result<std::string> unquote(std::string_view literal) {
-  if (literal.empty() || (literal[0] != '"' && literal[0] != '\'')) return base::Unquote(literal);
-  std::string valid;
-  bool replaced = false;
-  for (std::string_view s = literal; !s.empty();) {
-    auto d = base::utf8::DecodeRune(s);
-    if (d.rune == base::utf8::RuneError && d.size == 1) {
-      valid += "\xef\xbf\xbd";
-      replaced = true;
-    } else {
-      valid.append(s.substr(0, size_t(d.size)));
-    }
-    s.remove_prefix(size_t(d.size));
-  }
-  return base::Unquote(replaced ? std::string_view(valid) : literal);
-}
-
 base::Status parseError(const std::string& name, std::string_view cause) {
   return base::Status::Error("parse " + name + ": " + std::string(cause));
 }
@@ -84,7 +67,7 @@ base::Result<std::string> readRaw(const std::string& name, std::span<const uint8
   // From the opening quote (last byte of the prefix) to the closing quote
   // (first byte of the end marker).
   size_t open = i + goBuildPrefix.size() - 1;
-  auto id = unquote(s.substr(open, j + 1 - open));
+  auto id = base::Unquote(s.substr(open, j + 1 - open));
   if (!id.ok()) return malformedError(name);
   return std::move(id).value();
 }

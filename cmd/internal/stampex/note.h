@@ -28,11 +28,6 @@ inline constexpr size_t readSize = 32768;
 // Cause text of the malformed error.
 inline constexpr std::string_view errMalformed = "malformed object file";
 
-// A Go string or rune literal's value, as strconv.Unquote gives it: a literal
-// byte that is not valid UTF-8 inside double or single quotes comes out as
-// U+FFFD, while a \x or octal escape still gives the byte it names.
-base::Result<std::string> unquote(std::string_view literal);
-
 // "parse NAME: CAUSE".
 base::Status parseError(const std::string& name, std::string_view cause);
 // parseError(name, errMalformed).

@@ -7,6 +7,7 @@
 
 #include "cmd/internal/stampex/note.h"
 #include "platform/base/unicode.h"
+#include "platform/base/quote.h"
 #include "platform/base/utf8.h"
 #include "platform/object/byte_source.h"
 #include "platform/object/elf.h"
@@ -47,7 +48,7 @@ std::optional<std::string> goArchiveID(std::string_view data) {
     return std::nullopt;
   }
   if (!lines[3].starts_with(idLinePrefix)) return std::string();
-  auto id = unquote(lines[3].substr(idLinePrefix.size()));
+  auto id = base::Unquote(lines[3].substr(idLinePrefix.size()));
   if (!id.ok()) return std::nullopt;
   return std::move(id).value();
 }
