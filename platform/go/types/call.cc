@@ -1,4 +1,5 @@
 // Calls: of functions and methods, conversions, and the builtins.
+#include <algorithm>
 #include <string>
 
 #include "platform/base/utf8.h"
@@ -114,15 +115,31 @@ Signature* Checker::inferAndInstantiate(Signature* sig, std::span<Operand> args,
       if (sig->typeParams[k] == tp && targs[k] == nullptr) targs[k] = DefaultType(args[i].type);
     }
   }
-  // A parameter whose constraint has a single type (~T or T) gets that type.
-  for (size_t k = 0; k < targs.size(); ++k) {
-    if (targs[k] != nullptr) continue;
-    if (Interface* iface = ConstraintInterface(sig->typeParams[k])) {
+  // Constraints with a single type (~T or T, a core type) say more: a known
+  // argument is unified with that type (S ~[]E with S = []int gives E = int),
+  // and an unknown one becomes that type. Repeat while something is learnt.
+  for (size_t round = 0; round <= targs.size(); ++round) {
+    bool learnt = false;
+    for (size_t k = 0; k < targs.size(); ++k) {
+      Interface* iface = ConstraintInterface(sig->typeParams[k]);
+      if (iface == nullptr) continue;
       complete(iface);
-      if (iface->typeSet != nullptr && !iface->typeSet->allTypes && iface->typeSet->terms.size() == 1) {
-        targs[k] = subst(iface->typeSet->terms[0].type, sig->typeParams, targs);
+      if (iface->typeSet == nullptr || iface->typeSet->allTypes || iface->typeSet->terms.size() != 1) continue;
+      const Term& core = iface->typeSet->terms[0];
+      size_t unknownBefore = size_t(std::count(targs.begin(), targs.end(), nullptr));
+      if (targs[k] != nullptr) {
+        unify(core.type, core.tilde ? Underlying(targs[k]) : targs[k], sig->typeParams, targs);
+      } else if (std::find(targs.begin(), targs.end(), nullptr) != targs.end()) {
+        Type* t = subst(core.type, sig->typeParams, targs);
+        bool closed = true;  // no type parameter left unbound in it
+        for (size_t m = 0; m < targs.size(); ++m) {
+          if (targs[m] == nullptr && t == sig->typeParams[m]) closed = false;
+        }
+        if (closed) targs[k] = t;
       }
+      learnt = learnt || size_t(std::count(targs.begin(), targs.end(), nullptr)) < unknownBefore;
     }
+    if (!learnt) break;
   }
   for (size_t k = 0; k < targs.size(); ++k) {
     if (targs[k] == nullptr) {

@@ -295,6 +295,12 @@ TEST(Check, TypesAndMethodSets) {
         "type Getter interface{ Get() string }\nvar _ Getter = s\n"},
        "type Box[T any] struct{v T}\nvar G func() string\ntype Getter interface{Get() string}\n  methods of Getter: Get\n"
        "type S struct{*Box[string]}\n  methods of S: Get*\n  methods of *S: Get*\nvar V string\nvar s S\n"},
+      {"inference through core types",
+       {"package p\nfunc First[S ~[]E, E any](s S) E { var e E; return e }\n"
+        "func Keys[M ~map[K]V, K comparable, V any](m M) []K { return nil }\n"
+        "type Names []string\nvar A = First(Names{\"x\"})\nvar B = Keys(map[int]bool{})\n"},
+       "var A string\nvar B []int\nfunc First[S ~[]E, E any](s S) E\nfunc Keys[M ~map[K]V, K comparable, V any](m M) []K\n"
+       "type Names []string\n"},
       {"unsafe sizes follow the architecture",
        {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
         "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/go/build/context.h"
+#include "platform/go/build/locator.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
@@ -97,8 +99,14 @@ struct Session {
   Arena arena;
 };
 
+// Which files make a package: those go list names, or those the package
+// locator selects the way the api tool asks it to (no release tags, no
+// build or tool tags).
+enum class FileChoice { GoList, ApiLocator };
+
 Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
-                 const std::vector<std::string>& dump = {}, Session* session = nullptr) {
+                 const std::vector<std::string>& dump = {}, Session* session = nullptr,
+                 FileChoice choice = FileChoice::GoList) {
   Outcome o;
   Session local;
   Session& s = session != nullptr ? *session : local;
@@ -134,7 +142,23 @@ Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
       o.typeBytes = s.arena.BytesReserved();
     }
   } keep{o, checked, s};
-  for (const Listed& l : pkgs) {
+  build::Context bctx;
+  bctx.goos = goos;
+  bctx.goarch = goarch;
+  bctx.cgoEnabled = cgo;
+  for (const Listed& listed : pkgs) {
+    Listed l = listed;
+    if (choice == FileChoice::ApiLocator && l.path != "unsafe") {
+      build::Package bp;
+      base::Status st = build::ImportDir(bctx, l.dir, 0, &bp);
+      if (build::IsNoGoError(st)) continue;  // as the api tool skips it
+      if (!st.ok()) {
+        o.errors.push_back(l.path + ": locator: " + st.message());
+        continue;
+      }
+      l.files = bp.goFiles;
+      l.files.insert(l.files.end(), bp.cgoFiles.begin(), bp.cgoFiles.end());
+    }
     if (l.path == "unsafe" || l.files.empty()) continue;
     std::vector<ast::File*> files;
     std::string err;
@@ -191,7 +215,8 @@ TEST(Std, ChecksWithoutErrors) {
   }
 }
 
-// Every context the api tool checks by default.
+// Every context the api tool checks by default, with the files the package
+// locator selects for it.
 TEST(Std, AllApiContexts) {
   struct Ctx {
     const char* goos;
@@ -205,7 +230,7 @@ TEST(Std, AllApiContexts) {
   size_t errors = 0;
   std::string all;
   auto run = [&](const char* goos, const char* goarch, bool cgo) {
-    Outcome o = checkStd(goos, goarch, cgo);
+    Outcome o = checkStd(goos, goarch, cgo, {}, nullptr, FileChoice::ApiLocator);
     ++contexts;
     packages += o.packages;
     errors += o.errors.size();
