@@ -172,16 +172,22 @@ Result<std::string> Unquote(std::string_view in) {
   }
   if (quote != '"' && quote != '\'') return syntaxError();
   if (s.find('\n') != std::string_view::npos) return syntaxError();
-  if (quote == '"' && s.find('\\') == std::string_view::npos && s.find('"') == std::string_view::npos) {
+  if (quote == '"' && s.find('\\') == std::string_view::npos && s.find('"') == std::string_view::npos &&
+      utf8::Valid(s)) {
     return std::string(s);
   }
   size_t runes = 0;
   while (!s.empty()) {
     if (static_cast<unsigned char>(s[0]) >= 0x80) {
-      // A literal character outside ASCII: keep its bytes as written.
-      int size = utf8::DecodeRune(s).size;
-      out.append(s.substr(0, size));
-      s = s.substr(size);
+      // A literal character outside ASCII keeps its bytes; a byte that starts
+      // no valid sequence reads as U+FFFD, as Go's strconv.Unquote has it.
+      utf8::Decoded d = utf8::DecodeRune(s);
+      if (d.rune == utf8::RuneError && d.size == 1) {
+        utf8::AppendRune(out, utf8::RuneError);
+      } else {
+        out.append(s.substr(0, static_cast<size_t>(d.size)));
+      }
+      s = s.substr(static_cast<size_t>(d.size));
       runes++;
       if (quote == '\'' && !s.empty()) return syntaxError();
       continue;

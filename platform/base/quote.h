@@ -21,7 +21,9 @@ void AppendQuote(std::string& out, std::string_view s);
 std::string QuoteRune(char32_t r);
 
 // Interprets a Go string literal ("...", `...` with carriage returns dropped)
-// or rune literal ('x'), returning its value. Errors: "invalid syntax".
+// or rune literal ('x'), returning its value. In quoted forms a byte that
+// starts no valid UTF-8 sequence reads as U+FFFD; escapes \x and octal give
+// raw bytes; back quotes keep every byte. Errors: "invalid syntax".
 Result<std::string> Unquote(std::string_view literal);
 
 // Decodes the first character or escape of s inside a literal quoted with

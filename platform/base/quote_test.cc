@@ -43,6 +43,10 @@ TEST(Unquote, Valid) {
       {"'世'", "世"},
       {"'\\u4e16'", "世"},
       {"\"世界\"", "世界"},
+      {"\"a\xff" "b\"", "a\uFFFDb"},  // an invalid byte reads as U+FFFD ...
+      {"\"\\x41\xff\"", "A\uFFFD"},
+      {"'\xff'", "\uFFFD"},
+      {"`a\xff" "b`", "a\xff" "b"},  // ... except between back quotes
   };
   for (const auto& c : cases) {
     Result<std::string> got = Unquote(c.in);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/base/quote.h"
+#include "platform/base/utf8.h"
 #include "platform/object/byte_source.h"
 #include "platform/object/elf.h"
 #include "platform/object/macho.h"

@@ -136,6 +136,8 @@ TEST_F(NoteTest, RawMarkers) {
        "parse F: malformed object file"},
       {"end marker missing", at(10, marker.substr(0, marker.size() - 4), 100), "",
        "parse F: malformed object file"},
+      {"literal bytes that are not UTF-8 read as U+FFFD",
+       at(10, RawMarker("\"a\xff/b\\xff\""), 100), "a\xef\xbf\xbd/b\xff", ""},
       {"quoted text that does not unquote", at(10, RawMarker("\"a\\qb\""), 100), "",
        "parse F: malformed object file"},
       {"no marker", std::string(5000, 'y'), "", ""},

@@ -1,12 +1,13 @@
 #include "cmd/internal/stampex/stampex.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_set>
 #include <vector>
 
 #include "cmd/internal/stampex/note.h"
-#include "platform/base/quote.h"
 #include "platform/base/unicode.h"
+#include "platform/base/quote.h"
 #include "platform/base/utf8.h"
 #include "platform/object/byte_source.h"
 #include "platform/object/elf.h"
@@ -23,9 +24,11 @@ constexpr std::string_view idLinePrefix = "build id ";
 constexpr std::string_view archiveMagic = "!<arch>\n";
 constexpr std::string_view bigArchiveMagic = "<bigaf>\n";
 
-// The stamp member of a gccgo archive is a small object file; one claiming
-// more than this is not read into memory.
-constexpr int64_t maxMemberBytes = 64 << 20;
+// The stamp member is a small object file (well under a KiB). A member
+// declared longer than the file is read as far as the file goes, as a view of
+// the member would be; more than this is refused, since the object readers
+// keep several times a member's size in memory.
+constexpr int64_t maxMemberBytes = 1 << 20;
 
 std::string_view field(const uint8_t* hdr, size_t from, size_t to) {
   return std::string_view(reinterpret_cast<const char*>(hdr) + from, to - from);
@@ -153,8 +156,11 @@ base::Result<std::string> readGccgoArchive(const std::string& name, File& f) {
     std::string_view memberName = trimSpace(field(hdr, 0, 16));
     const int64_t data = off + 60;
     if (memberName == "_stampex.o/") {
-      if (*size > *fileSize - data || *size > maxMemberBytes) return malformedError(name);
-      std::vector<uint8_t> member(static_cast<size_t>(*size));
+      // A file that grew since its size was taken, or a device whose size
+      // reads as 0, can put data past fileSize.
+      const int64_t avail = std::min(*size, std::max<int64_t>(*fileSize - data, 0));
+      if (avail > maxMemberBytes) return malformedError(name);
+      std::vector<uint8_t> member(static_cast<size_t>(avail));
       if (!f.ReadAt(member, data).err.ok()) return malformedError(name);
       auto ef = object::ElfFile::Open(std::move(member));
       if (!ef.ok()) return malformedError(name);
@@ -184,9 +190,8 @@ base::Result<std::string> readGccgoBigArchive(const std::string& name, File& f) 
   const size_t maxMembers = size_t(*fileSize / 112) + 1;
   while (true) {
     if (off == 0) return std::string();
-    if (off < 0 || !seen.insert(off).second || seen.size() > maxMembers) {
-      return malformedError(name);
-    }
+    // A negative offset is left to the seek, which refuses it.
+    if (!seen.insert(off).second || seen.size() > maxMembers) return malformedError(name);
     BASE_RETURN_IF_ERROR(f.Seek(off));
     uint8_t hdr[112];
     r = f.ReadFull(hdr);
@@ -202,9 +207,11 @@ base::Result<std::string> readGccgoBigArchive(const std::string& name, File& f) 
         if (!size) return malformedError(name);
         int64_t data = off + 112 + *namLen + 2;  // off < file size: no overflow
         if (data % 2 == 1) data++;
-        if (*size < 0 || data > *fileSize || *size > *fileSize - data) return malformedError(name);
+        if (*size < 0) return malformedError(name);
+        const int64_t avail = std::min(*size, std::max<int64_t>(*fileSize - data, 0));
+        if (avail > maxMemberBytes) return malformedError(name);
         object::ByteSource src;
-        src.size = *size;
+        src.size = avail;
         src.readAt = [&f, data](int64_t at, std::span<uint8_t> dst) {
           ReadResult rr = f.ReadAt(dst, data + at);
           return rr.err;

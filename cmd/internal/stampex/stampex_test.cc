@@ -47,6 +47,12 @@ TEST_F(ReadFileTest, GoPackageArchiveHeaders) {
       {"plain", "!<arch>\n" + hdr + obj + "build id \"a/b\"\n\n", "a/b", ""},
       {"escaped", "!<arch>\n" + hdr + obj + "build id \"x\\x2fy\\u00e9\\\\z/q\"\n",
        "x/y\xc3\xa9\\z/q", ""},
+      // strconv.Unquote turns each literal byte that is not UTF-8 into U+FFFD.
+      {"literal bytes that are not UTF-8",
+       "!<arch>\n" + hdr + obj + "build id \"a\xe2\x82/b\\xff\"\n",
+       "a\xef\xbf\xbd\xef\xbf\xbd/b\xff", ""},
+      {"backquoted id keeps its bytes", "!<arch>\n" + hdr + obj + "build id `a\xff/b`\n", "a\xff/b",
+       ""},
       {"no build id line: recorded as none", "!<arch>\n" + hdr + obj + "main\n", "", ""},
       {"only the magic", "!<arch>\n", "", ""},
       {"id line without newline: member walk", "!<arch>\n" + hdr + obj + "build id \"a/b\"", "",
@@ -86,8 +92,15 @@ TEST_F(ReadFileTest, GccgoArchives) {
        malformed},
       {"stamp member without the section",
        "!<arch>\n" + ArMember("_stampex.o/", ReadBytes(BuildFixtures().cObject)), "", malformed},
-      {"stamp member longer than the file",
-       "!<arch>\n" + ArMember("_stampex.o/", stamp, "99999999"), "", malformed},
+      // Read as far as the file goes, as a view of the declared range would be.
+      {"stamp member declared longer than the file",
+       "!<arch>\n" + ArMember("_stampex.o/", stamp, "99999999"), id, ""},
+      {"stamp member cut short by the end of the file",
+       "!<arch>\n" +
+           ArMember("_stampex.o/", stamp.substr(0, stamp.size() / 2), std::to_string(stamp.size())),
+       "", malformed},
+      {"stamp member larger than any stamp object",
+       "!<arch>\n" + ArMember("_stampex.o/", stamp + std::string(1 << 20, '\0')), "", malformed},
       {"unparsable size", "!<arch>\n" + ArMember("a.o/", "data", "12z"), "", malformed},
       {"negative size", "!<arch>\n" + ArMember("a.o/", "data", "-68"), "", malformed},
       {"header cut short", "!<arch>\n" + ArMember("a.o/", "data").substr(0, 30), "",
@@ -131,7 +144,14 @@ TEST_F(ReadFileTest, AixBigArchives) {
        malformed},
       {"first-member offset past the end", BigArchive({{"a.o", "x"}}, 99999), "", "EOF"},
       {"unparsable offset", BigArchive({{"a.o", "x"}}).replace(68, 3, "1x2"), "", malformed},
-      {"negative offset", BigArchive({{"a.o", "x"}}).replace(68, 4, "-128"), "", malformed},
+      {"negative offset: the seek refuses it", BigArchive({{"a.o", "x"}}).replace(68, 4, "-128"),
+       "", "seek F: invalid argument"},
+      {"stamp member declared longer than the file",
+       BigArchive({{"_stampex.o", xcoff(true, ".go.stampex")}}).replace(128, 8, "99999999"), id,
+       ""},
+      {"stamp member cut short by the end of the file",
+       BigArchive({{"_stampex.o", xcoff(true, ".go.stampex")}}).substr(0, 128 + 112 + 12 + 30), "",
+       malformed},
   };
   for (const auto& c : cases) {
     Outcome got = read(c.file);

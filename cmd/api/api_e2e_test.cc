@@ -1,0 +1,363 @@
+// End-to-end tests of the api program: its features for real std packages
+// against the installation's recorded API files, its options, usage, exit
+// statuses and fatal messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cmd/api/aliases.h"
+#include "cmd/api/apifile.h"
+#include "cmd/api/compare.h"
+
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+const std::string binDir = envOr("BIN_DIR", "../../build/bin");
+const std::string tmpDir = envOr("TEST_TMP", "/tmp") + "/api_e2e";
+const std::string goroot = API_TEST_GOROOT;
+const std::string release = API_TEST_RELEASE;
+const std::string apiDir = goroot + "/api";
+
+std::string shellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "'";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct runResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the api program with args (and GOROOT set to the test installation
+// unless env says otherwise).
+runResult runAPI(const std::vector<std::string>& args,
+                 const std::string& env = "GOROOT=" + goroot) {
+  std::filesystem::create_directories(tmpDir);
+  std::string cmd = "env " + env + " " + shellQuote(binDir + "/api");
+  for (const std::string& a : args) cmd += " " + shellQuote(a);
+  std::string outPath = tmpDir + "/out", errPath = tmpDir + "/err";
+  cmd += " >" + shellQuote(outPath) + " 2>" + shellQuote(errPath) + " </dev/null";
+  int rc = std::system(cmd.c_str());
+  runResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = readFile(outPath);
+  r.err = readFile(errPath);
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> recordedFiles() {
+  std::vector<std::string> files = {apiDir + "/go1.txt"};
+  for (int minor = 1; minor <= 19; ++minor)
+    files.push_back(apiDir + "/go1." + std::to_string(minor) + ".txt");
+  return files;
+}
+
+std::string joinComma(const std::vector<std::string>& v) {
+  std::string out;
+  for (const std::string& s : v) out += (out.empty() ? "" : ",") + s;
+  return out;
+}
+
+// True when the line is a log line: "YYYY/MM/DD HH:MM:SS " then message.
+bool isLogLine(const std::string& line, const std::string& message) {
+  static const char shape[] = "dddd/dd/dd dd:dd:dd ";
+  if (line.size() < sizeof shape - 1) return false;
+  for (size_t i = 0; i + 1 < sizeof shape; ++i) {
+    char want = shape[i];
+    char c = line[i];
+    if (want == 'd' ? !(c >= '0' && c <= '9') : c != want) return false;
+  }
+  return line.substr(sizeof shape - 1) == message;
+}
+
+// The recorded features of package pkg that hold in context ctx, as a run
+// over that one context writes them: recorded lines of pkg without a context
+// or with ctx, with the context name dropped, less the excepted ones.
+std::vector<std::string> recordedFor(const std::string& pkg, const std::string& ctx) {
+  std::vector<std::string> all;
+  for (const std::string& f : recordedFiles()) {
+    auto r = api::fileFeatures(f);
+    EXPECT_TRUE(r.ok());
+    all.insert(all.end(), r->begin(), r->end());
+  }
+  auto except = api::fileFeatures(apiDir + "/except.txt");
+  std::set<std::string> exceptSet(except->begin(), except->end());
+  api::aliasMap aliases = {{"os.FileInfo", "fs.FileInfo"}, {"os.FileMode", "fs.FileMode"}};
+  std::set<std::string> out;
+  std::string bare = "pkg " + pkg + ", ";
+  std::string tagged = "pkg " + pkg + " (" + ctx + "), ";
+  for (const std::string& f : all) {
+    if (exceptSet.count(f) != 0) continue;
+    if (f.rfind(bare, 0) == 0) {
+      out.insert(api::resolveAliases(f, aliases));
+    } else if (f.rfind(tagged, 0) == 0) {
+      out.insert(api::resolveAliases(api::featureWithoutContext(f), aliases));
+    }
+  }
+  return {out.begin(), out.end()};
+}
+
+TEST(APIEndToEnd, PackagesAgreeWithRecordedFiles) {
+  struct row {
+    const char* pkg;
+    const char* ctx;
+  };
+  const row rows[] = {
+      {"fmt", "linux-amd64"},     {"sync/atomic", "linux-amd64"},   {"os", "linux-amd64"},
+      {"syscall", "windows-386"}, {"net", "freebsd-arm-cgo"},       {"archive/zip", "darwin-amd64"},
+      {"math", "netbsd-arm64"},   {"html/template", "openbsd-386"},
+  };
+  for (const row& r : rows) {
+    runResult res = runAPI({"-contexts", r.ctx, r.pkg});
+    ASSERT_EQ(res.status, 0) << r.pkg << ": " << res.err;
+    EXPECT_EQ(res.err, "");
+    std::vector<std::string> got = lines(res.out);
+    std::vector<std::string> want = recordedFor(r.pkg, r.ctx);
+    ASSERT_GT(want.size(), 5u) << r.pkg;
+    std::vector<std::string> extra, missing;
+    std::set_difference(got.begin(), got.end(), want.begin(), want.end(),
+                        std::back_inserter(extra));
+    std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
+                        std::back_inserter(missing));
+    std::string report;
+    for (const std::string& e : extra) report += "+" + e + "\n";
+    for (const std::string& m : missing) report += "-" + m + "\n";
+    EXPECT_TRUE(extra.empty() && missing.empty()) << r.pkg << " " << r.ctx << ":\n" << report;
+  }
+}
+
+TEST(APIEndToEnd, GenericTypeAsRecorded) {
+  runResult res = runAPI({"-contexts", "linux-386", "sync/atomic"});
+  ASSERT_EQ(res.status, 0) << res.err;
+  for (const char* line : {"pkg sync/atomic, type Pointer[$0 interface{}] struct\n",
+                           "pkg sync/atomic, method (*Pointer[$0]) CompareAndSwap(*$0, *$0) bool\n",
+                           "pkg sync/atomic, method (*Pointer[$0]) Load() *$0\n"}) {
+    EXPECT_NE(res.out.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(APIEndToEnd, OutputIsStableAndCarriesContextNames) {
+  std::vector<std::string> args = {"-contexts", "linux-amd64,windows-386", "os", "path/filepath"};
+  runResult a = runAPI(args);
+  runResult b = runAPI(args);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  std::vector<std::string> got = lines(a.out);
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+  EXPECT_NE(a.out.find("pkg os, func Getpid() int\n"), std::string::npos);
+  EXPECT_NE(a.out.find("pkg os, const O_SYNC int\n"), std::string::npos);
+  EXPECT_NE(a.out.find("pkg os (linux-amd64), const O_SYNC = 1052672\n"), std::string::npos);
+  EXPECT_NE(a.out.find("pkg os (windows-386), const O_SYNC = 4096\n"), std::string::npos);
+  EXPECT_NE(a.out.find("pkg os (windows-386), const DevNull = \"NUL\"\n"), std::string::npos);
+  EXPECT_NE(a.out.find("pkg os, type FileInfo = fs.FileInfo\n"), std::string::npos);
+}
+
+TEST(APIEndToEnd, ContextNamedTwice) {
+  runResult r = runAPI({"-contexts", "linux-amd64,linux-amd64", "errors"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> got = lines(r.out);
+  ASSERT_FALSE(got.empty());
+  for (const std::string& f : got) EXPECT_EQ(f.rfind("pkg errors (linux-amd64), ", 0), 0u) << f;
+}
+
+TEST(APIEndToEnd, PackageWithoutFilesIsSkipped) {
+  runResult r = runAPI({"-contexts", "linux-amd64", "syscall/js", "errors"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("pkg errors, func New(string) error\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("syscall/js"), std::string::npos);
+}
+
+TEST(APIEndToEnd, Usage) {
+  for (const char* help : {"-h", "-help", "--help"}) {
+    runResult r = runAPI({help});
+    EXPECT_EQ(r.status, 0) << help;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("Usage of ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("  -allow_new\n    \tallow API additions (default true)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(
+                  "  -c string\n    \toptional comma-separated filename(s) to check API against\n"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("  -v\tverbose debugging\n"), std::string::npos);
+    size_t a = r.err.find("  -allow_new"), c = r.err.find("  -c string"),
+           ctxs = r.err.find("  -contexts string"), e = r.err.find("  -except string"),
+           n = r.err.find("  -next string"), v = r.err.find("  -v\t");
+    EXPECT_TRUE(a < c && c < ctxs && ctxs < e && e < n && n < v) << r.err;
+  }
+}
+
+TEST(APIEndToEnd, OptionErrors) {
+  struct row {
+    std::vector<std::string> args;
+    const char* firstLine;
+  };
+  const row rows[] = {
+      {{"-nope"}, "flag provided but not defined: -nope"},
+      {{"-c"}, "flag needs an argument: -c"},
+      {{"-allow_new=maybe"}, "invalid boolean value \"maybe\" for -allow_new: parse error"},
+      {{"---c"}, "bad flag syntax: ---c"},
+  };
+  for (const row& r : rows) {
+    runResult res = runAPI(r.args);
+    EXPECT_EQ(res.status, 2) << r.firstLine;
+    EXPECT_EQ(res.out, "");
+    std::vector<std::string> err = lines(res.err);
+    ASSERT_GE(err.size(), 2u);
+    EXPECT_EQ(err[0], r.firstLine);
+    EXPECT_EQ(err[1].rfind("Usage of ", 0), 0u);
+  }
+}
+
+TEST(APIEndToEnd, FatalErrorsAreLogLines) {
+  struct row {
+    std::vector<std::string> args;
+    std::string env;
+    int status;
+    std::string message;  // the first line of standard error, after the date and time
+  };
+  const row rows[] = {
+      {{"-contexts", "linux"}, "", 1, "bad context: \"linux\""},
+      {{"-contexts", "linux-amd64,"}, "", 1, "bad context: \"\""},
+      {{"-contexts", "linux-amd64-CGO"}, "", 1, "bad context: \"linux-amd64-CGO\""},
+      {{"-contexts", "linux-amd64", "-c", "/nonexistent/api.txt", "errors"},
+       "",
+       1,
+       "Error reading file /nonexistent/api.txt: open /nonexistent/api.txt: no such file or "
+       "directory"},
+      {{"-contexts", "linux-amd64", "no/such/pkg"},
+       "",
+       2,
+       "no source in tree for import \"no/such/pkg\" (from import no/such/pkg in ): stat " +
+           goroot + "/src/no/such/pkg: no such file or directory"},
+      {{"-contexts", "linux-amd64", "errors"},
+       "GOROOT=/nonexistent/goroot",
+       1,
+       "loading imports: exit status "},
+  };
+  for (const row& r : rows) {
+    runResult res = r.env.empty() ? runAPI(r.args) : runAPI(r.args, r.env);
+    EXPECT_EQ(res.status, r.status) << r.message << ": " << res.err;
+    EXPECT_EQ(res.out, "");
+    std::vector<std::string> err = lines(res.err);
+    ASSERT_GE(err.size(), 1u) << r.message;
+    if (r.message.back() == ' ') {
+      ASSERT_GT(err[0].size(), 20u);
+      EXPECT_EQ(err[0].substr(20, r.message.size()), r.message) << err[0];
+      EXPECT_TRUE(isLogLine(err[0], err[0].substr(20))) << err[0];
+    } else {
+      EXPECT_TRUE(isLogLine(err[0], r.message)) << err[0];
+    }
+  }
+}
+
+TEST(APIEndToEnd, DuplicatePackageIsInternalFailure) {
+  runResult r = runAPI({"-contexts", "linux-amd64", "errors", "errors"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("duplicate feature inserted: pkg errors, ", 0), 0u) << r.err;
+}
+
+TEST(APIEndToEnd, Verbose) {
+  runResult r = runAPI({"-v", "-contexts", "linux-amd64", "errors"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> err = lines(r.err);
+  ASSERT_FALSE(err.empty());
+  EXPECT_TRUE(isLogLine(err[0], "package errors (\"errors\")")) << err[0];
+  EXPECT_NE(r.err.find(" feature: pkg errors, func New(string) error\n"), std::string::npos);
+}
+
+// -c against files made from a run's own output: equal lists pass; a gone
+// feature fails with "-"; a new one prints "+" and fails unless the release
+// allows additions.
+TEST(APIEndToEnd, CheckAgainstFiles) {
+  runResult base = runAPI({"-contexts", "linux-amd64", "errors"});
+  ASSERT_EQ(base.status, 0) << base.err;
+  std::vector<std::string> features = lines(base.out);
+  ASSERT_GE(features.size(), 3u);
+  auto write = [](const std::string& name, const std::string& text) {
+    std::string path = tmpDir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  std::string same = write("same.txt", "# comment\n\n" + base.out + "  \r\n");
+  runResult r = runAPI({"-contexts", "linux-amd64", "-c", same + ",", "errors"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+
+  std::string gone = write("gone.txt", base.out + "pkg errors, func Gone() #12345\n");
+  r = runAPI({"-contexts", "linux-amd64", "-c", gone, "errors"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "-pkg errors, func Gone()\n");
+
+  std::string except = write("except.txt", "pkg errors, func Gone()\n");
+  r = runAPI({"-contexts", "linux-amd64", "-c", gone, "-except", except, "errors"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+
+  std::string partial;
+  for (size_t i = 1; i < features.size(); ++i) partial += features[i] + "\n";
+  std::string fewer = write("fewer.txt", partial);
+  r = runAPI({"-contexts", "linux-amd64", "-c", fewer, "errors"});
+  bool additionsAllowed = release.find("devel") != std::string::npos;
+  EXPECT_EQ(r.status, additionsAllowed ? 0 : 1);
+  EXPECT_EQ(r.out, "+" + features[0] + "\n");
+  r = runAPI({"-contexts", "linux-amd64", "-allow_new=false", "-c", fewer, "errors"});
+  EXPECT_EQ(r.status, 1);
+
+  // -next is honoured only by development releases.
+  std::string next = write("next.txt", features[0] + "\npkg errors, func Announced()\n");
+  r = runAPI({"-contexts", "linux-amd64", "-c", fewer, "-next", next, "errors"});
+  if (release.find("devel") == std::string::npos && release.find("weekly") == std::string::npos) {
+    EXPECT_EQ(r.out, "Go version is \"" + release + "\", ignoring -next " + next + "\n+" +
+                         features[0] + "\n");
+    EXPECT_EQ(r.status, 1);
+  } else {
+    EXPECT_EQ(r.out, "±pkg errors, func Announced()\n");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// The whole check: every default context, all of std, against every
+// recorded file of the installation.
+TEST(APIEndToEnd, FullCheckAgainstRecordedFiles) {
+  runResult r = runAPI({"-c", joinComma(recordedFiles()), "-except", apiDir + "/except.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "cmd/api/features.h"
+
+#include <gtest/gtest.h>
+
+#include "cmd/api/check_for_test.h"
+
+namespace api {
+namespace {
+
+namespace types = go::types;
+
+struct featureRow {
+  const char* name;
+  const char* src;  // body of package p
+  std::vector<std::string> want;
+};
+
+std::vector<std::string> exported(const std::string& src, const testing::sourceSet& deps = {}) {
+  testing::sourceSet set = deps;
+  set["p"] = {"package p\n" + src};
+  base::Result<types::Package*> pkg = testing::checkSources(set, "p");
+  EXPECT_TRUE(pkg.ok()) << pkg.status().message();
+  if (!pkg.ok()) return {};
+  Walker w;
+  base::Status s = exportPackage(w, *pkg);
+  EXPECT_TRUE(s.ok()) << s.message();
+  EXPECT_TRUE(w.scope.empty());
+  return w.Features();
+}
+
+TEST(Features, Grammar) {
+  const featureRow rows[] = {
+      {"only unexported names", "const c = 1\nvar v int\ntype t struct{}\nfunc f() {}\n", {}},
+      {"typed constant", "const C int = 3\n", {"pkg p, const C = 3", "pkg p, const C int"}},
+      {"untyped constants",
+       "const (\nI = -7\nF = 0.5\nM = 1e6\nS = \"a\\tb\"\nB = false\nR = 'x'\nZ = 1 + 2i\n)\n",
+       {"pkg p, const B = false", "pkg p, const B ideal-bool", "pkg p, const F = 0.5  // 1/2",
+        "pkg p, const F ideal-float", "pkg p, const I = -7", "pkg p, const I ideal-int",
+        "pkg p, const M = 1e+06  // 1000000", "pkg p, const M ideal-float", "pkg p, const R = 120",
+        "pkg p, const R ideal-char", "pkg p, const S = \"a\\tb\"", "pkg p, const S ideal-string",
+        "pkg p, const Z = (1 + 2i)", "pkg p, const Z ideal-complex"}},
+      {"variables",
+       "var V, W []byte\nvar E error\n",
+       {"pkg p, var E error", "pkg p, var V []uint8", "pkg p, var W []uint8"}},
+      {"functions",
+       "func F(int, ...string) (int, error) { return 0, nil }\nfunc G() {}\n",
+       {"pkg p, func F(int, ...string) (int, error)", "pkg p, func G()"}},
+      {"defined non-struct types",
+       "type N int\ntype M map[string]N\ntype Fn func(N) bool\n",
+       {"pkg p, type Fn func(N) bool", "pkg p, type M map[string]N", "pkg p, type N int"}},
+      {"struct with fields",
+       "type S struct {\nA, b int\nC []byte\n*E\nunexp\nG\n}\ntype E struct{}\ntype unexp "
+       "struct{}\ntype G int\n",
+       {"pkg p, type E struct", "pkg p, type G int", "pkg p, type S struct",
+        "pkg p, type S struct, A int", "pkg p, type S struct, C []uint8",
+        "pkg p, type S struct, embedded *E", "pkg p, type S struct, embedded G"}},
+      {"struct without exported fields keeps its methods",
+       "type S struct{ a int }\nfunc (S) M() {}\nfunc (*S) P(int) string { return \"\" }\nfunc (S) "
+       "m() {}\n",
+       {"pkg p, method (*S) P(int) string", "pkg p, method (S) M()", "pkg p, type S struct"}},
+      {"interfaces",
+       "type I interface{ B(int) error; A() }\ntype E interface{}\ntype U interface{ A(); u() "
+       "}\ntype J interface{ I; C() }\n",
+       {"pkg p, type E interface {}", "pkg p, type I interface { A, B }",
+        "pkg p, type I interface, A()", "pkg p, type I interface, B(int) error",
+        "pkg p, type J interface { A, B, C }", "pkg p, type J interface, A()",
+        "pkg p, type J interface, B(int) error", "pkg p, type J interface, C()",
+        "pkg p, type U interface, A()", "pkg p, type U interface, unexported methods"}},
+      {"promoted methods take the embedding type as receiver",
+       "type Inner struct{}\nfunc (Inner) V() {}\nfunc (*Inner) P() {}\n"
+       "type Outer struct{ Inner }\ntype PtrOuter struct{ *Inner }\n",
+       {"pkg p, method (*Inner) P()", "pkg p, method (*Outer) P()", "pkg p, method (Inner) V()",
+        "pkg p, method (Outer) V()", "pkg p, method (PtrOuter) P()", "pkg p, method (PtrOuter) V()",
+        "pkg p, type Inner struct", "pkg p, type Outer struct",
+        "pkg p, type Outer struct, embedded Inner", "pkg p, type PtrOuter struct",
+        "pkg p, type PtrOuter struct, embedded *Inner"}},
+      {"methods on a non-struct type",
+       "type N int\nfunc (N) String() string { return \"\" }\n",
+       {"pkg p, method (N) String() string", "pkg p, type N int"}},
+      {"aliases are one line",
+       "type T struct{ A int }\nfunc (T) M() {}\ntype A = T\ntype B = []byte\n",
+       {"pkg p, method (T) M()", "pkg p, type A = T", "pkg p, type B = []uint8",
+        "pkg p, type T struct", "pkg p, type T struct, A int"}},
+      {"generic type",
+       "type Pointer[T any] struct{ _ [0]*T; v *T }\nfunc (x *Pointer[T]) Load() *T { return nil "
+       "}\n"
+       "func (x *Pointer[T]) Swap(new *T) (old *T) { return nil }\n",
+       {"pkg p, method (*Pointer[$0]) Load() *$0", "pkg p, method (*Pointer[$0]) Swap(*$0) *$0",
+        "pkg p, type Pointer[$0 interface{}] struct"}},
+      {"generic type with several parameters and fields",
+       "type Pair[K comparable, V ~int | ~string] struct{ Key K; Val []V }\nfunc (p Pair[K, V]) "
+       "Get(K) V { return p.Val[0] }\n",
+       {"pkg p, method (Pair[$0, $1]) Get($0) $1",
+        "pkg p, type Pair[$0 comparable, $1 ~int | ~string] struct",
+        "pkg p, type Pair[$0 comparable, $1 ~int | ~string] struct, Key $0",
+        "pkg p, type Pair[$0 comparable, $1 ~int | ~string] struct, Val []$1"}},
+      {"generic function and instances",
+       "func Map[S any, D any](s []S, f func(S) D) []D { return nil }\ntype G[T any] struct{}\nvar "
+       "V G[int]\ntype I = G[string]\n",
+       {"pkg p, func Map[$0 interface{}, $1 interface{}]([]$0, func($0) $1) []$1",
+        "pkg p, type G[$0 interface{}] struct", "pkg p, type I = G[string]",
+        "pkg p, var V G[int]"}},
+      {"constraint interfaces",
+       "type Num interface{ ~int | ~float64 }\ntype C interface{ comparable; M() }\n",
+       {"pkg p, type C interface { M, comparable }", "pkg p, type C interface, M()",
+        "pkg p, type Num interface { ~int | ~float64 }"}},
+      {"method promoted from an embedded instance",
+       "type Box[T any] struct{}\nfunc (Box[T]) Get() T { var z T; return z }\ntype IntBox struct{ "
+       "Box[int] }\n",
+       {"pkg p, method (Box[$0]) Get() $0", "pkg p, method (IntBox) Get() int",
+        "pkg p, type Box[$0 interface{}] struct", "pkg p, type IntBox struct",
+        "pkg p, type IntBox struct, embedded Box[int]"}},
+  };
+  for (const featureRow& row : rows) {
+    std::vector<std::string> want = row.want;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(exported(row.src), want) << row.name;
+  }
+}
+
+TEST(Features, OtherPackages) {
+  testing::sourceSet deps = {{"example.com/q",
+                              {"package qq\ntype S struct{ X int; y int; Z S2 }\ntype S2 int\n"
+                               "type Moved int\n"}}};
+  std::vector<std::string> want = {"pkg p, type Old = qq.Moved", "pkg p, type T struct",
+                                   "pkg p, type T struct, X int", "pkg p, type T struct, Z qq.S2"};
+  // A defined type over another package's struct type lists its fields.
+  std::vector<std::string> got =
+      exported("import q \"example.com/q\"\ntype T q.S\ntype Old = q.Moved\n", deps);
+  EXPECT_EQ(got, want);
+}
+
+TEST(Features, StringConstantTexts) {
+  std::string exact72(70, 'a');  // quoted: 72 code points
+  std::string long73(71, 'a');
+  std::vector<std::string> got =
+      exported("const A = \"" + exact72 + "\"\nconst B = \"" + long73 + "\"\n");
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], "pkg p, const A = \"" + exact72 + "\"");
+  EXPECT_EQ(got[2], "pkg p, const B = \"" + std::string(68, 'a') + "...  // \"" + long73 + "\"");
+  // Multi-byte characters count once.
+  std::string runes;
+  for (int i = 0; i < 71; ++i) runes += "\xc3\xa9";
+  got = exported("const C = \"" + runes + "\"\n");
+  ASSERT_EQ(got.size(), 2u);
+  std::string shortRunes;
+  for (int i = 0; i < 68; ++i) shortRunes += "\xc3\xa9";
+  EXPECT_EQ(got[0], "pkg p, const C = \"" + shortRunes + "...  // \"" + runes + "\"");
+}
+
+TEST(Features, DuplicateFeatureIsInternalFailure) {
+  base::Result<types::Package*> pkg = testing::checkOne("var V int\n");
+  ASSERT_TRUE(pkg.ok());
+  Walker w;
+  ASSERT_TRUE(exportPackage(w, *pkg).ok());
+  base::Status again = exportPackage(w, *pkg);
+  EXPECT_EQ(again.code(), ErrInternal);
+  EXPECT_EQ(again.message(), "duplicate feature inserted: pkg p, var V int");
+}
+
+TEST(Features, EmitfAndScopes) {
+  Walker w;
+  auto pop = pushScope(w, "pkg x");
+  EXPECT_TRUE(emitf(w, "var A int").ok());
+  base::Status nl = emitf(w, "var B\nint");
+  EXPECT_EQ(nl.code(), ErrInternal);
+  EXPECT_EQ(nl.message(), "feature contains newlines: pkg x, var B\nint");
+  auto inner = pushScope(w, "type \"T\" struct");
+  base::Status wrong = pop();
+  EXPECT_EQ(wrong.message(),
+            "attempt to leave scope \"pkg x\", but scope is currently []string{\"pkg x\", \"type "
+            "\\\"T\\\" struct\"}");
+  EXPECT_TRUE(inner().ok());
+  EXPECT_TRUE(pop().ok());
+  base::Status empty = pop();
+  EXPECT_EQ(empty.message(), "attempt to leave scope \"pkg x\" with empty scope list");
+  EXPECT_EQ(w.Features(), std::vector<std::string>{"pkg x, var A int"});
+}
+
+TEST(Features, MethodOnRegularFunctionAndUnexportedBase) {
+  base::Result<types::Package*> pkg =
+      testing::checkOne("type t int\nfunc (t) M() {}\ntype E = t\n");
+  ASSERT_TRUE(pkg.ok());
+  Walker w;
+  w.current = *pkg;
+  auto* m = types::Cast<types::Named>((*pkg)->scope->Lookup("t")->type)->methods[0];
+  base::Status s = emitFunc(w, m);
+  EXPECT_EQ(s.code(), ErrInternal);
+  EXPECT_EQ(s.message(), "method considered a regular function: M");
+  types::MethodSet ms = types::NewMethodSet((*pkg)->scope->Lookup("t")->type);
+  ASSERT_EQ(ms.methods.size(), 1u);
+  base::Status u = emitMethod(w, (*pkg)->scope->Lookup("t")->type, ms.methods[0]);
+  EXPECT_EQ(u.code(), 1);
+  EXPECT_EQ(u.message(), "exported method with unexported receiver base type: method (t) M");
+}
+
+}  // namespace
+}  // namespace api

@@ -1,0 +1,178 @@
+// api: computes the exported API of the standard packages for a list of build
+// contexts, merges the contexts, and prints the features or compares them with
+// recorded API files.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cmd/api/aliases.h"
+#include "cmd/api/apifile.h"
+#include "cmd/api/compare.h"
+#include "cmd/api/context.h"
+#include "cmd/api/features.h"
+#include "cmd/api/listing.h"
+#include "cmd/api/merge.h"
+#include "cmd/api/walker.h"
+#include "platform/base/flag.h"
+#include "platform/base/log.h"
+#include "platform/base/quote.h"
+#include "platform/go/build/context.h"
+#include "platform/go/build/locator.h"
+
+#ifndef API_RELEASE
+#define API_RELEASE "devel"
+#endif
+
+namespace api {
+namespace {
+
+constexpr const char* releaseString = API_RELEASE;
+
+bool contains(std::string_view s, std::string_view sub) {
+  return s.find(sub) != std::string_view::npos;
+}
+
+// Ends the run for a failure: fatal errors as one log line and status 1,
+// broken invariants with their message alone and status 2.
+[[noreturn]] void fail(const base::Status& s) {
+  if (s.code() == ErrInternal) {
+    std::fflush(stdout);
+    std::string line = s.message() + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+  }
+  if (s.code() == ErrInternalLogged) {
+    base::StdLog().Print(s.message());
+    std::_Exit(2);
+  }
+  base::StdLog().Fatal(s.message());
+}
+
+// Writes text to standard output in pieces of at most 4096 bytes.
+void writeBuffered(const std::string& text) {
+  constexpr size_t bufferSize = 4096;
+  for (size_t i = 0; i < text.size(); i += bufferSize) {
+    std::fwrite(text.data() + i, 1, std::min(bufferSize, text.size() - i), stdout);
+    std::fflush(stdout);
+  }
+}
+
+int run(int argc, char** argv) {
+  base::FlagSet flags(argc > 0 ? argv[0] : "api", base::ErrorHandling::ExitOnError);
+  std::string checkFile, exceptFile, nextFile, forceCtx;
+  bool allowNew = true, verboseFlag = false;
+  flags.StringVar(&checkFile, "c", "", "optional comma-separated filename(s) to check API against");
+  flags.BoolVar(&allowNew, "allow_new", true, "allow API additions");
+  flags.StringVar(&exceptFile, "except", "",
+                  "optional filename of packages that are allowed to change without triggering a "
+                  "failure in the "
+                  "tool");
+  flags.StringVar(
+      &nextFile, "next", "",
+      "optional filename of tentative upcoming API features for the next release. This file can be "
+      "lazily maintained. It only affects the delta warnings from the -c file printed on success.");
+  flags.BoolVar(&verboseFlag, "v", false, "verbose debugging");
+  flags.StringVar(
+      &forceCtx, "contexts", "",
+      "optional comma-separated list of <goos>-<goarch>[-cgo] to override default contexts.");
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  (void)flags.Parse(args);  // exits on errors and on -h
+  setVerbose(verboseFlag);
+
+  std::string_view release = releaseString;
+  if (!contains(release, "weekly") && !contains(release, "devel") && !nextFile.empty()) {
+    std::string notice =
+        "Go version is " + base::Quote(release) + ", ignoring -next " + nextFile + "\n";
+    std::fputs(notice.c_str(), stdout);
+    std::fflush(stdout);
+    nextFile.clear();
+  }
+
+  std::vector<BuildContext> contexts = defaultContexts();
+  if (!forceCtx.empty()) {
+    base::Status s = setContexts(forceCtx, contexts);
+    if (!s.ok()) fail(s);
+  }
+  const std::string compiler = go::build::DefaultContext().compiler;
+  for (BuildContext& c : contexts) c.compiler = compiler;
+
+  // Walkers, with their listings, are made concurrently; the first failure in
+  // list order ends the run once all tasks are done.
+  const std::string root = installRoot() + "/src";
+  std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
+  std::vector<base::Status> failures(contexts.size());
+  {
+    std::vector<std::thread> tasks;
+    tasks.reserve(contexts.size());
+    for (size_t i = 0; i < contexts.size(); ++i) {
+      tasks.emplace_back([&, i] {
+        base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root);
+        if (w.ok()) {
+          walkers[i] = std::move(w).value();
+        } else {
+          failures[i] = w.status();
+        }
+      });
+    }
+    for (std::thread& t : tasks) t.join();
+  }
+  for (const base::Status& s : failures) {
+    if (!s.ok()) fail(s);
+  }
+
+  const std::vector<std::string> positional = flags.Args();
+  featureContexts merged;
+  for (size_t i = 0; i < walkers.size(); ++i) {
+    Walker& w = *walkers[i];
+    const std::vector<std::string>& names = positional.empty() ? w.stdPackages() : positional;
+    for (const std::string& name : names) {
+      base::Result<go::types::Package*> pkg = w.Import(name);
+      if (!pkg.ok()) {
+        if (go::build::IsNoGoError(pkg.status())) continue;
+        fail(pkg.status());
+      }
+      base::Status s = exportPackage(w, *pkg);
+      if (!s.ok()) fail(s);
+    }
+    addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
+  }
+  std::vector<std::string> features = mergeFeatures(merged, contexts.size());
+
+  std::string out;
+  if (checkFile.empty()) {
+    std::sort(features.begin(), features.end());
+    for (const std::string& f : features) {
+      out += f;
+      out += '\n';
+    }
+    writeBuffered(out);
+    return 0;
+  }
+
+  base::Result<std::vector<std::string>> required = filesFeatures(checkFile);
+  if (!required.ok()) fail(required.status());
+  base::Result<std::vector<std::string>> optional = fileFeatures(nextFile);
+  if (!optional.ok()) fail(optional.status());
+  base::Result<std::vector<std::string>> exception = fileFeatures(exceptFile);
+  if (!exception.ok()) fail(exception.status());
+  // Recorded features may name a type through an alias of its old home.
+  aliasMap aliases;
+  for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
+  resolveAliases(*required, aliases);
+  resolveAliases(*optional, aliases);
+  resolveAliases(*exception, aliases);
+  bool ok = compareAPI(out, std::move(features), std::move(required).value(), *optional, *exception,
+                       allowNew && contains(release, "devel"));
+  writeBuffered(out);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace api
+
+int main(int argc, char** argv) { return api::run(argc, argv); }

@@ -1,0 +1,3 @@
+package badparse
+
+func (

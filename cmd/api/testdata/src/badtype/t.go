@@ -1,0 +1,3 @@
+package badtype
+
+var V int = "text"

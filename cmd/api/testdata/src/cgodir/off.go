@@ -1,0 +1,5 @@
+//go:build !cgo
+
+package cgodir
+
+const Cgo = false

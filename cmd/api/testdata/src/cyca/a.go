@@ -1,0 +1,3 @@
+package cyca
+
+import _ "cycb"

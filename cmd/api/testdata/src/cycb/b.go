@@ -1,0 +1,3 @@
+package cycb
+
+import _ "cyca"

@@ -1,0 +1,5 @@
+//go:build linux || windows
+
+package nocgo
+
+const N = 1

@@ -1,0 +1,3 @@
+package real
+
+type R struct{ A int }

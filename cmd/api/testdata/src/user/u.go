@@ -1,0 +1,5 @@
+package user
+
+import "alias"
+
+var V real.R

@@ -1,0 +1,3 @@
+package usesnogo
+
+import _ "nogo"
