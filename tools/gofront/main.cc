@@ -1,6 +1,7 @@
 // gofront: a small driver of the Go front end, for tests and diagnosis.
 //   gofront parse [-comments] FILE...
 //   gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...
+//   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,13 +11,17 @@
 #ifdef GOFRONT_HAVE_FILES
 #include "tools/gofront/files_cmd.h"
 #endif
+#ifdef GOFRONT_HAVE_CHECK
+#include "tools/gofront/check_cmd.h"
+#endif
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
                "usage: gofront parse [-comments] FILE...\n"
-               "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n");
+               "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
+               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]\n");
   return 2;
 }
 
@@ -32,6 +37,14 @@ int main(int argc, char** argv) {
     return gofrontFiles(args);
 #else
     std::fprintf(stderr, "gofront: files: not built\n");
+    return 2;
+#endif
+  }
+  if (cmd == "check") {
+#ifdef GOFRONT_HAVE_CHECK
+    return gofrontCheck(args);
+#else
+    std::fprintf(stderr, "gofront: check: not built\n");
     return 2;
 #endif
   }

@@ -7,19 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "platform/go/build/context.h"
-#include "platform/go/build/locator.h"
-#include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/listed.h"
 #include "platform/go/types/method_set.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/universe.h"
@@ -43,44 +41,6 @@ std::string goroot() {
   return root;
 }
 
-struct Listed {
-  std::string path, dir;
-  std::vector<std::string> files;
-  std::map<std::string, std::string> importMap;
-};
-
-std::vector<Listed> goList(const std::string& goos, const std::string& goarch, bool cgo) {
-  std::string cmd = "env GOOS=" + goos + " GOARCH=" + goarch + " CGO_ENABLED=" + (cgo ? "1" : "0") +
-                    " GOFLAGS= go list -e -deps -json std 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  if (p != nullptr) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  std::vector<Listed> pkgs;
-  std::istringstream in(out);
-  while (in >> std::ws && in.peek() != EOF) {
-    nlohmann::json j;
-    in >> j;
-    Listed l;
-    l.path = j.value("ImportPath", "");
-    l.dir = j.value("Dir", "");
-    for (const char* key : {"GoFiles", "CgoFiles"}) {
-      if (j.contains(key)) {
-        for (const auto& f : j[key]) l.files.push_back(f.get<std::string>());
-      }
-    }
-    if (j.contains("ImportMap")) {
-      for (const auto& [k, v] : j["ImportMap"].items()) l.importMap[k] = v.get<std::string>();
-    }
-    pkgs.push_back(std::move(l));
-  }
-  return pkgs;
-}
-
 struct Outcome {
   int packages = 0;
   int files = 0;
@@ -92,102 +52,42 @@ struct Outcome {
   std::map<std::string, Package*> checked;
 };
 
-// The syntax trees and types of the last check stay alive for its callers.
-struct Session {
-  token::FileSet fset;
-  ast::Arena astArena;
-  Arena arena;
-};
+// The checker of a run keeps its syntax trees and types alive for callers.
+using Session = std::unique_ptr<ListedChecker>;
 
-// Which files make a package: those go list names, or those the package
-// locator selects the way the api tool asks it to (no release tags, no
-// build or tool tags).
-enum class FileChoice { GoList, ApiLocator };
-
+// Checks std for one context, with the files go list names or those the
+// package locator selects the way the api tool asks it to.
 Outcome checkStd(const std::string& goos, const std::string& goarch, bool cgo,
                  const std::vector<std::string>& dump = {}, Session* session = nullptr,
                  FileChoice choice = FileChoice::GoList) {
   Outcome o;
-  Session local;
-  Session& s = session != nullptr ? *session : local;
-  using clock = std::chrono::steady_clock;
-  auto secs = [](clock::time_point a) { return std::chrono::duration<double>(clock::now() - a).count(); };
-  auto t0 = clock::now();
-  std::vector<Listed> pkgs = goList(goos, goarch, cgo);
-  o.listSecs = secs(t0);
-  token::FileSet& fset = s.fset;
-  ast::Arena& astArena = s.astArena;
-  Arena& arena = s.arena;
-  Config config;
-  config.sizes = *SizesFor(goarch);
-  std::map<std::string, Package*> checked;
-  std::map<std::string, const Listed*> byDir;
-  for (const Listed& l : pkgs) byDir[l.dir] = &l;
-  config.importer = [&](std::string_view path, std::string_view fromDir) -> base::Result<Package*> {
-    std::string name(path);
-    if (auto it = byDir.find(std::string(fromDir)); it != byDir.end()) {
-      if (auto m = it->second->importMap.find(name); m != it->second->importMap.end()) name = m->second;
-    }
-    auto it = checked.find(name);
-    if (it == checked.end()) return base::Status::Error("not checked: " + name);
-    return it->second;
-  };
-  struct Keep {
-    Outcome& o;
-    std::map<std::string, Package*>& checked;
-    Session& s;
-    ~Keep() {
-      o.checked = checked;
-      o.astBytes = s.astArena.BytesReserved();
-      o.typeBytes = s.arena.BytesReserved();
-    }
-  } keep{o, checked, s};
-  build::Context bctx;
-  bctx.goos = goos;
-  bctx.goarch = goarch;
-  bctx.cgoEnabled = cgo;
-  for (const Listed& listed : pkgs) {
-    Listed l = listed;
-    if (choice == FileChoice::ApiLocator && l.path != "unsafe") {
-      build::Package bp;
-      base::Status st = build::ImportDir(bctx, l.dir, 0, &bp);
-      if (build::IsNoGoError(st)) continue;  // as the api tool skips it
-      if (!st.ok()) {
-        o.errors.push_back(l.path + ": locator: " + st.message());
-        continue;
-      }
-      l.files = bp.goFiles;
-      l.files.insert(l.files.end(), bp.cgoFiles.begin(), bp.cgoFiles.end());
-    }
-    if (l.path == "unsafe" || l.files.empty()) continue;
-    std::vector<ast::File*> files;
-    std::string err;
-    auto tp = clock::now();
-    for (const std::string& f : l.files) {
-      auto r = parser::ParseFileFromDisk(fset, astArena, l.dir + "/" + f, 0);
-      if (!r.ok()) {
-        err = "parse: " + r.status().message();
-        break;
-      }
-      files.push_back(*r);
-      ++o.files;
-      o.bytes += (*r)->source.size();
-    }
-    o.parseSecs += secs(tp);
-    ++o.packages;
-    if (err.empty()) {
-      auto tc = clock::now();
-      auto r = Check(config, arena, fset, l.path, files);
-      o.checkSecs += secs(tc);
-      if (r.ok()) {
-        checked[l.path] = *r;
-        if (std::find(dump.begin(), dump.end(), l.path) != dump.end()) o.dumps[l.path] = DumpPackage(*r);
-        continue;
-      }
-      err = r.status().message();
-    }
-    o.errors.push_back(l.path + ": " + err);
+  ListContext ctx{goos, goarch, cgo};
+  auto t0 = std::chrono::steady_clock::now();
+  auto pkgs = GoList(ctx, {"std"});
+  o.listSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!pkgs.ok()) {
+    o.errors.push_back(pkgs.status().message());
+    return o;
   }
+  auto checker = std::make_unique<ListedChecker>(ctx, choice);
+  for (const ListedPackage& l : *pkgs) {
+    CheckResult r = checker->Check(l);
+    if (r.skipped) continue;
+    ++o.packages;
+    o.files += r.files;
+    o.bytes += r.bytes;
+    if (r.pkg == nullptr) {
+      o.errors.push_back(l.importPath + ": " + r.error);
+    } else if (std::find(dump.begin(), dump.end(), l.importPath) != dump.end()) {
+      o.dumps[l.importPath] = DumpPackage(r.pkg);
+    }
+  }
+  o.parseSecs = checker->Times().parse;
+  o.checkSecs = checker->Times().check;
+  o.astBytes = checker->SyntaxBytes();
+  o.typeBytes = checker->TypeBytes();
+  o.checked.insert(checker->Checked().begin(), checker->Checked().end());
+  if (session != nullptr) *session = std::move(checker);
   return o;
 }
 
@@ -230,7 +130,7 @@ TEST(Std, AllApiContexts) {
   size_t errors = 0;
   std::string all;
   auto run = [&](const char* goos, const char* goarch, bool cgo) {
-    Outcome o = checkStd(goos, goarch, cgo, {}, nullptr, FileChoice::ApiLocator);
+    Outcome o = checkStd(goos, goarch, cgo, {}, nullptr, FileChoice::Locator);
     ++contexts;
     packages += o.packages;
     errors += o.errors.size();

@@ -1,0 +1,230 @@
+#include "platform/go/types/listed.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/go/build/context.h"
+#include "platform/go/build/locator.h"
+#include "platform/go/parser/parser.h"
+#include "platform/go/types/checker.h"
+#include "platform/go/types/sizes.h"
+
+namespace go::types {
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+double since(clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); }
+
+// s as one word of a POSIX shell command.
+std::string shellQuote(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+bool validName(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
+  std::vector<std::string> out;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return out;
+  for (const auto& v : *it) {
+    if (v.is_string()) out.push_back(v.get<std::string>());
+  }
+  return out;
+}
+
+std::string string(const nlohmann::json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+bool ParseListContext(std::string_view name, ListContext* ctx) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    size_t d = name.find('-');
+    parts.push_back(name.substr(0, d));
+    if (d == std::string_view::npos) break;
+    name.remove_prefix(d + 1);
+  }
+  if (parts.size() < 2 || parts.size() > 3 || !validName(parts[0]) || !validName(parts[1])) return false;
+  if (parts.size() == 3 && parts[2] != "cgo") return false;
+  ctx->goos = parts[0];
+  ctx->goarch = parts[1];
+  ctx->cgo = parts.size() == 3;
+  return true;
+}
+
+base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns) {
+  if (!validName(ctx.goos) || !validName(ctx.goarch)) return base::Status::Error("bad build context");
+  std::string cmd = "env GOOS=" + ctx.goos + " GOARCH=" + ctx.goarch + " CGO_ENABLED=" + (ctx.cgo ? "1" : "0") +
+                    " GOFLAGS= go list -e -deps -json --";
+  for (const std::string& p : patterns) cmd += " " + shellQuote(p);
+  cmd += " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return base::Status::Error("go list: cannot run the go command");
+  std::string out;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = pclose(p);
+  if (out.empty()) return base::Status::Error("go list: no packages listed (status " + std::to_string(rc) + ")");
+  std::vector<ListedPackage> pkgs;
+  std::istringstream in(out);
+  while (in >> std::ws && in.peek() != EOF) {
+    nlohmann::json j;
+    try {
+      in >> j;  // one value of the stream
+    } catch (const nlohmann::json::exception&) {
+      return base::Status::Error("go list: malformed output");
+    }
+    if (!j.is_object()) return base::Status::Error("go list: malformed output");
+    ListedPackage l;
+    l.importPath = string(j, "ImportPath");
+    l.dir = string(j, "Dir");
+    l.name = string(j, "Name");
+    l.goFiles = strings(j, "GoFiles");
+    l.cgoFiles = strings(j, "CgoFiles");
+    l.imports = strings(j, "Imports");
+    l.depOnly = j.value("DepOnly", false);
+    l.standard = j.value("Standard", false);
+    if (auto m = j.find("ImportMap"); m != j.end() && m->is_object()) {
+      for (const auto& [k, v] : m->items()) {
+        if (v.is_string()) l.importMap[k] = v.get<std::string>();
+      }
+    }
+    if (auto e = j.find("Error"); e != j.end() && e->is_object()) l.error = string(*e, "Err");
+    pkgs.push_back(std::move(l));
+  }
+  return pkgs;
+}
+
+ListedChecker::ListedChecker(const ListContext& ctx, FileChoice choice) : ctx_(ctx), choice_(choice) {}
+
+ListedChecker::~ListedChecker() = default;
+
+Package* ListedChecker::Lookup(std::string_view importPath) const {
+  auto it = checked_.find(importPath);
+  return it == checked_.end() ? nullptr : it->second;
+}
+
+void ListedChecker::Register(const std::vector<ListedPackage>& pkgs) {
+  for (const ListedPackage& l : pkgs) {
+    if (l.dir.empty()) continue;  // not found: nothing to check
+    listings_.push_back(std::make_unique<ListedPackage>(l));
+    registered_[l.importPath] = listings_.back().get();
+    byDir_[l.dir] = listings_.back().get();
+  }
+}
+
+CheckResult ListedChecker::Check(const ListedPackage& listed) {
+  CheckResult res;
+  if (listed.importPath == "unsafe") {
+    res.skipped = true;
+    return res;
+  }
+  listings_.push_back(std::make_unique<ListedPackage>(listed));
+  const ListedPackage& l = *listings_.back();
+  byDir_[l.dir] = &l;
+  struct Busy {
+    std::map<std::string, bool, std::less<>>& m;
+    const std::string& path;
+    bool was;
+    ~Busy() { m[path] = was; }
+  } busy{inProgress_, l.importPath, inProgress_[l.importPath]};
+  inProgress_[l.importPath] = true;
+
+  std::vector<std::string> names = l.goFiles;
+  names.insert(names.end(), l.cgoFiles.begin(), l.cgoFiles.end());
+  if (choice_ == FileChoice::Locator) {
+    auto t = clock::now();
+    build::Context bctx;
+    bctx.goos = ctx_.goos;
+    bctx.goarch = ctx_.goarch;
+    bctx.cgoEnabled = ctx_.cgo;
+    build::Package bp;
+    base::Status st = build::ImportDir(bctx, l.dir, 0, &bp);
+    times_.select += since(t);
+    if (build::IsNoGoError(st)) {
+      res.skipped = true;
+      return res;
+    }
+    if (!st.ok()) {
+      res.error = "locator: " + st.message();
+      return res;
+    }
+    names = std::move(bp.goFiles);
+    names.insert(names.end(), bp.cgoFiles.begin(), bp.cgoFiles.end());
+  }
+  if (names.empty()) {
+    res.skipped = true;
+    return res;
+  }
+
+  auto tp = clock::now();
+  std::vector<ast::File*> files;
+  for (const std::string& name : names) {
+    auto r = parser::ParseFileFromDisk(fset_, astArena_, l.dir + "/" + name, 0);
+    if (!r.ok()) {
+      times_.parse += since(tp);
+      res.error = r.status().message();
+      return res;
+    }
+    files.push_back(*r);
+    ++res.files;
+    res.bytes += (*r)->source.size();
+  }
+  times_.parse += since(tp);
+
+  Config config;
+  if (auto sizes = SizesFor(ctx_.goarch)) config.sizes = *sizes;
+  config.importer = [this](std::string_view path, std::string_view fromDir) -> base::Result<Package*> {
+    std::string name(path);
+    if (auto it = byDir_.find(fromDir); it != byDir_.end()) {
+      if (auto m = it->second->importMap.find(name); m != it->second->importMap.end()) name = m->second;
+    }
+    if (Package* p = Lookup(name)) return p;
+    if (auto f = failed_.find(name); f != failed_.end()) return base::Status::Error(f->second);
+    auto reg = registered_.find(name);
+    if (reg == registered_.end()) return base::Status::Error("not checked: " + name);
+    if (inProgress_[name]) return base::Status::Error("import cycle through " + name);
+    inProgress_[name] = true;
+    CheckResult dep = Check(*reg->second);
+    inProgress_[name] = false;
+    if (dep.pkg != nullptr) return dep.pkg;
+    std::string err = dep.skipped ? "no Go files in " + reg->second->dir : dep.error;
+    failed_[name] = err;
+    return base::Status::Error(err);
+  };
+  auto tc = clock::now();
+  auto r = types::Check(config, arena_, fset_, l.importPath, files);
+  times_.check += since(tc);
+  if (!r.ok()) {
+    res.error = r.status().message();
+    if (registered_.count(l.importPath) != 0) failed_[l.importPath] = res.error;
+    return res;
+  }
+  res.pkg = *r;
+  checked_[l.importPath] = *r;
+  return res;
+}
+
+}  // namespace go::types

@@ -1,0 +1,115 @@
+// Type-checking whole packages as the go command lists them: runs
+// `go list -e -deps -json` for a build context, selects each package's files
+// (as listed, or with the package locator the way the api tool asks it, with
+// no build or release tags), parses them and checks them in dependency order,
+// resolving imports through each importer's ImportMap. Shared by the gofront
+// check command, the standard library tests and the benchmark driver.
+//
+// A ListedChecker owns the file set, syntax trees and types of everything it
+// checked; the packages it returns live as long as it. One ListedChecker is
+// used by one thread at a time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/status.h"
+#include "platform/go/ast/arena.h"
+#include "platform/go/ast/ast.h"
+#include "platform/go/token/position.h"
+#include "platform/go/types/arena.h"
+#include "platform/go/types/package.h"
+
+namespace go::types {
+
+// A build context as the go command takes it from the environment.
+struct ListContext {
+  std::string goos, goarch;
+  bool cgo = false;
+};
+
+// Parses "GOOS-GOARCH" or "GOOS-GOARCH-cgo"; false when name is neither.
+bool ParseListContext(std::string_view name, ListContext* ctx);
+
+// One package of the listing.
+struct ListedPackage {
+  std::string importPath, dir, name;
+  std::vector<std::string> goFiles, cgoFiles;    // as the go command selected them
+  std::vector<std::string> imports;              // as written in the files, before ImportMap
+  std::map<std::string, std::string> importMap;  // import as written -> listed import path
+  bool depOnly = false;                          // listed only as a dependency
+  bool standard = false;
+  std::string error;                             // the go command's error for it, if any
+};
+
+// Runs `go list -e -deps -json PATTERNS...` with GOOS, GOARCH and CGO_ENABLED
+// of ctx and GOFLAGS cleared; packages come dependencies first. An error when
+// the command cannot run or prints no listing.
+// REQUIRES: patterns is not empty.
+base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns);
+
+// Which files make a package.
+enum class FileChoice {
+  GoList,   // the files go list names
+  Locator,  // those the package locator selects with no build, tool or release tags
+};
+
+// What one package's check came to.
+struct CheckResult {
+  Package* pkg = nullptr;  // set when the package checked without error
+  bool skipped = false;    // no Go files apply (the locator says so), or "unsafe"
+  std::string error;       // the first error: "file:line:col: message", or a locator or parse error
+  int files = 0;
+  size_t bytes = 0;        // of source parsed
+};
+
+// Seconds spent in each phase, summed over every Check.
+struct PhaseTimes {
+  double select = 0, parse = 0, check = 0;
+};
+
+class ListedChecker {
+ public:
+  ListedChecker(const ListContext& ctx, FileChoice choice);
+  ~ListedChecker();
+  ListedChecker(const ListedChecker&) = delete;
+  ListedChecker& operator=(const ListedChecker&) = delete;
+
+  // Makes packages known for imports: one imported before it was checked
+  // is checked then (an import cycle is an error of the importing package).
+  void Register(const std::vector<ListedPackage>& pkgs);
+
+  // Checks one package (again, when it was checked before). Its imports
+  // resolve through the ImportMap of the listed package whose directory holds
+  // the importing file, to packages this checker checked before (go list
+  // order does that) or to registered ones; otherwise the import is an
+  // error. The package is kept for later imports.
+  CheckResult Check(const ListedPackage& listed);
+
+  // A package checked before, or null.
+  Package* Lookup(std::string_view importPath) const;
+  const std::map<std::string, Package*, std::less<>>& Checked() const { return checked_; }
+
+  const PhaseTimes& Times() const { return times_; }
+  size_t SyntaxBytes() const { return astArena_.BytesReserved(); }
+  size_t TypeBytes() const { return arena_.BytesReserved(); }
+
+ private:
+  ListContext ctx_;
+  FileChoice choice_;
+  token::FileSet fset_;
+  ast::Arena astArena_;
+  Arena arena_;
+  std::vector<std::unique_ptr<ListedPackage>> listings_;  // copies, for ImportMap lookups by directory
+  std::map<std::string, const ListedPackage*, std::less<>> byDir_;
+  std::map<std::string, Package*, std::less<>> checked_;
+  std::map<std::string, const ListedPackage*, std::less<>> registered_;
+  std::map<std::string, std::string, std::less<>> failed_;  // import path -> error, of registered packages
+  std::map<std::string, bool, std::less<>> inProgress_;
+  PhaseTimes times_;
+};
+
+}  // namespace go::types

@@ -1,0 +1,186 @@
+#include "tools/gofront/check_cmd.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/flag.h"
+#include "platform/go/build/context.h"
+#include "platform/go/build/locator.h"
+#include "platform/go/types/dump.h"
+#include "platform/go/types/listed.h"
+
+namespace {
+
+constexpr const char* usageLine = "usage: gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]\n";
+
+bool isDirArg(std::string_view a) {
+  return (!a.empty() && a[0] == '/') || go::build::IsLocalImport(a);
+}
+
+std::string absolute(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+int gofrontCheck(const std::vector<std::string>& args) {
+  base::FlagSet flags("gofront check", base::ErrorHandling::ContinueOnError);
+  flags.SetUsage([&] {
+    std::fputs(usageLine, stderr);
+    flags.PrintDefaults();
+  });
+  go::build::Context def = go::build::DefaultContext();
+  std::string defName = def.goos + "-" + def.goarch + (def.cgoEnabled ? "-cgo" : "");
+  std::string* ctxName = flags.String("ctx", defName, "build context GOOS-GOARCH[-cgo]");
+  bool* dump = flags.Bool("dump", false, "print the objects and method sets of the named packages");
+  bool* times = flags.Bool("times", false, "print the time of each phase to stderr");
+  if (!flags.Parse(args).ok()) return 2;
+  go::types::ListContext ctx;
+  if (!go::types::ParseListContext(*ctxName, &ctx)) {
+    std::fprintf(stderr, "gofront check: bad -ctx %s\n%s", ctxName->c_str(), usageLine);
+    return 2;
+  }
+  std::vector<std::string> targets = flags.Args();
+  if (targets.empty()) targets.push_back(".");
+
+  // Directories are listed themselves: go list knows those in GOROOT and in
+  // modules. For the others, their imports are listed instead.
+  go::build::Context bctx;
+  bctx.goos = ctx.goos;
+  bctx.goarch = ctx.goarch;
+  bctx.cgoEnabled = ctx.cgo;
+  std::vector<std::string> patterns, namedOnly;
+  std::vector<std::string> dirs;  // absolute, in argument order
+  std::set<std::string> named, importedOnly;
+  for (const std::string& t : targets) {
+    if (!isDirArg(t)) {
+      patterns.push_back(t);
+      namedOnly.push_back(t);
+      named.insert(t);
+      continue;
+    }
+    std::string dir = absolute(t);
+    dirs.push_back(dir);
+    patterns.push_back(dir);
+  }
+
+  auto t0 = std::chrono::steady_clock::now();
+  auto listed = go::types::GoList(ctx, patterns);
+  if (!listed.ok() && !dirs.empty()) {  // directories outside any module end go list
+    listed = namedOnly.empty() ? std::vector<go::types::ListedPackage>{} : go::types::GoList(ctx, namedOnly);
+  }
+  if (!listed.ok()) {
+    std::fprintf(stderr, "gofront check: %s\n", listed.status().message().c_str());
+    return 2;
+  }
+  std::set<std::string> listedDirs, listedPaths;
+  for (const go::types::ListedPackage& l : *listed) {
+    listedDirs.insert(l.dir);
+    listedPaths.insert(l.importPath);
+  }
+  std::vector<std::string> extra;
+  for (const std::string& dir : dirs) {
+    if (listedDirs.count(dir) != 0) continue;
+    go::build::Package bp;
+    (void)go::build::ImportDir(bctx, dir, 0, &bp);  // errors come with the check below
+    for (const std::string& imp : bp.imports) {
+      if (imp == "C" || go::build::IsLocalImport(imp) || listedPaths.count(imp) != 0) continue;
+      extra.push_back(imp);
+      importedOnly.insert(imp);
+    }
+  }
+  std::vector<go::types::ListedPackage> deps;
+  if (!extra.empty()) {
+    auto more = go::types::GoList(ctx, extra);
+    if (!more.ok()) {
+      std::fprintf(stderr, "gofront check: %s\n", more.status().message().c_str());
+      return 2;
+    }
+    deps = std::move(*more);
+  }
+  // Every std package can be imported, also one that the listing misses
+  // because the locator's file choice differs from the go command's.
+  std::vector<go::types::ListedPackage> stdPkgs;
+  if (!(named.size() == 1 && named.count("std") != 0 && dirs.empty())) {
+    auto all = go::types::GoList(ctx, {"std"});
+    if (all.ok()) stdPkgs = std::move(*all);
+  }
+  double listSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  std::set<std::string> wantDirs(dirs.begin(), dirs.end());
+  for (const std::string& n : named) importedOnly.erase(n);
+  std::set<std::string> seenDirs;
+  go::types::ListedChecker checker(ctx, go::types::FileChoice::Locator);
+  checker.Register(stdPkgs);
+  checker.Register(deps);
+  checker.Register(*listed);
+  int packages = 0, errors = 0;
+  std::vector<std::pair<std::string, go::types::Package*>> dumps;
+  std::string out;
+  auto checkOne = [&](const go::types::ListedPackage& l, bool target) {
+    go::types::CheckResult r;
+    if (go::types::Package* done = checker.Lookup(l.importPath)) {
+      r.pkg = done;  // checked already, for an import
+    } else {
+      r = checker.Check(l);
+    }
+    if (r.skipped) return;
+    ++packages;
+    if (r.pkg == nullptr) {
+      ++errors;
+      std::string where = r.error.rfind("locator: ", 0) == 0 ? l.dir + ": " : "";
+      out += where + r.error + "\n";
+    } else if (target && *dump) {
+      dumps.emplace_back(l.importPath, r.pkg);
+    }
+  };
+  std::vector<const go::types::ListedPackage*> order;
+  for (const go::types::ListedPackage& l : deps) order.push_back(&l);
+  for (const go::types::ListedPackage& l : *listed) order.push_back(&l);
+  for (const go::types::ListedPackage* lp : order) {
+    const go::types::ListedPackage& l = *lp;
+    if (l.dir.empty()) {  // nothing to check: a path go list cannot find
+      ++packages;
+      ++errors;
+      out += l.importPath + ": " + (l.error.empty() ? "no directory" : l.error) + "\n";
+      continue;
+    }
+    bool isDir = wantDirs.count(l.dir) != 0;
+    if (isDir) seenDirs.insert(l.dir);
+    checkOne(l, isDir || (!l.depOnly && importedOnly.count(l.importPath) == 0));
+  }
+  for (const std::string& dir : dirs) {
+    if (seenDirs.count(dir) != 0) continue;
+    seenDirs.insert(dir);
+    go::types::ListedPackage l;
+    l.dir = dir;
+    go::build::Package bp;
+    (void)go::build::ImportDir(bctx, dir, 0, &bp);
+    l.importPath = bp.importPath.empty() || bp.importPath == "." ? dir : bp.importPath;
+    checkOne(l, true);
+  }
+
+  for (const auto& [path, pkg] : dumps) {
+    if (dumps.size() > 1) out += "# " + path + "\n";
+    out += go::types::DumpPackage(pkg);
+  }
+  out += std::to_string(packages) + " packages, " + std::to_string(errors) + " errors\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  if (*times) {
+    const go::types::PhaseTimes& pt = checker.Times();
+    std::fprintf(stderr, "go list %.3fs, select %.3fs, parse %.3fs, check %.3fs\n", listSecs, pt.select, pt.parse,
+                 pt.check);
+  }
+  return errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,27 @@
+// gofront check: type-checks packages of one build context and reports the
+// first error of each package that fails. Packages and their dependencies
+// come from `go list -e -deps -json` for the context; each package's files
+// are those the package locator selects with no build, tool or release tags
+// (as the api tool asks for them); imports resolve through go list's
+// ImportMap of the importing package.
+//
+//   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]
+//
+// A DIR argument is an absolute path or one starting with "./" or "../" (or
+// "." or ".."); it need not lie in a module. Without arguments, ".".
+// The context defaults to the environment's (GOOS, GOARCH, CGO_ENABLED).
+// Output: one line "file:line:col: message" per failing package, then the
+// line "N packages, E errors". -dump prints, before that line, every
+// package-level object of each package named on the command line, with its
+// type and constant value, and the method sets of its named types (each
+// listing headed by "# PATH" when there are several). -times prints the
+// seconds of go list, file selection, parsing and checking to stderr.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the command with the arguments after "check"; returns the exit status:
+// 0 when every package checked, 1 when some package had an error, 2 for a
+// usage error or when go list cannot run.
+int gofrontCheck(const std::vector<std::string>& args);
