@@ -1,0 +1,3 @@
+module typespeer
+
+go 1.19
