@@ -8,6 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/base/flag.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
@@ -31,6 +40,27 @@ std::string absolute(const std::string& dir) {
   return s;
 }
 
+// The check keeps every syntax tree and type until it ends, about 100 MiB for
+// std, allocated in blocks of up to 1 MiB. Faulting that in 4 KiB at a time
+// costs about a third of the run; so the blocks are served from one heap
+// region that asks for transparent huge pages (where the system grants them
+// on request; elsewhere this changes nothing but the heap's growth steps).
+void reserveHeap() {
+#if defined(__linux__) && defined(__GLIBC__)
+  constexpr size_t mib = size_t(1) << 20;
+  constexpr size_t huge = 2 * mib;
+  mallopt(M_MMAP_THRESHOLD, 32 * mib);  // the largest allowed: arena blocks stay on the heap
+  mallopt(M_TRIM_THRESHOLD, 512 * mib);
+  mallopt(M_TOP_PAD, 160 * mib);
+  auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+  void* volatile probe = std::malloc(mib);  // grows the heap by the pad (volatile: kept by the compiler)
+  std::free(probe);
+  auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+  uintptr_t start = (before + huge - 1) & ~(huge - 1), end = after & ~(huge - 1);
+  if (before != uintptr_t(-1) && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 int gofrontCheck(const std::vector<std::string>& args) {
@@ -45,6 +75,7 @@ int gofrontCheck(const std::vector<std::string>& args) {
   bool* dump = flags.Bool("dump", false, "print the objects and method sets of the named packages");
   bool* times = flags.Bool("times", false, "print the time of each phase to stderr");
   if (!flags.Parse(args).ok()) return 2;
+  reserveHeap();
   go::types::ListContext ctx;
   if (!go::types::ParseListContext(*ctxName, &ctx)) {
     std::fprintf(stderr, "gofront check: bad -ctx %s\n%s", ctxName->c_str(), usageLine);
@@ -182,5 +213,8 @@ int gofrontCheck(const std::vector<std::string>& args) {
     std::fprintf(stderr, "go list %.3fs, select %.3fs, parse %.3fs, check %.3fs\n", listSecs, pt.select, pt.parse,
                  pt.check);
   }
-  return errors == 0 ? 0 : 1;
+  // The checked packages are not torn down one by one: the process ends here
+  // and the system reclaims their memory at once.
+  std::fflush(stderr);
+  std::_Exit(errors == 0 ? 0 : 1);
 }

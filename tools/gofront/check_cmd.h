@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-// Runs the command with the arguments after "check"; returns the exit status:
-// 0 when every package checked, 1 when some package had an error, 2 for a
-// usage error or when go list cannot run.
+// Runs the command with the arguments after "check". Returns 2 for a usage
+// error or when go list cannot run; otherwise flushes its output and ends
+// the process with status 0 when every package checked and 1 when some
+// package had an error (its syntax trees and types are not torn down).
 int gofrontCheck(const std::vector<std::string>& args);

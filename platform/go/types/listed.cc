@@ -1,7 +1,14 @@
 #include "platform/go/types/listed.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +60,40 @@ std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
 std::string string(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Reads the regular file path into buf (reused from file to file, so that
+// reading many files allocates and touches memory once), bounded by the size
+// the file had when opened.
+base::Status readFile(const std::string& path, std::string& buf, size_t* len) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::Status::Error("open " + path + ": " + std::strerror(errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return base::Status::Error("read " + path + ": not a regular file");
+  }
+  if (st.st_size > std::numeric_limits<int32_t>::max() / 2) {
+    close(fd);
+    return base::Status::Error("read " + path + ": file too large");
+  }
+  size_t size = static_cast<size_t>(st.st_size);
+  if (buf.size() < size) buf.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, buf.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      close(fd);
+      return base::Status::Error("read " + path + ": " + std::strerror(e));
+    }
+    if (n == 0) break;  // the file shrank since fstat
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  *len = got;
+  return base::Status::OK();
 }
 
 }  // namespace
@@ -182,7 +223,14 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
   auto tp = clock::now();
   std::vector<ast::File*> files;
   for (const std::string& name : names) {
-    auto r = parser::ParseFileFromDisk(fset_, astArena_, l.dir + "/" + name, 0);
+    std::string path = l.dir + "/" + name;
+    size_t len = 0;
+    if (base::Status st = readFile(path, readBuf_, &len); !st.ok()) {
+      times_.parse += since(tp);
+      res.error = st.message();
+      return res;
+    }
+    auto r = parser::ParseFile(fset_, astArena_, path, std::string_view(readBuf_.data(), len), 0);
     if (!r.ok()) {
       times_.parse += since(tp);
       res.error = r.status().message();

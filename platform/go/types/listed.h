@@ -110,6 +110,7 @@ class ListedChecker {
   std::map<std::string, std::string, std::less<>> failed_;  // import path -> error, of registered packages
   std::map<std::string, bool, std::less<>> inProgress_;
   PhaseTimes times_;
+  std::string readBuf_;  // source of the file being parsed
 };
 
 }  // namespace go::types
