@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* usageLine = "usage: gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]\n";
+constexpr const char* usageLine = "usage: gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n";
 
 bool isDirArg(std::string_view a) {
   return (!a.empty() && a[0] == '/') || go::build::IsLocalImport(a);
@@ -74,6 +74,7 @@ int gofrontCheck(const std::vector<std::string>& args) {
   std::string* ctxName = flags.String("ctx", defName, "build context GOOS-GOARCH[-cgo]");
   bool* dump = flags.Bool("dump", false, "print the objects and method sets of the named packages");
   bool* times = flags.Bool("times", false, "print the time of each phase to stderr");
+  bool* all = flags.Bool("std", false, "check every package of the standard library (the pattern std)");
   if (!flags.Parse(args).ok()) return 2;
   reserveHeap();
   go::types::ListContext ctx;
@@ -82,6 +83,7 @@ int gofrontCheck(const std::vector<std::string>& args) {
     return 2;
   }
   std::vector<std::string> targets = flags.Args();
+  if (*all) targets.push_back("std");
   if (targets.empty()) targets.push_back(".");
 
   // Directories are listed themselves: go list knows those in GOROOT and in
@@ -143,8 +145,8 @@ int gofrontCheck(const std::vector<std::string>& args) {
   // because the locator's file choice differs from the go command's.
   std::vector<go::types::ListedPackage> stdPkgs;
   if (!(named.size() == 1 && named.count("std") != 0 && dirs.empty())) {
-    auto all = go::types::GoList(ctx, {"std"});
-    if (all.ok()) stdPkgs = std::move(*all);
+    auto stdList = go::types::GoList(ctx, {"std"});
+    if (stdList.ok()) stdPkgs = std::move(*stdList);
   }
   double listSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 

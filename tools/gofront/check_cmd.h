@@ -5,10 +5,11 @@
 // (as the api tool asks for them); imports resolve through go list's
 // ImportMap of the importing package.
 //
-//   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]
+//   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]
 //
 // A DIR argument is an absolute path or one starting with "./" or "../" (or
-// "." or ".."); it need not lie in a module. Without arguments, ".".
+// "." or ".."); it need not lie in a module. -std adds the pattern std.
+// Without arguments, ".".
 // The context defaults to the environment's (GOOS, GOARCH, CGO_ENABLED).
 // Output: one line "file:line:col: message" per failing package, then the
 // line "N packages, E errors". -dump prints, before that line, every

@@ -1,7 +1,7 @@
 // gofront: a small driver of the Go front end, for tests and diagnosis.
 //   gofront parse [-comments] FILE...
 //   gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...
-//   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]
+//   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,7 +21,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: gofront parse [-comments] FILE...\n"
                "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
-               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [PKG|DIR ...]\n");
+               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n");
   return 2;
 }
 
