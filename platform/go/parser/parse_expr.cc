@@ -257,15 +257,7 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
   if (list) {
     auto args = popList<ast::Expr>(m);
     auto commas = popCommas(cm);
-    if (args.size() > 1) {
-      auto* ix = make<ast::IndexListExpr>();
-      ix->x = x;
-      ix->lbrack = lbrack;
-      ix->indices = args;
-      ix->commas = commas;
-      ix->rbrack = rbrack;
-      return ix;
-    }
+    if (args.size() > 1) return makeIndexExpr(x, lbrack, args, commas, rbrack);
   }
   auto* ix = make<ast::IndexExpr>();
   ix->x = x;

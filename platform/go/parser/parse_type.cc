@@ -71,21 +71,8 @@ ast::Expr* Parser::parseTypeName() {
   return sel;
 }
 
-ast::Expr* Parser::parseTypeInstance(ast::Expr* x) {
-  Pos lbrack = expect(Token::LBrack);
-  size_t m = mark();
-  size_t cm = commaMark();
-  ++exprLev_;
-  while (tok_ != Token::RBrack && tok_ != Token::Eof) {
-    push(parseType());
-    if (!atComma("type argument list", Token::RBrack)) break;
-    comma();
-  }
-  --exprLev_;
-  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
-  auto args = popList<ast::Expr>(m);
-  auto commas = popCommas(cm);
-  if (args.empty()) error(rbrack, "expected type argument list");
+ast::Expr* Parser::makeIndexExpr(ast::Expr* x, Pos lbrack, ast::List<ast::Expr> args, ast::Commas commas,
+                                 Pos rbrack) {
   if (args.size() == 1) {
     auto* ix = make<ast::IndexExpr>();
     ix->x = x;
@@ -101,6 +88,24 @@ ast::Expr* Parser::parseTypeInstance(ast::Expr* x) {
   ix->commas = commas;
   ix->rbrack = rbrack;
   return ix;
+}
+
+ast::Expr* Parser::parseTypeInstance(ast::Expr* x) {
+  Pos lbrack = expect(Token::LBrack);
+  size_t m = mark();
+  size_t cm = commaMark();
+  ++exprLev_;
+  while (tok_ != Token::RBrack && tok_ != Token::Eof) {
+    push(parseType());
+    if (!atComma("type argument list", Token::RBrack)) break;
+    comma();
+  }
+  --exprLev_;
+  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  auto args = popList<ast::Expr>(m);
+  auto commas = popCommas(cm);
+  if (args.empty()) error(rbrack, "expected type argument list");
+  return makeIndexExpr(x, lbrack, args, commas, rbrack);
 }
 
 // After '[' (and, when len is given, the length expression): the rest of an
@@ -177,21 +182,7 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
   for (ast::Expr* a : args) {
     if (ast::Is<ast::Ellipsis>(a)) error(ast::NodePos(a), "expected array length, found '...'");
   }
-  if (args.size() == 1) {
-    auto* ix = make<ast::IndexExpr>();
-    ix->x = name;
-    ix->lbrack = lbrack;
-    ix->index = args[0];
-    ix->rbrack = rbrack;
-    return ix;
-  }
-  auto* ix = make<ast::IndexListExpr>();
-  ix->x = name;
-  ix->lbrack = lbrack;
-  ix->indices = args;
-  ix->commas = commas;
-  ix->rbrack = rbrack;
-  return ix;
+  return makeIndexExpr(name, lbrack, args, commas, rbrack);
 }
 
 ast::Expr* Parser::parseStructType() {

@@ -114,6 +114,8 @@ class Parser {
   ast::Expr* tryTypeOrDots();  // also [...]T, for composite literals
   ast::Expr* parseType();
   ast::Expr* parseTypeName();
+  // x[args]: an IndexExpr for one argument, an IndexListExpr for several.
+  ast::Expr* makeIndexExpr(ast::Expr* x, Pos lbrack, ast::List<ast::Expr> args, ast::Commas commas, Pos rbrack);
   ast::Expr* parseTypeInstance(ast::Expr* x);
   ast::Expr* parseArrayType(Pos lbrack, ast::Expr* len);
   ast::Expr* parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray);
