@@ -79,7 +79,9 @@ func main() {
 	}
 
 	t0 := time.Now()
-	cmd := exec.Command("go", "list", "-e", "-deps", "-json", "std")
+	// The same run as gofront check's: the fields both programs read.
+	cmd := exec.Command("go", "list", "-e", "-deps",
+		"-json=ImportPath,Dir,Name,GoFiles,CgoFiles,Imports,ImportMap,DepOnly,Standard,Error", "std")
 	cmd.Env = append(os.Environ(), "GOOS="+goos, "GOARCH="+goarch, "CGO_ENABLED="+cgoEnv, "GOFLAGS=")
 	out, err := cmd.Output()
 	if err != nil {

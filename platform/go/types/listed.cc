@@ -24,6 +24,10 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
+// The fields read below; asking for no others spares go list work it would
+// do for them (staleness above all), and changes none of these.
+constexpr const char* listFields = "ImportPath,Dir,Name,GoFiles,CgoFiles,Imports,ImportMap,DepOnly,Standard,Error";
+
 double since(clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); }
 
 // s as one word of a POSIX shell command.
@@ -117,7 +121,7 @@ bool ParseListContext(std::string_view name, ListContext* ctx) {
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns) {
   if (!validName(ctx.goos) || !validName(ctx.goarch)) return base::Status::Error("bad build context");
   std::string cmd = "env GOOS=" + ctx.goos + " GOARCH=" + ctx.goarch + " CGO_ENABLED=" + (ctx.cgo ? "1" : "0") +
-                    " GOFLAGS= go list -e -deps -json --";
+                    " GOFLAGS= go list -e -deps -json=" + std::string(listFields) + " --";
   for (const std::string& p : patterns) cmd += " " + shellQuote(p);
   cmd += " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");

@@ -45,8 +45,9 @@ struct ListedPackage {
   std::string error;                             // the go command's error for it, if any
 };
 
-// Runs `go list -e -deps -json PATTERNS...` with GOOS, GOARCH and CGO_ENABLED
-// of ctx and GOFLAGS cleared; packages come dependencies first. An error when
+// Runs `go list -e -deps -json PATTERNS...` (asking for the fields above
+// only) with GOOS, GOARCH and CGO_ENABLED of ctx and GOFLAGS cleared;
+// packages come dependencies first. An error when
 // the command cannot run or prints no listing.
 // REQUIRES: patterns is not empty.
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns);
