@@ -66,11 +66,12 @@ std::string string(const nlohmann::json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Reads the regular file path into buf (reused from file to file, so that
+// Reads the regular file name of the directory open as dirFd (path names
+// it in errors; it is opened itself when dirFd is negative) into buf (reused from file to file, so that
 // reading many files allocates and touches memory once), bounded by the size
 // the file had when opened.
-base::Status readFile(const std::string& path, std::string& buf, size_t* len) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+base::Status readFile(int dirFd, const std::string& name, const std::string& path, std::string& buf, size_t* len) {
+  int fd = dirFd >= 0 ? openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return base::Status::Error("open " + path + ": " + std::strerror(errno));
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -226,10 +227,19 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
 
   auto tp = clock::now();
   std::vector<ast::File*> files;
+  // Files are opened relative to their directory, which spares the system
+  // walking the whole path for each.
+  struct Dir {
+    int fd;
+    ~Dir() {
+      if (fd >= 0) close(fd);
+    }
+  } dir{open(l.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   for (const std::string& name : names) {
     std::string path = l.dir + "/" + name;
     size_t len = 0;
-    if (base::Status st = readFile(path, readBuf_, &len); !st.ok()) {
+    bool plain = name.find('/') == std::string::npos;
+    if (base::Status st = readFile(plain ? dir.fd : -1, name, path, readBuf_, &len); !st.ok()) {
       times_.parse += since(tp);
       res.error = st.message();
       return res;
