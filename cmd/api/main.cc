@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cmd/api/compare.h"
 #include "cmd/api/context.h"
 #include "cmd/api/features.h"
+#include "cmd/api/forked.h"
 #include "cmd/api/listing.h"
 #include "cmd/api/merge.h"
 #include "cmd/api/walker.h"
@@ -126,22 +128,39 @@ int run(int argc, char** argv) {
   }
 
   const std::vector<std::string> positional = flags.Args();
-  featureContexts merged;
-  for (size_t i = 0; i < walkers.size(); ++i) {
-    Walker& w = *walkers[i];
-    const std::vector<std::string>& names = positional.empty() ? w.stdPackages() : positional;
-    for (const std::string& name : names) {
-      base::Result<go::types::Package*> pkg = w.Import(name);
-      if (!pkg.ok()) {
-        if (go::build::IsNoGoError(pkg.status())) continue;
-        fail(pkg.status());
-      }
-      base::Status s = exportPackage(w, *pkg);
-      if (!s.ok()) fail(s);
-    }
-    addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
+  std::vector<std::string> features;
+  aliasMap aliases;
+  // Worker processes, one per group of contexts that may share packages;
+  // with -v the traces keep their order by running here alone.
+  std::optional<forkedResult> forked;
+  if (!verboseFlag && contexts.size() > 1) {
+    forked = runForked(contexts, walkers, positional, !checkFile.empty(), usableProcessors());
   }
-  std::vector<std::string> features = mergeFeatures(merged, contexts.size());
+  if (forked) {
+    features = std::move(forked->features);
+    aliases = std::move(forked->aliases);
+  } else {
+    featureContexts merged;
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      Walker& w = *walkers[i];
+      const std::vector<std::string>& names = positional.empty() ? w.stdPackages() : positional;
+      for (const std::string& name : names) {
+        base::Result<go::types::Package*> pkg = w.Import(name);
+        if (!pkg.ok()) {
+          if (go::build::IsNoGoError(pkg.status())) continue;
+          fail(pkg.status());
+        }
+        base::Status s = exportPackage(w, *pkg);
+        if (!s.ok()) fail(s);
+      }
+      addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
+    }
+    features = mergeFeatures(merged, contexts.size());
+    if (!checkFile.empty()) {
+      // Recorded features may name a type through an alias of its old home.
+      for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
+    }
+  }
 
   std::string out;
   if (checkFile.empty()) {
@@ -160,9 +179,6 @@ int run(int argc, char** argv) {
   if (!optional.ok()) fail(optional.status());
   base::Result<std::vector<std::string>> exception = fileFeatures(exceptFile);
   if (!exception.ok()) fail(exception.status());
-  // Recorded features may name a type through an alias of its old home.
-  aliasMap aliases;
-  for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
   resolveAliases(*required, aliases);
   resolveAliases(*optional, aliases);
   resolveAliases(*exception, aliases);

@@ -32,6 +32,7 @@ struct importState {
   std::unordered_map<std::string, go::ast::File*> parsedFileCache;
   std::unordered_map<std::string, std::vector<std::string>> pkgTags;
   std::unordered_map<std::string, types::Package*> pkgCache;
+  std::vector<pkgTagsRecord> pkgTagsLog;
 };
 
 importState& state() {
@@ -45,17 +46,6 @@ types::Package* importing() {
   return &marker;
 }
 
-go::build::Context locatorContext(const BuildContext* ctx) {
-  go::build::Context c;
-  if (ctx == nullptr) return go::build::DefaultContext();
-  c.goos = ctx->goos;
-  c.goarch = ctx->goarch;
-  c.cgoEnabled = ctx->cgoEnabled;
-  if (!ctx->compiler.empty()) c.compiler = ctx->compiler;
-  c.buildTags = ctx->buildTags;
-  c.releaseTags = ctx->releaseTags;
-  return c;
-}
 
 // strerror's text in the lower-case form Go's messages use.
 std::string errnoText(int err) {
@@ -143,6 +133,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   if (st.pkgTags.find(dir) == st.pkgTags.end()) {
     key = tagKey(dir, context, bp.allTags);
     st.pkgTags.emplace(dir, bp.allTags);
+    st.pkgTagsLog.push_back(pkgTagsRecord{dir, context, bp.allTags});
   }
 
   std::vector<std::string> names = bp.goFiles;
@@ -236,6 +227,29 @@ base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view fi
   st.parsedFileCache.emplace(std::move(path), *f);
   return *f;
 }
+
+go::build::Context locatorContext(const BuildContext* ctx) {
+  go::build::Context c;
+  if (ctx == nullptr) return go::build::DefaultContext();
+  c.goos = ctx->goos;
+  c.goarch = ctx->goarch;
+  c.cgoEnabled = ctx->cgoEnabled;
+  if (!ctx->compiler.empty()) c.compiler = ctx->compiler;
+  c.buildTags = ctx->buildTags;
+  c.releaseTags = ctx->releaseTags;
+  return c;
+}
+
+void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags) {
+  state().pkgTags.emplace(dir, tags);
+}
+
+void clearPkgTags() {
+  state().pkgTags.clear();
+  state().pkgTagsLog.clear();
+}
+
+const std::vector<pkgTagsRecord>& pkgTagsRecords() { return state().pkgTagsLog; }
 
 types::Type* newPointer(types::Type* t) { return state().typeArena.New<types::Pointer>(t); }
 
