@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sys/resource.h>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -109,6 +112,7 @@ bool writeAll(int fd, std::string_view data) {
       }
     }
   }
+  if (getenv("API_T")) { struct rusage ru; getrusage(RUSAGE_SELF, &ru); fprintf(stderr, "W cpu %.3f\n", ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6); }
   std::sort(pairs.begin(), pairs.end());
 
   // Distinct features, each with its contexts (ascending).
@@ -306,6 +310,7 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
   }
   if (!ok) return std::nullopt;
 
+  if (getenv("API_T")) fprintf(stderr, "workers done\n");
   // Decode every report.
   const uint32_t numContexts = static_cast<uint32_t>(contexts.size());
   std::vector<std::vector<entry>> lists(maps.size());
@@ -420,11 +425,16 @@ std::optional<forkedResult> runForked(const std::vector<BuildContext>& contexts,
                                       std::vector<std::unique_ptr<Walker>>& walkers,
                                       const std::vector<std::string>& names, bool wantAliases,
                                       int maxWorkers) {
-  if (!presetTags(walkers, names, maxWorkers)) {
+  auto T0 = std::chrono::steady_clock::now();
+  auto DBG = [&](const char* what) { if (getenv("API_T")) fprintf(stderr, "T %s %.3f\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count()); };
+  bool pre = presetTags(walkers, names, maxWorkers);
+  DBG("preset");
+  if (!pre) {
     clearPkgTags();
     return std::nullopt;
   }
   std::optional<forkedResult> r = merge(contexts, walkers, names, wantAliases, maxWorkers);
+  DBG("merge");
   // The sequential run that follows a failure records the tags itself.
   if (!r) clearPkgTags();
   return r;

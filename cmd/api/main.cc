@@ -100,6 +100,9 @@ int run(int argc, char** argv) {
     base::Status s = setContexts(forceCtx, contexts);
     if (!s.ok()) fail(s);
   }
+  // The source tree does not change during a run: every context scans the
+  // same files, so their heads are read once.
+  go::build::RememberFileHeads();
   const std::string compiler = go::build::DefaultContext().compiler;
   for (BuildContext& c : contexts) c.compiler = compiler;
 
