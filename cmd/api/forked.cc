@@ -12,6 +12,7 @@
 #include <atomic>
 #include <deque>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 #include <cerrno>
 #include <cstdint>
@@ -178,75 +179,18 @@ std::vector<std::vector<uint32_t>> assign(const std::vector<std::vector<uint32_t
   return out;
 }
 
-// The directories a context imports and the tags each one's scan reports, in
-// the order of a breadth-first walk from names over the files' imports (which
-// the type checker imports, every one). Fails on anything but a package
-// without buildable files, which records nothing.
-struct scanned {
-  bool ok = true;
-  std::vector<std::pair<std::string, std::vector<std::string>>> dirs;
-};
-
-scanned closure(const Walker& w, const std::vector<std::string>& names) {
-  scanned out;
-  go::build::Context ctx = locatorContext(w.context);
-  std::unordered_set<std::string> seenNames{"unsafe"}, seenDirs;
-  std::deque<std::pair<std::string, std::string>> queue;  // path, from dir
-  for (const std::string& n : names) queue.emplace_back(n, "");
-  while (!queue.empty()) {
-    auto [path, from] = std::move(queue.front());
-    queue.pop_front();
-    std::string name = path;
-    if (w.listing) {
-      if (auto m = w.listing->importMap.find(from); m != w.listing->importMap.end()) {
-        if (auto to = m->second.find(name); to != m->second.end()) name = to->second;
-      }
-    }
-    if (!seenNames.insert(name).second) continue;
-    std::string dir;
-    if (w.listing) {
-      if (auto d = w.listing->importDir.find(name); d != w.listing->importDir.end()) dir = d->second;
-    }
-    if (dir.empty()) dir = w.root + "/" + name;
-    struct stat info;
-    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      out.ok = false;
-      return out;
-    }
-    go::build::Package bp;
-    base::Status scan = go::build::ImportDir(ctx, dir, 0, &bp);
-    if (go::build::IsNoGoError(scan)) continue;
-    if (!scan.ok()) {
-      out.ok = false;
-      return out;
-    }
-    if (seenDirs.insert(dir).second) out.dirs.emplace_back(dir, std::move(bp.allTags));
-    for (const std::string& imp : bp.imports) {
-      if (imp != "C") queue.emplace_back(imp, dir);
-    }
-  }
-  return out;
-}
-
 // Presets the tags of every directory as the first context (in list order)
 // that scans it records them. False when some context cannot be walked.
-bool presetTags(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<std::string>& names,
-                int threads) {
-  std::vector<scanned> results(walkers.size());
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < walkers.size();) {
-      results[i] = closure(*walkers[i], names.empty() ? walkers[i]->stdPackages() : names);
-    }
-  };
-  std::vector<std::thread> pool;
-  size_t n = std::min(walkers.size(), static_cast<size_t>(std::max(threads, 1)));
-  for (size_t t = 1; t < n; ++t) pool.emplace_back(run);
-  run();
-  for (std::thread& t : pool) t.join();
-  for (const scanned& r : results) {
+bool presetTags(std::vector<std::unique_ptr<Walker>>& walkers, std::vector<contextScan>& results) {
+  if (results.size() != walkers.size()) return false;
+  for (const contextScan& r : results) {
     if (!r.ok) return false;
-    for (const auto& [dir, tags] : r.dirs) presetPkgTags(dir, tags);
+  }
+  for (size_t i = 0; i < results.size(); ++i) {
+    for (const auto& [dir, tags] : results[i].dirs) presetPkgTags(dir, tags);
+    for (auto& [dir, st, pkg] : results[i].scans) {
+      rememberScan(walkers[i]->context, dir, std::move(st), std::move(pkg));
+    }
   }
   return true;
 }
@@ -424,10 +368,10 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
 std::optional<forkedResult> runForked(const std::vector<BuildContext>& contexts,
                                       std::vector<std::unique_ptr<Walker>>& walkers,
                                       const std::vector<std::string>& names, bool wantAliases,
-                                      int maxWorkers) {
+                                      int maxWorkers, std::vector<contextScan>& scans) {
   auto T0 = std::chrono::steady_clock::now();
   auto DBG = [&](const char* what) { if (getenv("API_T")) fprintf(stderr, "T %s %.3f\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count()); };
-  bool pre = presetTags(walkers, names, maxWorkers);
+  bool pre = presetTags(walkers, scans);
   DBG("preset");
   if (!pre) {
     clearPkgTags();
@@ -438,6 +382,52 @@ std::optional<forkedResult> runForked(const std::vector<BuildContext>& contexts,
   // The sequential run that follows a failure records the tags itself.
   if (!r) clearPkgTags();
   return r;
+}
+
+contextScan scanContext(const Walker& w, const std::vector<std::string>& names) {
+  contextScan out;
+  out.ok = true;
+  go::build::Context ctx = locatorContext(w.context);
+  std::unordered_set<std::string> seenNames{"unsafe"}, seenDirs;
+  std::deque<std::pair<std::string, std::string>> queue;  // path, from dir
+  for (const std::string& n : names) queue.emplace_back(n, "");
+  while (!queue.empty()) {
+    auto [path, from] = std::move(queue.front());
+    queue.pop_front();
+    std::string name = path;
+    if (w.listing) {
+      if (auto m = w.listing->importMap.find(from); m != w.listing->importMap.end()) {
+        if (auto to = m->second.find(name); to != m->second.end()) name = to->second;
+      }
+    }
+    if (!seenNames.insert(name).second) continue;
+    std::string dir;
+    if (w.listing) {
+      if (auto d = w.listing->importDir.find(name); d != w.listing->importDir.end()) dir = d->second;
+    }
+    if (dir.empty()) dir = w.root + "/" + name;
+    struct stat info;
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      out.ok = false;
+      return out;
+    }
+    go::build::Package bp;
+    base::Status scan = go::build::ImportDir(ctx, dir, 0, &bp);
+    if (go::build::IsNoGoError(scan)) {
+      out.scans.emplace_back(dir, std::move(scan), std::move(bp));
+      continue;
+    }
+    if (!scan.ok()) {
+      out.ok = false;
+      return out;
+    }
+    if (seenDirs.insert(dir).second) out.dirs.emplace_back(dir, bp.allTags);
+    for (const std::string& imp : bp.imports) {
+      if (imp != "C") queue.emplace_back(imp, dir);
+    }
+    out.scans.emplace_back(dir, std::move(scan), std::move(bp));
+  }
+  return out;
 }
 
 }  // namespace api

@@ -17,11 +17,14 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cmd/api/aliases.h"
 #include "cmd/api/context.h"
 #include "cmd/api/walker.h"
+#include "platform/go/build/locator.h"
 
 namespace api {
 
@@ -30,11 +33,28 @@ struct forkedResult {
   aliasMap aliases;                   // filled only when asked for
 };
 
+// The directories a context imports, found ahead of the import phase with
+// the package locator alone: a breadth-first walk from the packages named
+// over the imports of their files (every one of which the type checker
+// imports), each directory with the tags its scan reports, and every scan
+// made. ok is false when the walk met anything but a package without
+// buildable files (the import phase proper then reports it).
+struct contextScan {
+  bool ok = false;
+  std::vector<std::pair<std::string, std::vector<std::string>>> dirs;
+  std::vector<std::tuple<std::string, base::Status, go::build::Package>> scans;
+};
+
+// The walk for w (which has its listing) from names. Safe to run for
+// several walkers at once.
+contextScan scanContext(const Walker& w, const std::vector<std::string>& names);
+
 // Runs the phase for every walker on at most maxWorkers processes. names:
-// the packages of every walker, or empty for each walker's std list.
+// the packages of every walker, or empty for each walker's std list. scans:
+// scanContext of each walker, in list order (consumed).
 std::optional<forkedResult> runForked(const std::vector<BuildContext>& contexts,
                                       std::vector<std::unique_ptr<Walker>>& walkers,
                                       const std::vector<std::string>& names, bool wantAliases,
-                                      int maxWorkers);
+                                      int maxWorkers, std::vector<contextScan>& scans);
 
 }  // namespace api

@@ -2,6 +2,7 @@
 // contexts, merges the contexts, and prints the features or compares them with
 // recorded API files.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -64,6 +65,8 @@ void writeBuffered(const std::string& text) {
   }
 }
 
+static auto T0 = std::chrono::steady_clock::now();
+static void DBGT(const char* what) { if (getenv("API_T")) fprintf(stderr, "M %s %.3f\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count()); }
 int run(int argc, char** argv) {
   base::FlagSet flags(argc > 0 ? argv[0] : "api", base::ErrorHandling::ExitOnError);
   std::string checkFile, exceptFile, nextFile, forceCtx;
@@ -111,6 +114,11 @@ int run(int argc, char** argv) {
   const std::string root = installRoot() + "/src";
   std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
   std::vector<base::Status> failures(contexts.size());
+  const std::vector<std::string> positional = flags.Args();
+  // Worker processes, one per group of contexts that may share packages;
+  // with -v the traces keep their order by running here alone.
+  const bool useWorkers = !verboseFlag && contexts.size() > 1;
+  std::vector<contextScan> scans(contexts.size());
   {
     std::vector<std::thread> tasks;
     tasks.reserve(contexts.size());
@@ -119,6 +127,10 @@ int run(int argc, char** argv) {
         base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root);
         if (w.ok()) {
           walkers[i] = std::move(w).value();
+          if (useWorkers) {
+            scans[i] = scanContext(*walkers[i],
+                                   positional.empty() ? walkers[i]->stdPackages() : positional);
+          }
         } else {
           failures[i] = w.status();
         }
@@ -130,14 +142,12 @@ int run(int argc, char** argv) {
     if (!s.ok()) fail(s);
   }
 
-  const std::vector<std::string> positional = flags.Args();
+  DBGT("listed");
   std::vector<std::string> features;
   aliasMap aliases;
-  // Worker processes, one per group of contexts that may share packages;
-  // with -v the traces keep their order by running here alone.
   std::optional<forkedResult> forked;
-  if (!verboseFlag && contexts.size() > 1) {
-    forked = runForked(contexts, walkers, positional, !checkFile.empty(), usableProcessors());
+  if (useWorkers) {
+    forked = runForked(contexts, walkers, positional, !checkFile.empty(), usableProcessors(), scans);
   }
   if (forked) {
     features = std::move(forked->features);
@@ -165,6 +175,7 @@ int run(int argc, char** argv) {
     }
   }
 
+  DBGT("merged");
   std::string out;
   if (checkFile.empty()) {
     std::sort(features.begin(), features.end());
@@ -172,7 +183,9 @@ int run(int argc, char** argv) {
       out += f;
       out += '\n';
     }
+    DBGT("sorted");
     writeBuffered(out);
+    DBGT("written");
     return 0;
   }
 

@@ -33,7 +33,16 @@ struct importState {
   std::unordered_map<std::string, std::vector<std::string>> pkgTags;
   std::unordered_map<std::string, types::Package*> pkgCache;
   std::vector<pkgTagsRecord> pkgTagsLog;
+  // Context and directory -> the locator's scan, made ahead of time.
+  std::unordered_map<std::string, std::pair<base::Status, go::build::Package>> scans;
 };
+
+std::string scanKey(const BuildContext* ctx, std::string_view dir) {
+  std::string key = std::to_string(reinterpret_cast<uintptr_t>(ctx));
+  key += ':';
+  key += dir;
+  return key;
+}
 
 importState& state() {
   static importState* s = new importState;
@@ -124,7 +133,14 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   }
 
   go::build::Package bp;
-  base::Status scan = go::build::ImportDir(locatorContext(context), dir, 0, &bp);
+  base::Status scan;
+  if (auto known = st.scans.find(scanKey(context, dir)); known != st.scans.end()) {
+    scan = known->second.first;
+    bp = std::move(known->second.second);
+    st.scans.erase(known);
+  } else {
+    scan = go::build::ImportDir(locatorContext(context), dir, 0, &bp);
+  }
   if (go::build::IsNoGoError(scan)) return scan;
   if (!scan.ok()) {
     return fatal("pkg " + base::Quote(name) + ", dir " + base::Quote(dir) +
@@ -244,7 +260,13 @@ void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags)
   state().pkgTags.emplace(dir, tags);
 }
 
+void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
+                  go::build::Package pkg) {
+  state().scans.emplace(scanKey(ctx, dir), std::make_pair(std::move(status), std::move(pkg)));
+}
+
 void clearPkgTags() {
+  state().scans.clear();
   state().pkgTags.clear();
   state().pkgTagsLog.clear();
 }

@@ -31,6 +31,7 @@
 #include "platform/base/status.h"
 #include "platform/go/ast/ast.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/locator.h"
 #include "platform/go/types/package.h"
 #include "platform/go/types/type.h"
 
@@ -103,8 +104,14 @@ const std::vector<pkgTagsRecord>& pkgTagsRecords();
 // record: for a caller that knows which scan would have recorded them first.
 void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags);
 
-// Forgets every directory's recorded tags (preset or not).
+// Forgets every directory's recorded tags (preset or not) and every
+// remembered scan.
 void clearPkgTags();
+
+// Remembers the package locator's scan of dir for ctx (its result and error),
+// which ImportFrom then uses instead of scanning dir again for ctx.
+void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
+                  go::build::Package pkg);
 
 // The package locator's context for ctx (its plain default when null).
 go::build::Context locatorContext(const BuildContext* ctx);
