@@ -28,6 +28,7 @@
 #include "platform/go/build/locator.h"
 
 namespace api {
+extern double parseSeconds;
 namespace {
 
 // Exit status of a worker whose contexts did not all succeed.
@@ -113,7 +114,7 @@ bool writeAll(int fd, std::string_view data) {
       }
     }
   }
-  if (getenv("API_T")) { struct rusage ru; getrusage(RUSAGE_SELF, &ru); fprintf(stderr, "W cpu %.3f\n", ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6); }
+  if (getenv("API_T")) { struct rusage ru; getrusage(RUSAGE_SELF, &ru); fprintf(stderr, "W parse %.3f cpu %.3f\n", parseSeconds, ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6); }
   std::sort(pairs.begin(), pairs.end());
 
   // Distinct features, each with its contexts (ascending).
@@ -214,6 +215,8 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
                                   std::vector<std::unique_ptr<Walker>>& walkers,
                                   const std::vector<std::string>& names, bool wantAliases,
                                   int maxWorkers) {
+  auto T1 = std::chrono::steady_clock::now();
+  auto DBGW = [&] { if (getenv("API_T")) fprintf(stderr, "workers %.3f ", std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count()); };
   std::vector<std::vector<uint32_t>> plan = assign(groupContexts(contexts), maxWorkers);
   std::vector<int> fds;
   std::vector<pid_t> pids;
@@ -254,7 +257,7 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
   }
   if (!ok) return std::nullopt;
 
-  if (getenv("API_T")) fprintf(stderr, "workers done\n");
+  DBGW();
   // Decode every report.
   const uint32_t numContexts = static_cast<uint32_t>(contexts.size());
   std::vector<std::vector<entry>> lists(maps.size());
@@ -428,6 +431,15 @@ contextScan scanContext(const Walker& w, const std::vector<std::string>& names) 
     out.scans.emplace_back(dir, std::move(scan), std::move(bp));
   }
   return out;
+}
+
+void parseAhead(const contextScan& scan) {
+  if (!scan.ok) return;
+  for (const auto& [dir, status, pkg] : scan.scans) {
+    if (!status.ok()) continue;
+    for (const std::string& f : pkg.goFiles) (void)parseFile(dir, f);
+    for (const std::string& f : pkg.cgoFiles) (void)parseFile(dir, f);
+  }
 }
 
 }  // namespace api

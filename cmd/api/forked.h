@@ -49,6 +49,11 @@ struct contextScan {
 // several walkers at once.
 contextScan scanContext(const Walker& w, const std::vector<std::string>& names);
 
+// Parses (into the process-wide cache) the files of every package the scan
+// found, in each package's file order. Parse errors are left for the import
+// phase to find. Main thread only.
+void parseAhead(const contextScan& scan);
+
 // Runs the phase for every walker on at most maxWorkers processes. names:
 // the packages of every walker, or empty for each walker's std list. scans:
 // scanContext of each walker, in list order (consumed).

@@ -136,7 +136,12 @@ int run(int argc, char** argv) {
         }
       });
     }
-    for (std::thread& t : tasks) t.join();
+    // While later listings run, parse the files each finished context will
+    // check, once for all the workers.
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      tasks[i].join();
+      if (useWorkers && failures[i].ok()) parseAhead(scans[i]);
+    }
   }
   for (const base::Status& s : failures) {
     if (!s.ok()) fail(s);
@@ -207,4 +212,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace api
 
-int main(int argc, char** argv) { return api::run(argc, argv); }
+int main(int argc, char** argv) {
+  return api::run(argc, argv);
+}
