@@ -1,5 +1,6 @@
 #include "cmd/api/forked.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,8 +88,12 @@ bool writeAll(int fd, std::string_view data) {
 [[noreturn]] void work(const std::vector<BuildContext>& contexts,
                        std::vector<std::unique_ptr<Walker>>& walkers,
                        const std::vector<std::string>& names, bool wantAliases,
-                       const std::vector<uint32_t>& ctx, int fd) {
-  std::vector<std::pair<std::string, uint32_t>> pairs;
+                       const std::vector<uint32_t>& ctx, int fd, int doneFd) {
+  // Distinct features (viewing the walkers' sets, which stay alive) with the
+  // contexts that emitted each, in the order met.
+  std::unordered_map<std::string_view, uint32_t> slot;
+  std::vector<std::string_view> keys;
+  std::vector<std::vector<uint32_t>> emittedIn;
   std::string out;
   std::string aliasPart;
   for (uint32_t i : ctx) {
@@ -102,7 +107,15 @@ bool writeAll(int fd, std::string_view data) {
       }
       if (!exportPackage(w, *pkg).ok()) ::_exit(workerFailed);
     }
-    for (std::string& f : w.TakeFeatures()) pairs.emplace_back(std::move(f), i);
+    slot.reserve(slot.size() + w.features.size());
+    for (const std::string& f : w.features) {
+      auto [it, fresh] = slot.emplace(f, static_cast<uint32_t>(keys.size()));
+      if (fresh) {
+        keys.push_back(f);
+        emittedIn.emplace_back();
+      }
+      emittedIn[it->second].push_back(i);
+    }
     if (wantAliases) {
       aliasMap m;
       collectAliases(w, m);
@@ -115,21 +128,15 @@ bool writeAll(int fd, std::string_view data) {
     }
   }
   if (getenv("API_T")) { struct rusage ru; getrusage(RUSAGE_SELF, &ru); fprintf(stderr, "W parse %.3f cpu %.3f\n", parseSeconds, ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6); }
-  std::sort(pairs.begin(), pairs.end());
-
-  // Distinct features, each with its contexts (ascending).
-  size_t distinct = 0;
-  for (size_t k = 0; k < pairs.size(); ++k) {
-    if (k == 0 || pairs[k].first != pairs[k - 1].first) ++distinct;
-  }
-  putU32(out, static_cast<uint32_t>(distinct));
-  for (size_t k = 0; k < pairs.size();) {
-    size_t e = k;
-    while (e < pairs.size() && pairs[e].first == pairs[k].first) ++e;
-    putStr(out, pairs[k].first);
-    putU32(out, static_cast<uint32_t>(e - k));
-    for (size_t m = k; m < e; ++m) putU32(out, pairs[m].second);
-    k = e;
+  std::vector<uint32_t> order(keys.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  out.reserve(keys.size() * 80);
+  putU32(out, static_cast<uint32_t>(keys.size()));
+  for (uint32_t k : order) {
+    putStr(out, keys[k]);
+    putU32(out, static_cast<uint32_t>(emittedIn[k].size()));
+    for (uint32_t c : emittedIn[k]) putU32(out, c);
   }
   putU32(out, wantAliases ? static_cast<uint32_t>(ctx.size()) : 0);
   out += aliasPart;
@@ -141,7 +148,11 @@ bool writeAll(int fd, std::string_view data) {
     putU32(out, static_cast<uint32_t>(r.tags.size()));
     for (const std::string& t : r.tags) putStr(out, t);
   }
-  ::_exit(writeAll(fd, out) ? 0 : workerFailed);
+  if (!writeAll(fd, out)) ::_exit(workerFailed);
+  // The parent may go on while this process is torn down.
+  char done = 1;
+  if (!writeAll(doneFd, std::string_view(&done, 1))) ::_exit(workerFailed);
+  ::_exit(0);
 }
 
 // Contexts sharing GOOS and GOARCH (in either role), ascending, by group in
@@ -196,6 +207,21 @@ bool presetTags(std::vector<std::unique_ptr<Walker>>& walkers, std::vector<conte
   return true;
 }
 
+// The workers not yet waited for.
+std::vector<pid_t>& workerPids() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void reapWorkers() {
+  for (pid_t pid : workerPids()) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  workerPids().clear();
+}
+
 struct mapping {
   void* data = MAP_FAILED;
   size_t size = 0;
@@ -218,30 +244,41 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
   auto T1 = std::chrono::steady_clock::now();
   auto DBGW = [&] { if (getenv("API_T")) fprintf(stderr, "workers %.3f ", std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count()); };
   std::vector<std::vector<uint32_t>> plan = assign(groupContexts(contexts), maxWorkers);
-  std::vector<int> fds;
-  std::vector<pid_t> pids;
+  std::vector<int> fds, doneFds;
   bool ok = true;
   for (const std::vector<uint32_t>& ctx : plan) {
     int fd = ::memfd_create("api-worker", MFD_CLOEXEC);
-    if (fd < 0) {
+    int done[2];
+    if (fd < 0 || ::pipe2(done, O_CLOEXEC) != 0) {
+      if (fd >= 0) ::close(fd);
       ok = false;
       break;
     }
     pid_t pid = ::fork();
     if (pid < 0) {
       ::close(fd);
+      ::close(done[0]);
+      ::close(done[1]);
       ok = false;
       break;
     }
-    if (pid == 0) work(contexts, walkers, names, wantAliases, ctx, fd);
-    fds.push_back(fd);
-    pids.push_back(pid);
-  }
-  for (pid_t pid : pids) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (pid == 0) {
+      ::close(done[0]);
+      work(contexts, walkers, names, wantAliases, ctx, fd, done[1]);
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+    ::close(done[1]);
+    fds.push_back(fd);
+    doneFds.push_back(done[0]);
+    workerPids().push_back(pid);
+  }
+  // A worker that ends without saying it is done has failed.
+  for (int d : doneFds) {
+    char c = 0;
+    ssize_t n;
+    while ((n = ::read(d, &c, 1)) < 0 && errno == EINTR) {
+    }
+    if (n != 1) ok = false;
+    ::close(d);
   }
   std::vector<mapping> maps(fds.size());
   for (size_t w = 0; w < fds.size(); ++w) {
@@ -381,6 +418,7 @@ std::optional<forkedResult> runForked(const std::vector<BuildContext>& contexts,
     return std::nullopt;
   }
   std::optional<forkedResult> r = merge(contexts, walkers, names, wantAliases, maxWorkers);
+  reapWorkers();
   DBG("merge");
   // The sequential run that follows a failure records the tags itself.
   if (!r) clearPkgTags();
