@@ -7,21 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <sys/resource.h>
-#include <atomic>
-#include <deque>
-#include <thread>
-#include <tuple>
-#include <unordered_set>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <queue>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "cmd/api/features.h"
@@ -29,7 +24,6 @@
 #include "platform/go/build/locator.h"
 
 namespace api {
-extern double parseSeconds;
 namespace {
 
 // Exit status of a worker whose contexts did not all succeed.
@@ -127,7 +121,6 @@ bool writeAll(int fd, std::string_view data) {
       }
     }
   }
-  if (getenv("API_T")) { struct rusage ru; getrusage(RUSAGE_SELF, &ru); fprintf(stderr, "W parse %.3f cpu %.3f\n", parseSeconds, ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6); }
   std::vector<uint32_t> order(keys.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
@@ -172,7 +165,8 @@ std::vector<std::vector<uint32_t>> groupContexts(const std::vector<BuildContext>
 
 // Groups spread over at most n workers: the first context of a group checks
 // every package, the others mostly reuse them, so a group weighs about
-// 1 + (size-1)/3; each group goes to the least loaded worker, heaviest first.
+// 3 + (size-1) units; each group goes to the least loaded worker, heaviest
+// first.
 std::vector<std::vector<uint32_t>> assign(const std::vector<std::vector<uint32_t>>& groups, int n) {
   size_t workers = std::min(groups.size(), static_cast<size_t>(std::max(n, 1)));
   std::vector<size_t> order(groups.size());
@@ -241,8 +235,6 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
                                   std::vector<std::unique_ptr<Walker>>& walkers,
                                   const std::vector<std::string>& names, bool wantAliases,
                                   int maxWorkers) {
-  auto T1 = std::chrono::steady_clock::now();
-  auto DBGW = [&] { if (getenv("API_T")) fprintf(stderr, "workers %.3f ", std::chrono::duration<double>(std::chrono::steady_clock::now() - T1).count()); };
   std::vector<std::vector<uint32_t>> plan = assign(groupContexts(contexts), maxWorkers);
   std::vector<int> fds, doneFds;
   bool ok = true;
@@ -294,7 +286,6 @@ std::optional<forkedResult> merge(const std::vector<BuildContext>& contexts,
   }
   if (!ok) return std::nullopt;
 
-  DBGW();
   // Decode every report.
   const uint32_t numContexts = static_cast<uint32_t>(contexts.size());
   std::vector<std::vector<entry>> lists(maps.size());
@@ -409,17 +400,13 @@ std::optional<forkedResult> runForked(const std::vector<BuildContext>& contexts,
                                       std::vector<std::unique_ptr<Walker>>& walkers,
                                       const std::vector<std::string>& names, bool wantAliases,
                                       int maxWorkers, std::vector<contextScan>& scans) {
-  auto T0 = std::chrono::steady_clock::now();
-  auto DBG = [&](const char* what) { if (getenv("API_T")) fprintf(stderr, "T %s %.3f\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count()); };
   bool pre = presetTags(walkers, scans);
-  DBG("preset");
   if (!pre) {
     clearPkgTags();
     return std::nullopt;
   }
   std::optional<forkedResult> r = merge(contexts, walkers, names, wantAliases, maxWorkers);
   reapWorkers();
-  DBG("merge");
   // The sequential run that follows a failure records the tags itself.
   if (!r) clearPkgTags();
   return r;

@@ -2,7 +2,6 @@
 // contexts, merges the contexts, and prints the features or compares them with
 // recorded API files.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,8 +64,6 @@ void writeBuffered(const std::string& text) {
   }
 }
 
-static auto T0 = std::chrono::steady_clock::now();
-static void DBGT(const char* what) { if (getenv("API_T")) fprintf(stderr, "M %s %.3f\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count()); }
 int run(int argc, char** argv) {
   base::FlagSet flags(argc > 0 ? argv[0] : "api", base::ErrorHandling::ExitOnError);
   std::string checkFile, exceptFile, nextFile, forceCtx;
@@ -147,7 +144,6 @@ int run(int argc, char** argv) {
     if (!s.ok()) fail(s);
   }
 
-  DBGT("listed");
   std::vector<std::string> features;
   aliasMap aliases;
   std::optional<forkedResult> forked;
@@ -180,7 +176,6 @@ int run(int argc, char** argv) {
     }
   }
 
-  DBGT("merged");
   std::string out;
   if (checkFile.empty()) {
     std::sort(features.begin(), features.end());
@@ -188,9 +183,7 @@ int run(int argc, char** argv) {
       out += f;
       out += '\n';
     }
-    DBGT("sorted");
     writeBuffered(out);
-    DBGT("written");
     return 0;
   }
 

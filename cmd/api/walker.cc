@@ -18,9 +18,7 @@
 #include "platform/go/types/sizes.h"
 #include "platform/go/types/universe.h"
 
-#include <chrono>
 namespace api {
-extern double parseSeconds;
 namespace {
 
 namespace types = go::types;
@@ -240,9 +238,7 @@ base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view fi
   path += '/';
   path += file;
   if (auto it = st.parsedFileCache.find(path); it != st.parsedFileCache.end()) return it->second;
-  auto t0 = std::chrono::steady_clock::now();
   base::Result<go::ast::File*> f = go::parser::ParseFileFromDisk(st.fset, st.astArena, path, 0);
-  parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!f.ok()) return f.status();
   st.parsedFileCache.emplace(std::move(path), *f);
   return *f;
@@ -277,7 +273,6 @@ void clearPkgTags() {
 
 const std::vector<pkgTagsRecord>& pkgTagsRecords() { return state().pkgTagsLog; }
 
-double parseSeconds = 0;
 types::Type* newPointer(types::Type* t) { return state().typeArena.New<types::Pointer>(t); }
 
 }  // namespace api
