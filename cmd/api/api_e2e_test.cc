@@ -185,6 +185,58 @@ TEST(APIEndToEnd, OutputIsStableAndCarriesContextNames) {
   EXPECT_NE(a.out.find("pkg os, type FileInfo = fs.FileInfo\n"), std::string::npos);
 }
 
+// Several contexts run in worker processes; -v keeps the run in one process.
+// Both must print the same, also when some contexts share packages (cgo
+// twins), when a context is named twice, and with -c.
+TEST(APIEndToEnd, WorkersAgreeWithOneProcess) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"-contexts", "linux-amd64-cgo,linux-amd64,windows-386,darwin-amd64-cgo,netbsd-arm64", "os",
+       "net", "os/user", "path/filepath"},
+      {"-contexts", "linux-386,freebsd-arm-cgo,linux-386,openbsd-amd64", "os/exec", "syscall/js",
+       "errors"},
+      {"-contexts", "linux-amd64,windows-amd64", "-c", apiDir + "/go1.txt", "io/fs", "os"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    runResult workers = runAPI(args);
+    std::vector<std::string> verbose = args;
+    verbose.insert(verbose.begin(), "-v");
+    runResult one = runAPI(verbose);
+    EXPECT_EQ(workers.status, one.status) << args[1];
+    EXPECT_EQ(workers.out, one.out) << args[1];
+    EXPECT_FALSE(workers.out.empty()) << args[1];
+  }
+}
+
+// A failure in any context ends the run as it would in one process: the
+// first failing context in list order reports.
+TEST(APIEndToEnd, WorkerFailuresAsInOneProcess) {
+  struct row {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"-contexts", "linux-amd64,windows-386", "no/such/pkg"},
+       2,
+       "no source in tree for import \"no/such/pkg\" (from import no/such/pkg in ): stat " +
+           goroot + "/src/no/such/pkg: no such file or directory"},
+      {{"-contexts", "linux-amd64,js-wasm", "syscall/js", "syscall/js"},
+       1,
+       "cycle importing package \"syscall/js\""},
+  };
+  for (const row& r : rows) {
+    runResult res = runAPI(r.args);
+    EXPECT_EQ(res.status, r.status) << r.message << ": " << res.err;
+    EXPECT_EQ(res.out, "");
+    std::vector<std::string> err = lines(res.err);
+    ASSERT_GE(err.size(), 1u) << r.message;
+    EXPECT_TRUE(isLogLine(err[0], r.message)) << err[0];
+  }
+  runResult dup = runAPI({"-contexts", "windows-386,linux-amd64", "errors", "errors"});
+  EXPECT_EQ(dup.status, 2);
+  EXPECT_EQ(dup.err.rfind("duplicate feature inserted: pkg errors, ", 0), 0u) << dup.err;
+}
+
 TEST(APIEndToEnd, ContextNamedTwice) {
   runResult r = runAPI({"-contexts", "linux-amd64,linux-amd64", "errors"});
   ASSERT_EQ(r.status, 0) << r.err;

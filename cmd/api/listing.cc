@@ -31,16 +31,6 @@ const RE2& internalPkg() {
   return rx;
 }
 
-int usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int n = CPU_COUNT(&set);
-    if (n > 0) return n;
-  }
-  unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? static_cast<int>(n) : 1;
-}
 
 // Process-wide listing state: the cache by context name and the run tokens.
 struct listingState {
@@ -82,6 +72,17 @@ std::vector<std::string> dedupEnv(std::vector<std::string> env) {
 }
 
 }  // namespace
+
+int usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
 
 bool isStdPackage(std::string_view importPath) {
   if (importPath == "unsafe" || importPath.substr(0, 7) == "vendor/") return false;
@@ -129,8 +130,14 @@ std::vector<std::string> listEnv(const BuildContext* ctx) {
 base::Result<listImports> runListing(const BuildContext& ctx) {
   base::exec::Cmd cmd;
   cmd.path = goCmd();
-  cmd.args = {"list", "-e", "-deps", "-json", "std"};
-  cmd.env = dedupEnv(listEnv(&ctx));
+  // Only the three fields the decoder reads: the go command then skips the
+  // rest of its per-package work (staleness, build info). One thread per
+  // child: the listings run side by side, and a single-threaded go command
+  // spends far less CPU on its runtime for the same output.
+  cmd.args = {"list", "-e", "-deps", "-json=ImportPath,Dir,ImportMap", "std"};
+  std::vector<std::string> env = listEnv(&ctx);
+  env.push_back("GOMAXPROCS=1");
+  cmd.env = dedupEnv(std::move(env));
   std::string out;
   bool tooLarge = false;
   base::Status run = base::exec::RunJoined(cmd, [&](std::string_view chunk) {

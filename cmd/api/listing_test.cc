@@ -155,7 +155,7 @@ TEST(Listing, ChildSeesTheContext) {
   base::Result<listImports> list = runListing(ctxOf("netbsd", "arm64", false));
   ASSERT_TRUE(list.ok()) << list.status().message();
   EXPECT_EQ(list->stdPackages, (std::vector<std::string>{"netbsd-arm64-0"}));
-  EXPECT_EQ(list->importDir.at("netbsd-arm64-0"), "list -e -deps -json std");
+  EXPECT_EQ(list->importDir.at("netbsd-arm64-0"), "list -e -deps -json=ImportPath,Dir,ImportMap std");
 }
 
 TEST(Listing, CommandFailures) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cmd/api/compare.h"
 #include "cmd/api/context.h"
 #include "cmd/api/features.h"
+#include "cmd/api/forked.h"
 #include "cmd/api/listing.h"
 #include "cmd/api/merge.h"
 #include "cmd/api/walker.h"
@@ -98,6 +100,9 @@ int run(int argc, char** argv) {
     base::Status s = setContexts(forceCtx, contexts);
     if (!s.ok()) fail(s);
   }
+  // The source tree does not change during a run: every context scans the
+  // same files, so their heads are read once.
+  go::build::RememberFileHeads();
   const std::string compiler = go::build::DefaultContext().compiler;
   for (BuildContext& c : contexts) c.compiler = compiler;
 
@@ -106,6 +111,11 @@ int run(int argc, char** argv) {
   const std::string root = installRoot() + "/src";
   std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
   std::vector<base::Status> failures(contexts.size());
+  const std::vector<std::string> positional = flags.Args();
+  // Worker processes, one per group of contexts that may share packages;
+  // with -v the traces keep their order by running here alone.
+  const bool useWorkers = !verboseFlag && contexts.size() > 1;
+  std::vector<contextScan> scans(contexts.size());
   {
     std::vector<std::thread> tasks;
     tasks.reserve(contexts.size());
@@ -114,34 +124,57 @@ int run(int argc, char** argv) {
         base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root);
         if (w.ok()) {
           walkers[i] = std::move(w).value();
+          if (useWorkers) {
+            scans[i] = scanContext(*walkers[i],
+                                   positional.empty() ? walkers[i]->stdPackages() : positional);
+          }
         } else {
           failures[i] = w.status();
         }
       });
     }
-    for (std::thread& t : tasks) t.join();
+    // While later listings run, parse the files each finished context will
+    // check, once for all the workers.
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      tasks[i].join();
+      if (useWorkers && failures[i].ok()) parseAhead(scans[i]);
+    }
   }
   for (const base::Status& s : failures) {
     if (!s.ok()) fail(s);
   }
 
-  const std::vector<std::string> positional = flags.Args();
-  featureContexts merged;
-  for (size_t i = 0; i < walkers.size(); ++i) {
-    Walker& w = *walkers[i];
-    const std::vector<std::string>& names = positional.empty() ? w.stdPackages() : positional;
-    for (const std::string& name : names) {
-      base::Result<go::types::Package*> pkg = w.Import(name);
-      if (!pkg.ok()) {
-        if (go::build::IsNoGoError(pkg.status())) continue;
-        fail(pkg.status());
-      }
-      base::Status s = exportPackage(w, *pkg);
-      if (!s.ok()) fail(s);
-    }
-    addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
+  std::vector<std::string> features;
+  aliasMap aliases;
+  std::optional<forkedResult> forked;
+  if (useWorkers) {
+    forked = runForked(contexts, walkers, positional, !checkFile.empty(), usableProcessors(), scans);
   }
-  std::vector<std::string> features = mergeFeatures(merged, contexts.size());
+  if (forked) {
+    features = std::move(forked->features);
+    aliases = std::move(forked->aliases);
+  } else {
+    featureContexts merged;
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      Walker& w = *walkers[i];
+      const std::vector<std::string>& names = positional.empty() ? w.stdPackages() : positional;
+      for (const std::string& name : names) {
+        base::Result<go::types::Package*> pkg = w.Import(name);
+        if (!pkg.ok()) {
+          if (go::build::IsNoGoError(pkg.status())) continue;
+          fail(pkg.status());
+        }
+        base::Status s = exportPackage(w, *pkg);
+        if (!s.ok()) fail(s);
+      }
+      addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
+    }
+    features = mergeFeatures(merged, contexts.size());
+    if (!checkFile.empty()) {
+      // Recorded features may name a type through an alias of its old home.
+      for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
+    }
+  }
 
   std::string out;
   if (checkFile.empty()) {
@@ -160,9 +193,6 @@ int run(int argc, char** argv) {
   if (!optional.ok()) fail(optional.status());
   base::Result<std::vector<std::string>> exception = fileFeatures(exceptFile);
   if (!exception.ok()) fail(exception.status());
-  // Recorded features may name a type through an alias of its old home.
-  aliasMap aliases;
-  for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
   resolveAliases(*required, aliases);
   resolveAliases(*optional, aliases);
   resolveAliases(*exception, aliases);
@@ -175,4 +205,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace api
 
-int main(int argc, char** argv) { return api::run(argc, argv); }
+int main(int argc, char** argv) {
+  return api::run(argc, argv);
+}

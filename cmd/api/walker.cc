@@ -32,7 +32,17 @@ struct importState {
   std::unordered_map<std::string, go::ast::File*> parsedFileCache;
   std::unordered_map<std::string, std::vector<std::string>> pkgTags;
   std::unordered_map<std::string, types::Package*> pkgCache;
+  std::vector<pkgTagsRecord> pkgTagsLog;
+  // Context and directory -> the locator's scan, made ahead of time.
+  std::unordered_map<std::string, std::pair<base::Status, go::build::Package>> scans;
 };
+
+std::string scanKey(const BuildContext* ctx, std::string_view dir) {
+  std::string key = std::to_string(reinterpret_cast<uintptr_t>(ctx));
+  key += ':';
+  key += dir;
+  return key;
+}
 
 importState& state() {
   static importState* s = new importState;
@@ -45,17 +55,6 @@ types::Package* importing() {
   return &marker;
 }
 
-go::build::Context locatorContext(const BuildContext* ctx) {
-  go::build::Context c;
-  if (ctx == nullptr) return go::build::DefaultContext();
-  c.goos = ctx->goos;
-  c.goarch = ctx->goarch;
-  c.cgoEnabled = ctx->cgoEnabled;
-  if (!ctx->compiler.empty()) c.compiler = ctx->compiler;
-  c.buildTags = ctx->buildTags;
-  c.releaseTags = ctx->releaseTags;
-  return c;
-}
 
 // strerror's text in the lower-case form Go's messages use.
 std::string errnoText(int err) {
@@ -134,7 +133,14 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   }
 
   go::build::Package bp;
-  base::Status scan = go::build::ImportDir(locatorContext(context), dir, 0, &bp);
+  base::Status scan;
+  if (auto known = st.scans.find(scanKey(context, dir)); known != st.scans.end()) {
+    scan = known->second.first;
+    bp = std::move(known->second.second);
+    st.scans.erase(known);
+  } else {
+    scan = go::build::ImportDir(locatorContext(context), dir, 0, &bp);
+  }
   if (go::build::IsNoGoError(scan)) return scan;
   if (!scan.ok()) {
     return fatal("pkg " + base::Quote(name) + ", dir " + base::Quote(dir) +
@@ -143,6 +149,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   if (st.pkgTags.find(dir) == st.pkgTags.end()) {
     key = tagKey(dir, context, bp.allTags);
     st.pkgTags.emplace(dir, bp.allTags);
+    st.pkgTagsLog.push_back(pkgTagsRecord{dir, context, bp.allTags});
   }
 
   std::vector<std::string> names = bp.goFiles;
@@ -236,6 +243,35 @@ base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view fi
   st.parsedFileCache.emplace(std::move(path), *f);
   return *f;
 }
+
+go::build::Context locatorContext(const BuildContext* ctx) {
+  go::build::Context c;
+  if (ctx == nullptr) return go::build::DefaultContext();
+  c.goos = ctx->goos;
+  c.goarch = ctx->goarch;
+  c.cgoEnabled = ctx->cgoEnabled;
+  if (!ctx->compiler.empty()) c.compiler = ctx->compiler;
+  c.buildTags = ctx->buildTags;
+  c.releaseTags = ctx->releaseTags;
+  return c;
+}
+
+void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags) {
+  state().pkgTags.emplace(dir, tags);
+}
+
+void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
+                  go::build::Package pkg) {
+  state().scans.emplace(scanKey(ctx, dir), std::make_pair(std::move(status), std::move(pkg)));
+}
+
+void clearPkgTags() {
+  state().scans.clear();
+  state().pkgTags.clear();
+  state().pkgTagsLog.clear();
+}
+
+const std::vector<pkgTagsRecord>& pkgTagsRecords() { return state().pkgTagsLog; }
 
 types::Type* newPointer(types::Type* t) { return state().typeArena.New<types::Pointer>(t); }
 

@@ -30,6 +30,8 @@
 #include "cmd/api/listing.h"
 #include "platform/base/status.h"
 #include "platform/go/ast/ast.h"
+#include "platform/go/build/context.h"
+#include "platform/go/build/locator.h"
 #include "platform/go/types/package.h"
 #include "platform/go/types/type.h"
 
@@ -88,6 +90,31 @@ std::string tagKey(std::string_view dir, const BuildContext* ctx,
 // The parsed file dir/file (without comments), from the process-wide cache
 // when it was parsed before. Parse errors are not cached.
 base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view file);
+
+// The build tags recorded for a directory (pkgTags), in the order they were
+// recorded, each with the context whose scan recorded them.
+struct pkgTagsRecord {
+  std::string dir;
+  const BuildContext* context;
+  std::vector<std::string> tags;
+};
+const std::vector<pkgTagsRecord>& pkgTagsRecords();
+
+// Sets the recorded tags of dir (unless recorded already) without logging a
+// record: for a caller that knows which scan would have recorded them first.
+void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags);
+
+// Forgets every directory's recorded tags (preset or not) and every
+// remembered scan.
+void clearPkgTags();
+
+// Remembers the package locator's scan of dir for ctx (its result and error),
+// which ImportFrom then uses instead of scanning dir again for ctx.
+void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
+                  go::build::Package pkg);
+
+// The package locator's context for ctx (its plain default when null).
+go::build::Context locatorContext(const BuildContext* ctx);
 
 // A pointer type to t made in the process-wide type arena (for method sets of
 // *T).

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -114,7 +118,48 @@ bool isOtherSourceExt(std::string_view ext) {
 }
 
 // The regular files of dir (symbolic links followed), sorted by name.
-base::Status listFiles(const std::string& dir, std::vector<std::string>* names) {
+// The remembered file lists and heads (RememberFileHeads).
+template <typename T>
+struct remembered {
+  base::Status status;
+  T value;
+};
+struct headCache {
+  std::atomic<bool> on{false};
+  std::shared_mutex mu;
+  std::unordered_map<std::string, remembered<std::vector<std::string>>> dirs;
+  std::unordered_map<std::string, remembered<GoHeader>> goHeads;
+  std::unordered_map<std::string, remembered<ConstraintLines>> lines;
+  auto& of(std::vector<std::string>*) { return dirs; }
+  auto& of(GoHeader*) { return goHeads; }
+  auto& of(ConstraintLines*) { return lines; }
+};
+
+headCache& heads() {
+  static headCache* c = new headCache;
+  return *c;
+}
+
+// compute(out) through the cache under key when remembering is on.
+template <typename T, typename F>
+base::Status cached(const std::string& key, T* out, F compute) {
+  headCache& c = heads();
+  if (!c.on.load(std::memory_order_acquire)) return compute(out);
+  auto& m = c.of(out);
+  {
+    std::shared_lock<std::shared_mutex> lock(c.mu);
+    if (auto it = m.find(key); it != m.end()) {
+      *out = it->second.value;
+      return it->second.status;
+    }
+  }
+  base::Status st = compute(out);
+  std::unique_lock<std::shared_mutex> lock(c.mu);
+  m.emplace(key, remembered<T>{st, *out});
+  return st;
+}
+
+base::Status listFilesUncached(const std::string& dir, std::vector<std::string>* names) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return base::Status::Error("open " + dir + ": " + std::strerror(errno), ErrNotFound);
   while (struct dirent* e = ::readdir(d)) {
@@ -133,6 +178,10 @@ base::Status listFiles(const std::string& dir, std::vector<std::string>* names) 
   ::closedir(d);
   std::sort(names->begin(), names->end());
   return {};
+}
+
+base::Status listFiles(const std::string& dir, std::vector<std::string>* names) {
+  return cached(dir, names, [&](std::vector<std::string>* out) { return listFilesUncached(dir, out); });
 }
 
 // Reads up to limit bytes of path (all of it when limit is 0), never more than
@@ -170,7 +219,8 @@ base::Status readPrefix(const std::string& path, size_t limit, std::string* out,
 constexpr size_t firstChunk = 16 * 1024;
 
 template <typename Reader>
-base::Status readHead(const std::string& path, Reader reader, decltype(reader(std::string_view()))* out) {
+base::Status readHeadUncached(const std::string& path, Reader reader,
+                              decltype(reader(std::string_view()))* out) {
   std::string buf;
   size_t size = 0;
   BASE_RETURN_IF_ERROR(readPrefix(path, firstChunk, &buf, &size));
@@ -180,6 +230,11 @@ base::Status readHead(const std::string& path, Reader reader, decltype(reader(st
     *out = reader(buf);
   }
   return {};
+}
+
+template <typename Reader>
+base::Status readHead(const std::string& path, Reader reader, decltype(reader(std::string_view()))* out) {
+  return cached(path, out, [&](auto* o) { return readHeadUncached(path, reader, o); });
 }
 
 // Decides whether the constraint lines admit the file; records tags in seen.
@@ -574,6 +629,8 @@ base::Status Import(const Context& ctx, std::string_view path, std::string_view 
   if (mode & FindOnly) return {};
   return scanDir(ctx, mode, p);
 }
+
+void RememberFileHeads() { heads().on.store(true, std::memory_order_release); }
 
 base::Status ImportDir(const Context& ctx, std::string_view dir, unsigned mode, Package* pkg) {
   return Import(ctx, ".", dir, mode, pkg);

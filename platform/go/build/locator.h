@@ -92,6 +92,15 @@ base::Status Import(const Context& ctx, std::string_view path, std::string_view 
 // The package in directory dir: Import(ctx, ".", dir, mode, pkg).
 base::Status ImportDir(const Context& ctx, std::string_view dir, unsigned mode, Package* pkg);
 
+// From now on every scan remembers, for the rest of the process, the file
+// list of each directory it lists and the head (constraints, package clause,
+// imports) of each file it reads, and later scans in any context use them: a
+// file's head does not depend on the context, only the evaluation of its
+// constraints does. For a run over files that do not change meanwhile; a
+// change after the first scan of a directory or file is not seen. Safe to
+// call from any thread; the memory lives until the process ends.
+void RememberFileHeads();
+
 // True for ".", "..", and paths starting with "./" or "../".
 bool IsLocalImport(std::string_view path);
 
