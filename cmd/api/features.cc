@@ -7,6 +7,7 @@
 #include "cmd/api/typestring.h"
 #include "platform/base/log.h"
 #include "platform/base/quote.h"
+#include "platform/go/build/locator.h"
 #include "platform/go/types/scope.h"
 
 namespace api {
@@ -102,6 +103,19 @@ base::Status exportUncached(Walker& w, types::Package* pkg) {
 }
 
 }  // namespace
+
+base::Status exportAll(Walker& w, const std::vector<std::string>& names) {
+  const std::vector<std::string>& list = names.empty() ? w.stdPackages() : names;
+  for (const std::string& name : list) {
+    base::Result<types::Package*> pkg = w.Import(name);
+    if (!pkg.ok()) {
+      if (go::build::IsNoGoError(pkg.status())) continue;
+      return pkg.status();
+    }
+    BASE_RETURN_IF_ERROR(exportPackage(w, *pkg));
+  }
+  return base::Status::OK();
+}
 
 base::Status exportPackage(Walker& w, types::Package* pkg) {
   if (verbose()) {

@@ -36,6 +36,11 @@ bool verbose();
 // Records every feature of pkg in w.
 base::Status exportPackage(Walker& w, go::types::Package* pkg);
 
+// Imports and exports, in order, each package of names (the walker's std
+// list when names is empty), skipping those without buildable Go files.
+// Returns the first other error of Import or exportPackage.
+base::Status exportAll(Walker& w, const std::vector<std::string>& names);
+
 base::Status emitObj(Walker& w, go::types::Object* obj);
 base::Status emitType(Walker& w, go::types::TypeName* obj);
 base::Status emitStructType(Walker& w, std::string_view name, const go::types::Struct* s);

@@ -92,15 +92,7 @@ bool writeAll(int fd, std::string_view data) {
   std::string aliasPart;
   for (uint32_t i : ctx) {
     Walker& w = *walkers[i];
-    const std::vector<std::string>& list = names.empty() ? w.stdPackages() : names;
-    for (const std::string& name : list) {
-      base::Result<go::types::Package*> pkg = w.Import(name);
-      if (!pkg.ok()) {
-        if (go::build::IsNoGoError(pkg.status())) continue;
-        ::_exit(workerFailed);
-      }
-      if (!exportPackage(w, *pkg).ok()) ::_exit(workerFailed);
-    }
+    if (!exportAll(w, names).ok()) ::_exit(workerFailed);
     slot.reserve(slot.size() + w.features.size());
     for (const std::string& f : w.features) {
       auto [it, fresh] = slot.emplace(f, static_cast<uint32_t>(keys.size()));

@@ -157,16 +157,8 @@ int run(int argc, char** argv) {
     featureContexts merged;
     for (size_t i = 0; i < walkers.size(); ++i) {
       Walker& w = *walkers[i];
-      const std::vector<std::string>& names = positional.empty() ? w.stdPackages() : positional;
-      for (const std::string& name : names) {
-        base::Result<go::types::Package*> pkg = w.Import(name);
-        if (!pkg.ok()) {
-          if (go::build::IsNoGoError(pkg.status())) continue;
-          fail(pkg.status());
-        }
-        base::Status s = exportPackage(w, *pkg);
-        if (!s.ok()) fail(s);
-      }
+      base::Status s = exportAll(w, positional);
+      if (!s.ok()) fail(s);
       addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
     }
     features = mergeFeatures(merged, contexts.size());
