@@ -110,6 +110,39 @@ TEST(Features, Grammar) {
        {"pkg p, method (Box[$0]) Get() $0", "pkg p, method (IntBox) Get() int",
         "pkg p, type Box[$0 interface{}] struct", "pkg p, type IntBox struct",
         "pkg p, type IntBox struct, embedded Box[int]"}},
+      {"struct embedding an interface gets its methods",
+       "type I interface{ M(...int) (int, error); J }\ntype J interface{ N() }\n"
+       "type S struct{ I }\n",
+       {"pkg p, method (S) M(...int) (int, error)", "pkg p, method (S) N()",
+        "pkg p, type I interface { M, N }", "pkg p, type I interface, M(...int) (int, error)",
+        "pkg p, type I interface, N()", "pkg p, type J interface { N }",
+        "pkg p, type J interface, N()", "pkg p, type S struct", "pkg p, type S struct, embedded I"}},
+      {"unexported embedded type still promotes its methods",
+       "type s struct{ X int }\nfunc (s) M() {}\nfunc (*s) P() {}\ntype S struct{ s }\n"
+       "type T struct{ *s }\n",
+       {"pkg p, method (*S) P()", "pkg p, method (S) M()", "pkg p, method (T) M()",
+        "pkg p, method (T) P()", "pkg p, type S struct", "pkg p, type T struct"}},
+      {"interface embedding one with an unexported method",
+       "type u interface{ A(); b() }\ntype I interface{ u; C() }\n",
+       {"pkg p, type I interface, A()", "pkg p, type I interface, C()",
+        "pkg p, type I interface, unexported methods"}},
+      {"nested anonymous struct field",
+       "type S struct{ A struct{ B int; c struct{ D int } }; E *struct{}; F []struct{ G int } }\n",
+       {"pkg p, type S struct", "pkg p, type S struct, A struct", "pkg p, type S struct, E *struct",
+        "pkg p, type S struct, F []struct"}},
+      {"typed and huge constants",
+       "type N int\nconst C N = 1 << 62\nconst F float32 = 0.1\nconst H = 1e400\nconst T = 1e-400\n"
+       "const G = -0.25\nconst Z = 1.5i\nconst B = 1 << 100\nconst X = -1e2000\n",
+       {"pkg p, const B = 1267650600228229401496703205376", "pkg p, const B ideal-int",
+        "pkg p, const C = 4611686018427387904", "pkg p, const C N",
+        "pkg p, const F = 0.1  // 13421773/134217728", "pkg p, const F float32",
+        "pkg p, const G = -0.25  // -1/4", "pkg p, const G ideal-float",
+        "pkg p, const H = 1e+400  // 1" + std::string(400, '0'), "pkg p, const H ideal-float",
+        "pkg p, const T = 1e-400  // 1/1" + std::string(400, '0'), "pkg p, const T ideal-float",
+        "pkg p, const X = -1e+2000  // -0x.e7b64e4de2fc42514a729f6e4aafabe8f7d3c138c0b557e9ab8dce4bbb1"
+        "a58f842197134983b0ae336cbdf3d970be9e0232b92c760800b8e55a5cf5c4ad31f78p+6644",
+        "pkg p, const X ideal-float", "pkg p, const Z = (0 + 1.5i)  // (0 + 3/2i)",
+        "pkg p, const Z ideal-complex", "pkg p, type N int"}},
   };
   for (const featureRow& row : rows) {
     std::vector<std::string> want = row.want;
