@@ -161,6 +161,12 @@ TEST(Features, OtherPackages) {
   std::vector<std::string> got =
       exported("import q \"example.com/q\"\ntype T q.S\ntype Old = q.Moved\n", deps);
   EXPECT_EQ(got, want);
+  // An embedded field takes its name from the name written, alias or not.
+  got = exported("import q \"example.com/q\"\ntype a = q.S2\ntype B = q.S2\n"
+                 "type E struct{ a; B; *q.S }\n", deps);
+  want = {"pkg p, type B = qq.S2", "pkg p, type E struct", "pkg p, type E struct, embedded *qq.S",
+          "pkg p, type E struct, embedded qq.S2"};
+  EXPECT_EQ(got, want);
 }
 
 TEST(Features, StringConstantTexts) {
