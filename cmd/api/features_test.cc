@@ -143,6 +143,17 @@ TEST(Features, Grammar) {
         "a58f842197134983b0ae336cbdf3d970be9e0232b92c760800b8e55a5cf5c4ad31f78p+6644",
         "pkg p, const X ideal-float", "pkg p, const Z = (0 + 1.5i)  // (0 + 3/2i)",
         "pkg p, const Z ideal-complex", "pkg p, type N int"}},
+      {"six-digit short texts",
+       "const (\nA = 100000.0\nB = 0.0001\nC = 0.00001\nD = 999999.5\nE = 1e-330\nF = -3e500\n"
+       "G float64 = 1e6\nH = 123456.75\n)\n",
+       {"pkg p, const A = 100000", "pkg p, const A ideal-float",
+        "pkg p, const B = 0.0001  // 1/10000", "pkg p, const B ideal-float",
+        "pkg p, const C = 1e-05  // 1/100000", "pkg p, const C ideal-float",
+        "pkg p, const D = 1e+06  // 1999999/2", "pkg p, const D ideal-float",
+        "pkg p, const E = 1e-330  // 1/1" + std::string(330, '0'), "pkg p, const E ideal-float",
+        "pkg p, const F = -3e+500  // -3" + std::string(500, '0'), "pkg p, const F ideal-float",
+        "pkg p, const G = 1e+06  // 1000000", "pkg p, const G float64",
+        "pkg p, const H = 123457  // 493827/4", "pkg p, const H ideal-float"}},
   };
   for (const featureRow& row : rows) {
     std::vector<std::string> want = row.want;
