@@ -31,6 +31,20 @@ std::vector<std::string> exported(const std::string& src, const testing::sourceS
 TEST(Features, Grammar) {
   const featureRow rows[] = {
       {"only unexported names", "const c = 1\nvar v int\ntype t struct{}\nfunc f() {}\n", {}},
+      {"exported means an upper-case first letter",
+       "var \xc3\x84 int\nvar \xc3\xa4 int\nvar \xc7\x85 int\nvar \xce\xa3x int\nvar _X int\n"
+       "type S struct{ \xc3\x9c int; \xc3\xbc int }\n",
+       {"pkg p, type S struct", "pkg p, type S struct, \xc3\x9c int", "pkg p, var \xc3\x84 int",
+        "pkg p, var \xce\xa3x int"}},
+      {"ambiguous and shadowed promoted methods are not in the set",
+       "type A struct{}\nfunc (A) M() {}\nfunc (A) N() {}\ntype B struct{}\nfunc (*B) M() {}\n"
+       "type S struct{ A; B }\ntype T struct{ A; N int }\ntype U struct{ S; M func() }\n",
+       {"pkg p, method (*B) M()", "pkg p, method (A) M()", "pkg p, method (A) N()",
+        "pkg p, method (S) N()", "pkg p, method (T) M()", "pkg p, type A struct",
+        "pkg p, type B struct", "pkg p, type S struct", "pkg p, type S struct, embedded A",
+        "pkg p, type S struct, embedded B", "pkg p, type T struct", "pkg p, type T struct, N int",
+        "pkg p, type T struct, embedded A", "pkg p, type U struct", "pkg p, type U struct, M func()",
+        "pkg p, type U struct, embedded S", "pkg p, method (U) N()"}},
       {"typed constant", "const C int = 3\n", {"pkg p, const C = 3", "pkg p, const C int"}},
       {"untyped constants",
        "const (\nI = -7\nF = 0.5\nM = 1e6\nS = \"a\\tb\"\nB = false\nR = 'x'\nZ = 1 + 2i\n)\n",
