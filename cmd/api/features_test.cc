@@ -45,6 +45,16 @@ TEST(Features, Grammar) {
         "pkg p, type S struct, embedded B", "pkg p, type T struct", "pkg p, type T struct, N int",
         "pkg p, type T struct, embedded A", "pkg p, type U struct", "pkg p, type U struct, M func()",
         "pkg p, type U struct, embedded S", "pkg p, method (U) N()"}},
+      {"methods promoted from instances at depth and through type parameters",
+       "type Box[T any] struct{}\nfunc (Box[T]) Get() T { var z T; return z }\n"
+       "type Mid struct{ Box[int] }\ntype Outer struct{ Mid; *Box[string] }\n"
+       "type W[T any] struct{ *Box[[]T] }\n",
+       {"pkg p, method (Box[$0]) Get() $0", "pkg p, method (Mid) Get() int",
+        "pkg p, method (Outer) Get() string", "pkg p, method (W[$0]) Get() []$0",
+        "pkg p, type Box[$0 interface{}] struct", "pkg p, type Mid struct",
+        "pkg p, type Mid struct, embedded Box[int]", "pkg p, type Outer struct",
+        "pkg p, type Outer struct, embedded *Box[string]", "pkg p, type Outer struct, embedded Mid",
+        "pkg p, type W[$0 interface{}] struct", "pkg p, type W[$0 interface{}] struct, embedded *Box[[]$0]"}},
       {"typed constant", "const C int = 3\n", {"pkg p, const C = 3", "pkg p, const C int"}},
       {"untyped constants",
        "const (\nI = -7\nF = 0.5\nM = 1e6\nS = \"a\\tb\"\nB = false\nR = 'x'\nZ = 1 + 2i\n)\n",
