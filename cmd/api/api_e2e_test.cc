@@ -315,6 +315,11 @@ TEST(APIEndToEnd, FatalErrorsAreLogLines) {
        2,
        "no source in tree for import \"no/such/pkg\" (from import no/such/pkg in ): stat " +
            goroot + "/src/no/such/pkg: no such file or directory"},
+      {{"-contexts", "linux-amd64", "no/such//pkg/"},
+       "GOROOT=" + goroot + "/",
+       2,
+       "no source in tree for import \"no/such//pkg/\" (from import no/such//pkg/ in ): stat " +
+           goroot + "/src/no/such/pkg: no such file or directory"},
       {{"-contexts", "linux-amd64", "errors"},
        "GOROOT=/nonexistent/goroot",
        1,

@@ -31,6 +31,30 @@ std::vector<std::string> exported(const std::string& src, const testing::sourceS
 TEST(Features, Grammar) {
   const featureRow rows[] = {
       {"only unexported names", "const c = 1\nvar v int\ntype t struct{}\nfunc f() {}\n", {}},
+      {"exported means an upper-case first letter",
+       "var \xc3\x84 int\nvar \xc3\xa4 int\nvar \xc7\x85 int\nvar \xce\xa3x int\nvar _X int\n"
+       "type S struct{ \xc3\x9c int; \xc3\xbc int }\n",
+       {"pkg p, type S struct", "pkg p, type S struct, \xc3\x9c int", "pkg p, var \xc3\x84 int",
+        "pkg p, var \xce\xa3x int"}},
+      {"ambiguous and shadowed promoted methods are not in the set",
+       "type A struct{}\nfunc (A) M() {}\nfunc (A) N() {}\ntype B struct{}\nfunc (*B) M() {}\n"
+       "type S struct{ A; B }\ntype T struct{ A; N int }\ntype U struct{ S; M func() }\n",
+       {"pkg p, method (*B) M()", "pkg p, method (A) M()", "pkg p, method (A) N()",
+        "pkg p, method (S) N()", "pkg p, method (T) M()", "pkg p, type A struct",
+        "pkg p, type B struct", "pkg p, type S struct", "pkg p, type S struct, embedded A",
+        "pkg p, type S struct, embedded B", "pkg p, type T struct", "pkg p, type T struct, N int",
+        "pkg p, type T struct, embedded A", "pkg p, type U struct", "pkg p, type U struct, M func()",
+        "pkg p, type U struct, embedded S", "pkg p, method (U) N()"}},
+      {"methods promoted from instances at depth and through type parameters",
+       "type Box[T any] struct{}\nfunc (Box[T]) Get() T { var z T; return z }\n"
+       "type Mid struct{ Box[int] }\ntype Outer struct{ Mid; *Box[string] }\n"
+       "type W[T any] struct{ *Box[[]T] }\n",
+       {"pkg p, method (Box[$0]) Get() $0", "pkg p, method (Mid) Get() int",
+        "pkg p, method (Outer) Get() string", "pkg p, method (W[$0]) Get() []$0",
+        "pkg p, type Box[$0 interface{}] struct", "pkg p, type Mid struct",
+        "pkg p, type Mid struct, embedded Box[int]", "pkg p, type Outer struct",
+        "pkg p, type Outer struct, embedded *Box[string]", "pkg p, type Outer struct, embedded Mid",
+        "pkg p, type W[$0 interface{}] struct", "pkg p, type W[$0 interface{}] struct, embedded *Box[[]$0]"}},
       {"typed constant", "const C int = 3\n", {"pkg p, const C = 3", "pkg p, const C int"}},
       {"untyped constants",
        "const (\nI = -7\nF = 0.5\nM = 1e6\nS = \"a\\tb\"\nB = false\nR = 'x'\nZ = 1 + 2i\n)\n",
@@ -110,6 +134,50 @@ TEST(Features, Grammar) {
        {"pkg p, method (Box[$0]) Get() $0", "pkg p, method (IntBox) Get() int",
         "pkg p, type Box[$0 interface{}] struct", "pkg p, type IntBox struct",
         "pkg p, type IntBox struct, embedded Box[int]"}},
+      {"struct embedding an interface gets its methods",
+       "type I interface{ M(...int) (int, error); J }\ntype J interface{ N() }\n"
+       "type S struct{ I }\n",
+       {"pkg p, method (S) M(...int) (int, error)", "pkg p, method (S) N()",
+        "pkg p, type I interface { M, N }", "pkg p, type I interface, M(...int) (int, error)",
+        "pkg p, type I interface, N()", "pkg p, type J interface { N }",
+        "pkg p, type J interface, N()", "pkg p, type S struct", "pkg p, type S struct, embedded I"}},
+      {"unexported embedded type still promotes its methods",
+       "type s struct{ X int }\nfunc (s) M() {}\nfunc (*s) P() {}\ntype S struct{ s }\n"
+       "type T struct{ *s }\n",
+       {"pkg p, method (*S) P()", "pkg p, method (S) M()", "pkg p, method (T) M()",
+        "pkg p, method (T) P()", "pkg p, type S struct", "pkg p, type T struct"}},
+      {"interface embedding one with an unexported method",
+       "type u interface{ A(); b() }\ntype I interface{ u; C() }\n",
+       {"pkg p, type I interface, A()", "pkg p, type I interface, C()",
+        "pkg p, type I interface, unexported methods"}},
+      {"nested anonymous struct field",
+       "type S struct{ A struct{ B int; c struct{ D int } }; E *struct{}; F []struct{ G int } }\n",
+       {"pkg p, type S struct", "pkg p, type S struct, A struct", "pkg p, type S struct, E *struct",
+        "pkg p, type S struct, F []struct"}},
+      {"typed and huge constants",
+       "type N int\nconst C N = 1 << 62\nconst F float32 = 0.1\nconst H = 1e400\nconst T = 1e-400\n"
+       "const G = -0.25\nconst Z = 1.5i\nconst B = 1 << 100\nconst X = -1e2000\n",
+       {"pkg p, const B = 1267650600228229401496703205376", "pkg p, const B ideal-int",
+        "pkg p, const C = 4611686018427387904", "pkg p, const C N",
+        "pkg p, const F = 0.1  // 13421773/134217728", "pkg p, const F float32",
+        "pkg p, const G = -0.25  // -1/4", "pkg p, const G ideal-float",
+        "pkg p, const H = 1e+400  // 1" + std::string(400, '0'), "pkg p, const H ideal-float",
+        "pkg p, const T = 1e-400  // 1/1" + std::string(400, '0'), "pkg p, const T ideal-float",
+        "pkg p, const X = -1e+2000  // -0x.e7b64e4de2fc42514a729f6e4aafabe8f7d3c138c0b557e9ab8dce4bbb1"
+        "a58f842197134983b0ae336cbdf3d970be9e0232b92c760800b8e55a5cf5c4ad31f78p+6644",
+        "pkg p, const X ideal-float", "pkg p, const Z = (0 + 1.5i)  // (0 + 3/2i)",
+        "pkg p, const Z ideal-complex", "pkg p, type N int"}},
+      {"six-digit short texts",
+       "const (\nA = 100000.0\nB = 0.0001\nC = 0.00001\nD = 999999.5\nE = 1e-330\nF = -3e500\n"
+       "G float64 = 1e6\nH = 123456.75\n)\n",
+       {"pkg p, const A = 100000", "pkg p, const A ideal-float",
+        "pkg p, const B = 0.0001  // 1/10000", "pkg p, const B ideal-float",
+        "pkg p, const C = 1e-05  // 1/100000", "pkg p, const C ideal-float",
+        "pkg p, const D = 1e+06  // 1999999/2", "pkg p, const D ideal-float",
+        "pkg p, const E = 1e-330  // 1/1" + std::string(330, '0'), "pkg p, const E ideal-float",
+        "pkg p, const F = -3e+500  // -3" + std::string(500, '0'), "pkg p, const F ideal-float",
+        "pkg p, const G = 1e+06  // 1000000", "pkg p, const G float64",
+        "pkg p, const H = 123457  // 493827/4", "pkg p, const H ideal-float"}},
   };
   for (const featureRow& row : rows) {
     std::vector<std::string> want = row.want;
@@ -127,6 +195,12 @@ TEST(Features, OtherPackages) {
   // A defined type over another package's struct type lists its fields.
   std::vector<std::string> got =
       exported("import q \"example.com/q\"\ntype T q.S\ntype Old = q.Moved\n", deps);
+  EXPECT_EQ(got, want);
+  // An embedded field takes its name from the name written, alias or not.
+  got = exported("import q \"example.com/q\"\ntype a = q.S2\ntype B = q.S2\n"
+                 "type E struct{ a; B; *q.S }\n", deps);
+  want = {"pkg p, type B = qq.S2", "pkg p, type E struct", "pkg p, type E struct, embedded *qq.S",
+          "pkg p, type E struct, embedded qq.S2"};
   EXPECT_EQ(got, want);
 }
 

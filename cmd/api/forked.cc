@@ -425,7 +425,7 @@ contextScan scanContext(const Walker& w, const std::vector<std::string>& names) 
     if (w.listing) {
       if (auto d = w.listing->importDir.find(name); d != w.listing->importDir.end()) dir = d->second;
     }
-    if (dir.empty()) dir = w.root + "/" + name;
+    if (dir.empty()) dir = joinPath(w.root, name);
     struct stat info;
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
       out.ok = false;

@@ -108,7 +108,7 @@ int run(int argc, char** argv) {
 
   // Walkers, with their listings, are made concurrently; the first failure in
   // list order ends the run once all tasks are done.
-  const std::string root = installRoot() + "/src";
+  const std::string root = joinPath(installRoot(), "src");
   std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
   std::vector<base::Status> failures(contexts.size());
   const std::vector<std::string> positional = flags.Args();

@@ -57,6 +57,22 @@ TEST(TypeString, Types) {
       {"", "complex128", "complex128"},
       {"", "q.Tree[string, []byte]", "other.Tree[string, []uint8]"},
       {"type G[T any] struct{}", "G[G[int]]", "G[G[int]]"},
+      {"", "chan chan<- int", "chan chan<- int"},
+      {"", "<-chan <-chan []byte", "<-chan <-chan []uint8"},
+      {"", "chan<- <-chan int", "chan<- <-chan int"},
+      {"", "chan func(...rune) <-chan error", "chan func(...int32) <-chan error"},
+      {"", "func(...int)", "func(...int)"},
+      {"", "func(int) (int, string)", "func(int) (int, string)"},
+      {"", "func(func(...byte) bool) func() (int, int)", "func(func(...uint8) bool) func() (int, int)"},
+      {"", "func(...interface{ M(); error })", "func(...interface{ Error, M })"},
+      {"", "struct{ A struct{ B struct{ C int } }; *q.T }", "struct"},
+      {"", "*struct{ *q.T }", "*struct"},
+      {"", "[]struct{}", "[]struct"},
+      {"", "interface{ interface{ M(); n() }; interface{ error }; A() }", "interface{ A, Error, M, n }"},
+      {"", "map[[2]string]func()", "map[[2]string]func()"},
+      {"", "[0]int", "[0]int"},
+      {"", "[1 << 3]int8", "[8]int8"},
+      {"type L int", "func(L, ...*L) (L, *L)", "func(L, ...*L) (L, *L)"},
   };
   for (const typeRow& row : rows) {
     std::string p = std::string(

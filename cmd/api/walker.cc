@@ -110,7 +110,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   if (listing) {
     if (auto d = listing->importDir.find(name); d != listing->importDir.end()) dir = d->second;
   }
-  if (dir.empty()) dir = root + "/" + name;
+  if (dir.empty()) dir = joinPath(root, name);
 
   struct stat info;
   int rc = ::stat(dir.c_str(), &info);
@@ -242,6 +242,36 @@ base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view fi
   if (!f.ok()) return f.status();
   st.parsedFileCache.emplace(std::move(path), *f);
   return *f;
+}
+
+std::string joinPath(std::string_view a, std::string_view b) {
+  std::string joined(a);
+  if (!a.empty() && !b.empty()) joined += '/';
+  joined += b;
+  if (joined.empty()) return "";
+  const bool rooted = joined[0] == '/';
+  std::vector<std::string_view> parts;
+  std::string_view rest = joined;
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+        continue;
+      }
+      if (rooted) continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  return out.empty() ? "." : out;
 }
 
 go::build::Context locatorContext(const BuildContext* ctx) {

@@ -113,6 +113,12 @@ void clearPkgTags();
 void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
                   go::build::Package pkg);
 
+// a and b joined with a slash and cleaned lexically as Go's path joining
+// does: empty elements and "." dropped, ".." taking back the element before
+// it (or dropped at the root), no trailing slash; "." when nothing is left.
+// An empty a or b is left out.
+std::string joinPath(std::string_view a, std::string_view b);
+
 // The package locator's context for ctx (its plain default when null).
 go::build::Context locatorContext(const BuildContext* ctx);
 

@@ -160,6 +160,13 @@ TEST(Walker, Failures) {
       {"badparse", 1,
        "error parsing package badparse: " + root + "/badparse/p.go:4:1: expected ')', found EOF"},
       {"badtype", 1, "error typechecking package badtype: "},
+      // The directory is the root and the path joined and cleaned.
+      {"missing/./pkg/", ErrInternalLogged,
+       "no source in tree for import \"missing/./pkg/\" (from import missing/./pkg/ in ): stat " +
+           root + "/missing/pkg: no such file or directory"},
+      {"x/../badparse", 1,
+       "error parsing package x/../badparse: " + root + "/badparse/p.go:4:1: expected ')', found "
+       "EOF"},
       {"usesnogo", 1, "error typechecking package usesnogo: "},
   };
   for (const row& r : rows) {
@@ -175,6 +182,19 @@ TEST(Walker, Failures) {
       EXPECT_EQ(msg, r.want);
     }
   }
+}
+
+TEST(Walker, JoinPath) {
+  struct row {
+    const char *a, *b, *want;
+  };
+  const row rows[] = {
+      {"/r/src", "a/b", "/r/src/a/b"},   {"/r/", "src", "/r/src"},       {"/r/src", "a//b/", "/r/src/a/b"},
+      {"/r/src", "./a/./b", "/r/src/a/b"}, {"/r/src", "a/../../b", "/r/b"}, {"/r", "../../..", "/"},
+      {"r", "../../a", "../a"},          {"", "a/", "a"},                {"a", "", "a"},
+      {"", "", ""},                      {"a", "..", "."},               {"/", "", "/"},
+  };
+  for (const row& r : rows) EXPECT_EQ(joinPath(r.a, r.b), r.want) << r.a << " + " << r.b;
 }
 
 // A chain of 300 packages, each importing the next, ends with an error rather
