@@ -172,7 +172,7 @@ Result<std::string> LookPath(std::string_view name) {
   return Status::Error("exec: \"" + n + "\": executable file not found in $PATH");
 }
 
-Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
+Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& stderrSink) {
   Fd outR, outW, errR, errW;
   BASE_RETURN_IF_ERROR(makePipe(outR, outW));
   if (stderrSink) BASE_RETURN_IF_ERROR(makePipe(errR, errW));
@@ -181,7 +181,6 @@ Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
   errW.reset();
   if (!pid.ok()) return pid.status();
 
-  std::string out;
   Status readErr;
   char buf[32 * 1024];
   pollfd fds[2] = {{outR.fd, POLLIN, 0}, {errR.fd, POLLIN, 0}};
@@ -202,16 +201,18 @@ Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
         open--;
         continue;
       }
-      if (i == 0) {
-        out.append(buf, static_cast<size_t>(r));
-      } else {
-        stderrSink(std::string_view(buf, static_cast<size_t>(r)));
-      }
+      (i == 0 ? stdoutSink : stderrSink)(std::string_view(buf, static_cast<size_t>(r)));
     }
   }
   Status waited = waitFor(*pid);
   if (!waited.ok()) return waited;
-  if (!readErr.ok()) return readErr;
+  return readErr;
+}
+
+Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
+  std::string out;
+  Status st = Run(cmd, [&out](std::string_view chunk) { out.append(chunk); }, stderrSink);
+  if (!st.ok()) return st;
   return out;
 }
 

@@ -34,6 +34,12 @@ struct Cmd {
 // returned as is when it is executable.
 Result<std::string> LookPath(std::string_view name);
 
+// Runs cmd and waits for it, passing its standard output to stdoutSink and
+// its standard error to stderrSink when given (else to our standard error),
+// both from the calling thread. Returns the run's error ("exit status N", ...)
+// after all output has been passed on.
+Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& stderrSink = nullptr);
+
 // Runs cmd, waits for it, and returns its standard output. Standard error goes
 // to stderrSink when given, else to our standard error. A non-zero exit is an
 // error ("exit status N"); the output read so far is then lost.

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/exec.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/parser/parser.h"
@@ -29,19 +29,6 @@ using clock = std::chrono::steady_clock;
 constexpr const char* listFields = "ImportPath,Dir,Name,GoFiles,CgoFiles,Imports,ImportMap,DepOnly,Standard,Error";
 
 double since(clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); }
-
-// s as one word of a POSIX shell command.
-std::string shellQuote(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 bool validName(std::string_view s) {
   if (s.empty()) return false;
@@ -121,18 +108,29 @@ bool ParseListContext(std::string_view name, ListContext* ctx) {
 
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns) {
   if (!validName(ctx.goos) || !validName(ctx.goarch)) return base::Status::Error("bad build context");
-  std::string cmd = "env GOOS=" + ctx.goos + " GOARCH=" + ctx.goarch + " CGO_ENABLED=" + (ctx.cgo ? "1" : "0") +
-                    " GOFLAGS= go list -e -deps -json=" + std::string(listFields) + " --";
-  for (const std::string& p : patterns) cmd += " " + shellQuote(p);
-  cmd += " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return base::Status::Error("go list: cannot run the go command");
+  base::exec::Cmd cmd;
+  cmd.path = "go";
+  cmd.args = {"list", "-e", "-deps", "-json=" + std::string(listFields), "--"};
+  cmd.args.insert(cmd.args.end(), patterns.begin(), patterns.end());
+  cmd.env = base::exec::Environ({"GOOS=" + ctx.goos, "GOARCH=" + ctx.goarch,
+                                 std::string("CGO_ENABLED=") + (ctx.cgo ? "1" : "0"), "GOFLAGS="});
+  // The listing of all of std is about 0.4 MB; more than this is not a listing.
+  constexpr size_t maxOutput = 512u << 20;
   std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (out.empty()) return base::Status::Error("go list: no packages listed (status " + std::to_string(rc) + ")");
+  bool tooLarge = false;
+  base::Status run = base::exec::Run(
+      cmd,
+      [&](std::string_view chunk) {
+        if (out.size() + chunk.size() > maxOutput) {
+          tooLarge = true;
+          return;
+        }
+        out.append(chunk);
+      },
+      [](std::string_view) {});
+  if (tooLarge) return base::Status::Error("go list: output too large");
+  // go list -e reports broken packages in its records; whatever it printed is read.
+  if (out.empty()) return base::Status::Error("go list: no packages listed (" + run.String() + ")");
   std::vector<ListedPackage> pkgs;
   std::istringstream in(out);
   while (in >> std::ws && in.peek() != EOF) {
