@@ -1,0 +1,68 @@
+// The file layer every unit reads files through: an owning descriptor, opens
+// that never block on a FIFO or device, a bounded whole-file read, and the
+// error texts Go's os package prints ("open NAME: no such file or directory").
+//
+// All calls retry on EINTR and keep the real errno in their error text.
+// Nothing here is shared state; an Fd is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/base/status.h"
+
+namespace base {
+
+// Status code of ReadFile's "file too large" error.
+inline constexpr int ErrFileTooLarge = 60;
+
+// The text Go gives the system error err: strerror's text with a lower-case
+// first letter ("no such file or directory", "permission denied").
+std::string ErrnoText(int err);
+
+// op + " " + path + ": " + ErrnoText(err), Go's *PathError text.
+Status PathError(std::string_view op, std::string_view path, int err);
+
+// Owns a file descriptor and closes it on destruction; -1 when empty.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) reset(std::exchange(o.fd_, -1));
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Gives up ownership without closing.
+  int release() { return std::exchange(fd_, -1); }
+  // Closes the descriptor held (errors ignored) and takes fd.
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens path with flags (O_CLOEXEC is added). The open is non-blocking, so a
+// FIFO without a writer does not hang it; O_NONBLOCK is cleared right after.
+// Errors: "open PATH: <errno text>".
+Result<Fd> OpenFile(const std::string& path, int flags);
+
+// Reads the whole file at path. A file (or stream) longer than maxBytes is
+// refused with "read PATH: file too large" (code ErrFileTooLarge) before more
+// than maxBytes + 1 bytes are held. Errors are path errors: "open PATH: ...",
+// "read PATH: ...".
+Result<std::string> ReadFile(const std::string& path, size_t maxBytes);
+
+// Reads everything from fd into out (appending), refusing more than maxBytes
+// in all; name is used for error texts as in ReadFile.
+Status ReadAll(int fd, const std::string& name, size_t maxBytes, std::string& out);
+
+}  // namespace base

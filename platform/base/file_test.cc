@@ -1,0 +1,79 @@
+#include "platform/base/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace base {
+namespace {
+
+std::string tmpDir() {
+  const char* t = std::getenv("TEST_TMP");
+  std::string dir = std::string(t ? t : "/tmp") + "/file_test." + std::to_string(getpid());
+  ::mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+TEST(FileTest, ErrnoTextInGoWording) {
+  EXPECT_EQ(ErrnoText(ENOENT), "no such file or directory");
+  EXPECT_EQ(ErrnoText(EACCES), "permission denied");
+  EXPECT_EQ(ErrnoText(EISDIR), "is a directory");
+  EXPECT_EQ(PathError("open", "/x", ENOENT).message(), "open /x: no such file or directory");
+}
+
+TEST(FileTest, ReadFileBoundsAndErrors) {
+  const std::string dir = tmpDir();
+  const std::string name = dir + "/data";
+  std::ofstream(name) << "hello, world\n";
+  Result<std::string> got = ReadFile(name, 100);
+  ASSERT_TRUE(got.ok()) << got.status().message();
+  EXPECT_EQ(*got, "hello, world\n");
+
+  Result<std::string> big = ReadFile(name, 5);
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.status().code(), ErrFileTooLarge);
+  EXPECT_EQ(big.status().message(), "read " + name + ": file too large");
+
+  Result<std::string> missing = ReadFile(dir + "/nope", 100);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.status().message(), "open " + dir + "/nope: no such file or directory");
+
+  Result<std::string> isDir = ReadFile(dir, 100);
+  ASSERT_FALSE(isDir.ok());
+  EXPECT_EQ(isDir.status().message(), "read " + dir + ": is a directory");
+}
+
+TEST(FileTest, FifoWithoutWriterDoesNotBlockOpen) {
+  const std::string fifo = tmpDir() + "/fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Result<Fd> f = OpenFile(fifo, O_RDONLY);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  EXPECT_TRUE(f->valid());
+  // No writer ever comes: the read sees end of file at once, not a hang.
+  std::string out;
+  EXPECT_TRUE(ReadAll(f->get(), fifo, 10, out).ok());
+  EXPECT_EQ(out, "");
+  ::unlink(fifo.c_str());
+}
+
+TEST(FileTest, FdOwnsAndReleases) {
+  int raw = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(raw, 0);
+  {
+    Fd a(raw);
+    Fd b(std::move(a));
+    EXPECT_FALSE(a.valid());
+    EXPECT_EQ(b.get(), raw);
+  }
+  EXPECT_EQ(::fcntl(raw, F_GETFD), -1);  // closed by b
+}
+
+}  // namespace
+}  // namespace base
