@@ -326,7 +326,7 @@ void Printer::parameters(const ast::FieldList* fields, ParamMode mode) {
     for (size_t i = 0; i < fields->list.size(); ++i) {
       const ast::Field* par = fields->list[i];
       int parLineBeg = lineOf(ast::NodePos(par));
-      int parLineEnd = lineOf(ast::NodePos(par->type));
+      int parLineEnd = lineOf(ast::NodeEnd(par->type));
       bool needsLinebreak = 0 < prevLine && prevLine < parLineBeg;
       if (i > 0) {
         if (!needsLinebreak) setPos(ast::NodePos(par));
