@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -70,8 +71,6 @@ class Printer {
   const std::vector<size_t>& plusBuild() const { return plusBuild_; }
 
  private:
-  friend class NodePrinter;
-
   // ---- positions ----
   Place placeOf(token::Pos p);
   int lineOf(token::Pos p) { return placeOf(p).line; }
@@ -107,6 +106,8 @@ class Printer {
   void writeComment(const ast::Comment* c);
   void writeCommentSuffix(bool needsLinebreak, bool* wroteNewline, bool* droppedFF);
   int commentSizeBefore(const Place& next);
+  // The canonical form of a doc comment into out; false to keep it as is.
+  bool formatDocComment(std::span<ast::Comment* const> list, std::vector<const ast::Comment*>& out);
 
   // ---- nodes (nodes.cc, decls.cc) ----
   int nodeSize(const ast::Node* n, int maxSize);
@@ -174,6 +175,8 @@ class Printer {
   bool commentNewline_ = false;
   bool useNodeComments_ = false;
 
+  std::deque<ast::Comment> docComments_;  // rewritten doc comments
+  std::deque<std::string> docTexts_;
   std::vector<size_t> goBuild_, plusBuild_;
   std::unique_ptr<Printer> sub_;  // measures node sizes
 };
