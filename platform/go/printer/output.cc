@@ -59,14 +59,29 @@ Place Printer::placeOf(token::Pos p) {
   if (!token::IsValid(p)) return {};
   if (lastFile_ == nullptr || !lastFile_->Contains(p)) {
     lastFile_ = fset_.FileOf(p);
+    lastLine_ = 1;
     if (lastFile_ == nullptr) return {};
   }
   Place r;
   r.offset = lastFile_->Offset(p);
   const std::vector<int>& lines = lastFile_->Lines();
-  auto it = std::upper_bound(lines.begin(), lines.end(), r.offset);
-  int line = static_cast<int>(it - lines.begin());
-  if (line < 1) line = 1;
+  int n = static_cast<int>(lines.size());
+  // Lookups mostly move forward a little: try the last line and the next
+  // two before searching.
+  int line = lastLine_;
+  auto within = [&](int l) { return l >= 1 && l <= n && lines[l - 1] <= r.offset && (l == n || r.offset < lines[l]); };
+  if (!within(line)) {
+    if (within(line + 1)) {
+      line = line + 1;
+    } else if (within(line + 2)) {
+      line = line + 2;
+    } else {
+      auto it = std::upper_bound(lines.begin(), lines.end(), r.offset);
+      line = static_cast<int>(it - lines.begin());
+      if (line < 1) line = 1;
+    }
+  }
+  lastLine_ = line;
   r.line = line;
   r.column = r.offset - lines[line - 1] + 1;
   return r;
@@ -128,6 +143,7 @@ void Printer::str(std::string_view text) {
 }
 
 void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
+  if (overflow_) return;
   Place next = pos_;
   bool wroteNewline = false, droppedFF = false;
   flush(next, lastTok_, &wroteNewline, &droppedFF);
@@ -158,6 +174,7 @@ void Printer::writeIndent() {
 }
 
 void Printer::writeByte(char ch, int n) {
+  if (raw_ && (ch == '\n' || ch == '\f')) overflow_ = true;
   if (outColumn_ == 1) writeIndent();
   out_.append(static_cast<size_t>(n), ch);
   pos_.offset += n;
@@ -179,12 +196,12 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   out_.append(s);
   int nlines = 0;
   size_t li = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n') {
-      ++nlines;
-      li = i;
-    }
+  for (size_t i = s.find('\n'); i != std::string_view::npos; i = s.find('\n', i + 1)) {
+    ++nlines;
+    li = i;
   }
+  if (isLit) escapes_ += 2;
+  if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_)) overflow_ = true;
   pos_.offset += static_cast<int>(s.size());
   if (nlines > 0) {
     pos_.line += nlines;

@@ -53,6 +53,7 @@ inline constexpr unsigned kNoIndent = 2;   // no extra indentation on line break
 enum class ParamMode { Func, FuncTypeParams, TypeParams };
 
 using SizeCache = std::unordered_map<const ast::Node*, int>;
+using BinaryWalkCache = std::unordered_map<const ast::Node*, unsigned>;
 
 class Printer {
  public:
@@ -148,8 +149,15 @@ class Printer {
 
   const token::FileSet& fset_;
   const token::File* lastFile_ = nullptr;
+  int lastLine_ = 1;  // line of the last position resolved in lastFile_
+  BinaryWalkCache binaryWalks_;
   SizeCache& sizes_;
   bool raw_;
+  // Measuring printers stop once the text cannot fit: a line break or more
+  // than sizeLimit_ bytes.
+  int sizeLimit_ = kInfinity;
+  bool overflow_ = false;
+  size_t escapes_ = 0;  // Escape bytes in out_
   base::Status status_;
   int depth_ = 0;
 
