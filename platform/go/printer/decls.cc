@@ -134,7 +134,7 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   if (it != sizes_.end()) return it->second;
   int size = maxSize + 1;
   sizes_[n] = size;
-  if (!sub_) sub_ = std::make_unique<Printer>(fset_, sizes_, true);
+  if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.
   p.status_ = base::Status();

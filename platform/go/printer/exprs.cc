@@ -433,7 +433,29 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
     return;
   }
   if (overflow_ || !enter()) return;
-  setPos(ast::NodePos(x0));
+  // Expressions that start with an operand get their position when the
+  // operand prints; finding it here would walk down every chain again.
+  switch (x0->kind) {
+    case ast::Kind::BinaryExpr:
+      if (token::Precedence(ast::Cast<ast::BinaryExpr>(x0)->op) < prec1) setPos(ast::NodePos(x0));
+      break;
+    case ast::Kind::SelectorExpr:
+    case ast::Kind::IndexExpr:
+    case ast::Kind::IndexListExpr:
+    case ast::Kind::SliceExpr:
+    case ast::Kind::TypeAssertExpr:
+    case ast::Kind::KeyValueExpr:
+      break;
+    case ast::Kind::CallExpr:
+      if (ast::Is<ast::FuncType>(ast::Cast<ast::CallExpr>(x0)->fun)) setPos(ast::NodePos(x0));
+      break;
+    case ast::Kind::CompositeLit:
+      if (ast::Cast<ast::CompositeLit>(x0)->type == nullptr) setPos(ast::NodePos(x0));
+      break;
+    default:
+      setPos(ast::NodePos(x0));
+      break;
+  }
   switch (x0->kind) {
     case ast::Kind::BadExpr:
       str("BadExpr");

@@ -35,7 +35,8 @@ bool mayCombine(Token prev, char next) {
 }
 }  // namespace
 
-Printer::Printer(const token::FileSet& fset, SizeCache& sizes, bool raw) : fset_(fset), sizes_(sizes), raw_(raw) {
+Printer::Printer(const token::FileSet& fset, Shared& shared, bool raw)
+    : fset_(fset), shared_(shared), sizes_(shared.sizes), raw_(raw) {
   wsbuf_.reserve(16);
 }
 
@@ -55,35 +56,41 @@ bool Printer::enter() {
   return true;
 }
 
+int LineIndex::LineOf(const token::File* file, int offset) {
+  const std::vector<int>& lines = file->Lines();
+  int n = static_cast<int>(lines.size());
+  if (file != file_) {
+    file_ = file;
+    int blocks = file->Size() / 64 + 1;
+    blockLine_.assign(static_cast<size_t>(blocks), 1);
+    int line = 1;
+    for (int b = 0; b < blocks; ++b) {
+      int off = b * 64;
+      while (line < n && lines[line] <= off) ++line;
+      blockLine_[static_cast<size_t>(b)] = line;
+    }
+  }
+  int b = offset / 64;
+  if (b < 0 || b >= static_cast<int>(blockLine_.size())) return 1;
+  int line = blockLine_[static_cast<size_t>(b)];
+  while (line < n && lines[line] <= offset) ++line;
+  return line;
+}
+
 Place Printer::placeOf(token::Pos p) {
   if (!token::IsValid(p)) return {};
+  if (p == lastPos_) return lastPlace_;
   if (lastFile_ == nullptr || !lastFile_->Contains(p)) {
     lastFile_ = fset_.FileOf(p);
-    lastLine_ = 1;
     if (lastFile_ == nullptr) return {};
   }
   Place r;
   r.offset = lastFile_->Offset(p);
-  const std::vector<int>& lines = lastFile_->Lines();
-  int n = static_cast<int>(lines.size());
-  // Lookups mostly move forward a little: try the last line and the next
-  // two before searching.
-  int line = lastLine_;
-  auto within = [&](int l) { return l >= 1 && l <= n && lines[l - 1] <= r.offset && (l == n || r.offset < lines[l]); };
-  if (!within(line)) {
-    if (within(line + 1)) {
-      line = line + 1;
-    } else if (within(line + 2)) {
-      line = line + 2;
-    } else {
-      auto it = std::upper_bound(lines.begin(), lines.end(), r.offset);
-      line = static_cast<int>(it - lines.begin());
-      if (line < 1) line = 1;
-    }
-  }
-  lastLine_ = line;
+  int line = shared_.lines.LineOf(lastFile_, r.offset);
   r.line = line;
-  r.column = r.offset - lines[line - 1] + 1;
+  r.column = r.offset - lastFile_->Lines()[line - 1] + 1;
+  lastPos_ = p;
+  lastPlace_ = r;
   return r;
 }
 

@@ -57,8 +57,8 @@ void trimInto(std::string& out, std::string_view in) {
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
                  std::span<ast::CommentGroup* const> comments, bool haveComments) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
-  internal::SizeCache sizes;
-  internal::Printer p(fset, sizes, false);
+  internal::Shared shared;
+  internal::Printer p(fset, shared, false);
   p.PrintNode(node, comments, haveComments);
   p.Finish();
   std::string& text = p.output();

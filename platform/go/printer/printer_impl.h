@@ -53,11 +53,29 @@ inline constexpr unsigned kNoIndent = 2;   // no extra indentation on line break
 enum class ParamMode { Func, FuncTypeParams, TypeParams };
 
 using SizeCache = std::unordered_map<const ast::Node*, int>;
+
+// Line lookup for one file in constant time: the line of every 64-byte
+// block's first byte, from which a short forward scan finds the line.
+class LineIndex {
+ public:
+  // The 1-based line of offset in file.
+  int LineOf(const token::File* file, int offset);
+
+ private:
+  const token::File* file_ = nullptr;
+  std::vector<int> blockLine_;
+};
+
+// What a printer and the printers measuring sizes for it share.
+struct Shared {
+  SizeCache sizes;
+  LineIndex lines;
+};
 using BinaryWalkCache = std::unordered_map<const ast::Node*, unsigned>;
 
 class Printer {
  public:
-  Printer(const token::FileSet& fset, SizeCache& sizes, bool raw);
+  Printer(const token::FileSet& fset, Shared& shared, bool raw);
 
   // Prints node; comments, when given, are interspersed by position; without
   // them the nodes' own doc and line comments are used.
@@ -149,8 +167,10 @@ class Printer {
 
   const token::FileSet& fset_;
   const token::File* lastFile_ = nullptr;
-  int lastLine_ = 1;  // line of the last position resolved in lastFile_
+  token::Pos lastPos_ = token::NoPos;  // the last position resolved, and its place
+  Place lastPlace_;
   BinaryWalkCache binaryWalks_;
+  Shared& shared_;
   SizeCache& sizes_;
   bool raw_;
   // Measuring printers stop once the text cannot fit: a line break or more
