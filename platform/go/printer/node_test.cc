@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/go/ast/walk.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
 
@@ -187,6 +188,45 @@ TEST_F(NodeTest, ErrorsAreValues) {
   base::Status st = Fprint(out, fset_, bad);
   EXPECT_FALSE(st.ok());
   EXPECT_NE(st.message().find("missing expression"), std::string::npos) << st.message();
+}
+
+TEST_F(NodeTest, BrokenTreesFailWithoutCrashing) {
+  std::string out;
+  auto* ifs = make<ast::IfStmt>();  // no condition, no body
+  EXPECT_FALSE(Fprint(out, fset_, ifs).ok());
+  auto* sel = make<ast::SelectStmt>();
+  EXPECT_FALSE(Fprint(out, fset_, sel).ok());
+  auto* gd = make<ast::GenDecl>();
+  gd->tok = token::Token::Var;
+  ast::Spec* specs[] = {nullptr, nullptr};
+  gd->specs = arena_.CopyArray<ast::Spec*>(specs);
+  EXPECT_FALSE(Fprint(out, fset_, gd).ok());
+  auto* fd = make<ast::FuncDecl>();  // no name
+  EXPECT_FALSE(Fprint(out, fset_, fd).ok());
+  auto* st = make<ast::StructType>();  // no field list
+  EXPECT_FALSE(Fprint(out, fset_, st).ok());
+  auto* file = make<ast::File>();
+  ast::Decl* decls[] = {nullptr};
+  file->decls = arena_.CopyArray<ast::Decl*>(decls);
+  EXPECT_FALSE(Fprint(out, fset_, file).ok());
+}
+
+TEST_F(NodeTest, EveryNodeOfAFilePrints) {
+  ast::File* f = parse(std::string(kSource) +
+                       "\nfunc g[T any](c chan T) {\n\tselect {\n\tcase v := <-c:\n\t\t_ = v\n\t}\n"
+                       "\tswitch x := any(1).(type) {\n\tcase int:\n\t\t_ = x\n\t}\nL:\n\tfor i := range []int{1} {\n"
+                       "\t\tcontinue L\n\t}\n\tdefer func() {}()\n}\n");
+  ASSERT_NE(f, nullptr);
+  int n = 0;
+  ast::Inspect(f, [&](ast::Node* node) {
+    if (node == nullptr) return true;
+    std::string out;
+    base::Status st = Fprint(out, fset_, node);
+    EXPECT_TRUE(st.ok()) << ast::KindName(node->kind) << ": " << st.message();
+    ++n;
+    return true;
+  });
+  EXPECT_GT(n, 80);
 }
 
 }  // namespace
