@@ -58,6 +58,15 @@ static int bench(int rounds, const char* listFile) {
   return 0;
 }
 
+// Prints "=== what", then node as Fprint prints it (and its error).
+template <typename N>
+static void showNode(const go::token::FileSet& fset, const std::string& what, const N& node) {
+  std::string out;
+  base::Status st = go::printer::Fprint(out, fset, node);
+  std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
+  if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
+}
+
 static int nodes(const char* name) {
   go::token::FileSet fset;
   go::ast::Arena arena;
@@ -66,12 +75,7 @@ static int nodes(const char* name) {
     std::fprintf(stderr, "%s\n", f.status().message().c_str());
     return 1;
   }
-  auto show = [&](const std::string& what, auto&& n) {
-    std::string out;
-    base::Status st = go::printer::Fprint(out, fset, n);
-    std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
-    if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
-  };
+  auto show = [&](const std::string& what, auto&& n) { showNode(fset, what, n); };
   go::ast::File* file = *f;
   for (size_t i = 0; i < file->decls.size(); ++i) {
     go::ast::Decl* d = file->decls[i];
@@ -97,12 +101,7 @@ static int edits(const char* name) {
     std::fprintf(stderr, "%s\n", f.status().message().c_str());
     return 1;
   }
-  auto show = [&](const std::string& what, auto&& n) {
-    std::string out;
-    base::Status st = go::printer::Fprint(out, fset, n);
-    std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
-    if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
-  };
+  auto show = [&](const std::string& what, auto&& n) { showNode(fset, what, n); };
   ast::File* file = *f;
   for (size_t i = 0; i < file->decls.size(); ++i) {
     ast::Decl* d = file->decls[i];
