@@ -173,6 +173,7 @@ class Printer {
   const token::File* lastFile_ = nullptr;
   token::Pos lastPos_ = token::NoPos;  // the last position resolved, and its place
   Place lastPlace_;
+  int lastLine_ = 0, lineStart_ = 0, lineEnd_ = 0;  // the line of the last lookup: [start, end)
   BinaryWalkCache binaryWalks_;
   Shared& shared_;
   SizeCache& sizes_;
