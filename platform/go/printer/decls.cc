@@ -130,10 +130,9 @@ std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) 
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // Sizes are remembered per node: nested literals would otherwise be
   // measured over and over.
-  auto it = sizes_.find(n);
-  if (it != sizes_.end()) return it->second;
+  auto [it, fresh] = sizes_.try_emplace(n, maxSize + 1);
+  if (!fresh) return it->second;
   int size = maxSize + 1;
-  sizes_[n] = size;
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.

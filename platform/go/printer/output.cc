@@ -77,9 +77,7 @@ int LineIndex::LineOf(const token::File* file, int offset) {
   return line;
 }
 
-Place Printer::placeOf(token::Pos p) {
-  if (!token::IsValid(p)) return {};
-  if (p == lastPos_) return lastPlace_;
+Place Printer::placeOfSlow(token::Pos p) {
   if (lastFile_ == nullptr || !lastFile_->Contains(p)) {
     lastFile_ = fset_.FileOf(p);
     lineStart_ = lineEnd_ = 0;
@@ -87,17 +85,14 @@ Place Printer::placeOf(token::Pos p) {
   }
   Place r;
   r.offset = lastFile_->Offset(p);
-  int line;
-  if (r.offset >= lineStart_ && r.offset < lineEnd_) {
-    line = lastLine_;  // on the line of the last lookup (the common case)
-  } else {
-    line = shared_.lines.LineOf(lastFile_, r.offset);
+  if (r.offset < lineStart_ || r.offset >= lineEnd_) {
+    int line = shared_.lines.LineOf(lastFile_, r.offset);
     const std::vector<int>& lines = lastFile_->Lines();
     lastLine_ = line;
     lineStart_ = lines[static_cast<size_t>(line - 1)];
     lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)] : lastFile_->Size() + 1;
   }
-  r.line = line;
+  r.line = lastLine_;
   r.column = r.offset - lineStart_ + 1;
   lastPos_ = p;
   lastPlace_ = r;
