@@ -94,6 +94,15 @@ TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   EXPECT_EQ(formatSource("x.go", in), want);
 }
 
+TEST(FormatTest, NoBlankLineBeforeTheClosingParenthesisOfImports) {
+  const char* in =
+      "package p\n\nimport (\n\t\"b\"\n\t\"a\"\n\t// comment\n\n)\n\nimport (\n\t\"x\"\n\t\"x\"\n\n\n)\n\n"
+      "var v = 1\n";
+  const char* want =
+      "package p\n\nimport (\n\t\"a\"\n\t\"b\"\n\t// comment\n)\n\nimport (\n\t\"x\"\n)\n\nvar v = 1\n";
+  EXPECT_EQ(formatSource("x.go", in), want);
+}
+
 TEST(FormatTest, HostileInputIsBounded) {
   // Long operator chains (the parser's bound is about 20000 levels) print;
   // huge literals print.

@@ -57,7 +57,7 @@ bool Printer::enter() {
 }
 
 int LineIndex::LineOf(const token::File* file, int offset) {
-  const std::vector<int>& lines = file->Lines();
+  const std::vector<int>& lines = Starts(file);
   int n = static_cast<int>(lines.size());
   if (file != file_) {
     file_ = file;
@@ -87,7 +87,7 @@ Place Printer::placeOfSlow(token::Pos p) {
   r.offset = lastFile_->Offset(p);
   if (r.offset < lineStart_ || r.offset >= lineEnd_) {
     int line = shared_.lines.LineOf(lastFile_, r.offset);
-    const std::vector<int>& lines = lastFile_->Lines();
+    const std::vector<int>& lines = shared_.lines.Starts(lastFile_);
     lastLine_ = line;
     lineStart_ = lines[static_cast<size_t>(line - 1)];
     lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)] : lastFile_->Size() + 1;

@@ -1,6 +1,7 @@
 #include "platform/go/printer/printer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/go/printer/build_lines.h"
 #include "platform/go/printer/imports.h"
@@ -12,9 +13,11 @@ namespace go::printer {
 namespace {
 
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
-                 std::span<ast::CommentGroup* const> comments, bool haveComments) {
+                 std::span<ast::CommentGroup* const> comments, bool haveComments,
+                 const token::File* linesFor = nullptr, std::vector<int> lines = {}) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   internal::Shared shared;
+  if (linesFor != nullptr) shared.lines.Override(linesFor, std::move(lines));
   internal::Printer p(fset, shared, false);
   p.PrintNode(node, comments, haveComments);
   p.Finish();
@@ -41,7 +44,10 @@ base::Status Fprint(std::string& out, const token::FileSet& fset, const Commente
 
 base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file, ast::Arena& arena) {
   if (file == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
-  SortImports(fset, file, arena);
+  std::vector<int> lines;
+  if (SortImports(fset, file, arena, lines)) {
+    return run(out, fset, file, {}, false, fset.FileOf(file->packagePos), std::move(lines));
+  }
   return run(out, fset, file, {}, false);
 }
 

@@ -59,15 +59,28 @@ enum class ParamMode { Func, FuncTypeParams, TypeParams };
 using SizeCache = std::unordered_map<const ast::Node*, int>;
 
 // Line lookup for one file in constant time: the line of every 64-byte
-// block's first byte, from which a short forward scan finds the line.
+// block's first byte, from which a short forward scan finds the line. The
+// file's own line table is used unless one was given for it (import sorting
+// joins lines).
 class LineIndex {
  public:
   // The 1-based line of offset in file.
   int LineOf(const token::File* file, int offset);
+  // The line starts in use for file.
+  const std::vector<int>& Starts(const token::File* file) const {
+    return file == override_ ? overrideLines_ : file->Lines();
+  }
+  void Override(const token::File* file, std::vector<int> lines) {
+    override_ = file;
+    overrideLines_ = std::move(lines);
+    file_ = nullptr;
+  }
 
  private:
   const token::File* file_ = nullptr;
   std::vector<int> blockLine_;
+  const token::File* override_ = nullptr;
+  std::vector<int> overrideLines_;
 };
 
 // What a printer and the printers measuring sizes for it share.
