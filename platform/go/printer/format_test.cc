@@ -94,6 +94,27 @@ TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   EXPECT_EQ(formatSource("x.go", in), want);
 }
 
+// //go:build and // +build lines, each checked against gofmt.
+const Case kBuildLines[] = {
+    // The expression is normalised.
+    {"//go:build  linux&&amd64\n\npackage p\n", "//go:build linux && amd64\n\npackage p\n"},
+    // // +build lines follow the //go:build line; lines before it stay.
+    {"// +build windows\n//go:build linux && !cgo\n\npackage p\n",
+     "// +build windows\n//go:build linux && !cgo\n// +build linux,!cgo\n\npackage p\n"},
+    // A line that does not parse stays as it is.
+    {"//go:build a /* x */\n\npackage p\n", "//go:build a /* x */\n\npackage p\n"},
+    // A //go:build line moves before the package clause.
+    {"// Doc.\npackage p\n\n//go:build ignore\n\nvar x = 1\n",
+     "//go:build ignore\n\n// Doc.\npackage p\n\nvar x = 1\n"},
+    // // +build lines alone get a //go:build line.
+    {"// +build !a,b c\n// +build d\n\npackage p\n",
+     "//go:build ((!a && b) || c) && d\n// +build !a,b c\n// +build d\n\npackage p\n"},
+};
+
+TEST(FormatTest, BuildLines) {
+  for (const Case& c : kBuildLines) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
 TEST(FormatTest, NoBlankLineBeforeTheClosingParenthesisOfImports) {
   const char* in =
       "package p\n\nimport (\n\t\"b\"\n\t\"a\"\n\t// comment\n\n)\n\nimport (\n\t\"x\"\n\t\"x\"\n\n\n)\n\n"
