@@ -271,7 +271,11 @@ void Printer::writeWhitespace(size_t n) {
         break;
     }
   }
-  wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<long>(n));
+  if (n == wsbuf_.size()) {
+    wsbuf_.clear();
+  } else {
+    wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<long>(n));
+  }
 }
 
 int Printer::linebreak(int line, int min, Ws w, bool newSection) {

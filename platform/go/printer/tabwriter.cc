@@ -1,9 +1,19 @@
 #include "platform/go/printer/tabwriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace go::printer::tabwriter {
+
+namespace {
+// The bytes that end plain text: cell terminators, line breaks, Escape.
+constexpr auto kControl = [] {
+  std::array<bool, 256> t{};
+  t['\t'] = t['\v'] = t['\n'] = t['\f'] = t[0xff] = true;
+  return t;
+}();
+}  // namespace
 
 Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar, unsigned flags)
     : out_(out), minWidth_(minWidth), tabWidth_(tabWidth), padding_(padding), padChar_(padChar), flags_(flags) {
@@ -48,12 +58,14 @@ void Writer::Write(std::string_view text) {
     }
     // Plain text up to the next control byte.
     size_t k = i;
+    int width = 0;
     while (k < n) {
-      char ch = text[k];
-      if (ch == '\t' || ch == '\v' || ch == '\n' || ch == '\f' || ch == Escape) break;
-      if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++cellWidth_;
+      unsigned char ch = static_cast<unsigned char>(text[k]);
+      if (kControl[ch]) break;
+      width += (ch & 0xC0) != 0x80;
       ++k;
     }
+    cellWidth_ += width;
     buf_.append(text.data() + i, k - i);
     i = k;
     if (i == n) break;
