@@ -140,8 +140,9 @@ std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) 
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // Sizes are remembered per node: nested literals would otherwise be
   // measured over and over.
-  auto [it, fresh] = sizes_.try_emplace(n, maxSize + 1);
-  if (!fresh) return it->second;
+  bool fresh;
+  int cached = sizes_.FindOrInsert(n, maxSize + 1, &fresh);
+  if (!fresh) return cached;
   int size = maxSize + 1;
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
@@ -193,7 +194,7 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   len -= trailing;
   if (len <= maxSize) {
     size = len;
-    sizes_[n] = size;
+    sizes_.FindOrInsert(n, size, &fresh) = size;
   }
   return size;
 }

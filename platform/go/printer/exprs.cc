@@ -48,7 +48,7 @@ int prec(Token t) {
 // bit 0: has4, bit 1: has5, bits 2+: maxProblem. Results are memoised: the
 // printer asks again for every operand of a chain.
 unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
-  if (auto it = memo.find(e); it != memo.end()) return it->second;
+  if (const unsigned* r = memo.Find(e)) return *r;
   int p = prec(e->op);
   unsigned has = p == 4 ? 1u : p == 5 ? 2u : 0u;
   int maxProblem = 0;
@@ -75,7 +75,8 @@ unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
     }
   }
   unsigned result = has | (static_cast<unsigned>(maxProblem) << 2);
-  memo.emplace(e, result);
+  bool fresh;
+  memo.FindOrInsert(e, result, &fresh) = result;
   return result;
 }
 

@@ -56,7 +56,61 @@ inline constexpr unsigned kNoIndent = 2;   // no extra indentation on line break
 
 enum class ParamMode { Func, FuncTypeParams, TypeParams };
 
-using SizeCache = std::unordered_map<const ast::Node*, int>;
+// A map from nodes to small values: open addressing, no per-entry
+// allocation (the printer consults it for many nodes of every file).
+template <typename V>
+class NodeMap {
+ public:
+  // The value for n, inserting init when n is new; fresh tells which.
+  V& FindOrInsert(const ast::Node* n, V init, bool* fresh) {
+    if ((size_ + 1) * 2 > keys_.size()) grow();
+    size_t mask = keys_.size() - 1;
+    size_t i = hash(n) & mask;
+    while (keys_[i] != nullptr) {
+      if (keys_[i] == n) {
+        *fresh = false;
+        return values_[i];
+      }
+      i = (i + 1) & mask;
+    }
+    keys_[i] = n;
+    values_[i] = init;
+    ++size_;
+    *fresh = true;
+    return values_[i];
+  }
+  const V* Find(const ast::Node* n) const {
+    if (keys_.empty()) return nullptr;
+    size_t mask = keys_.size() - 1;
+    for (size_t i = hash(n) & mask; keys_[i] != nullptr; i = (i + 1) & mask) {
+      if (keys_[i] == n) return &values_[i];
+    }
+    return nullptr;
+  }
+
+ private:
+  static size_t hash(const ast::Node* n) {
+    auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(n));
+    return static_cast<size_t>(((x >> 3) * 0x9E3779B97F4A7C15ull) >> 20);
+  }
+  void grow() {
+    std::vector<const ast::Node*> keys = std::move(keys_);
+    std::vector<V> values = std::move(values_);
+    size_t cap = keys.empty() ? 64 : keys.size() * 2;
+    keys_.assign(cap, nullptr);
+    values_.assign(cap, V());
+    size_ = 0;
+    bool fresh;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] != nullptr) FindOrInsert(keys[i], values[i], &fresh);
+    }
+  }
+  std::vector<const ast::Node*> keys_;
+  std::vector<V> values_;
+  size_t size_ = 0;
+};
+
+using SizeCache = NodeMap<int>;
 
 // Line lookup for one file in constant time: the line of every 64-byte
 // block's first byte, from which a short forward scan finds the line. The
@@ -88,7 +142,7 @@ struct Shared {
   SizeCache sizes;
   LineIndex lines;
 };
-using BinaryWalkCache = std::unordered_map<const ast::Node*, unsigned>;
+using BinaryWalkCache = NodeMap<unsigned>;
 
 class Printer {
  public:
