@@ -288,6 +288,7 @@ void Printer::fieldList(const ast::FieldList* fields, bool isStruct, bool incomp
         setComment(f->comment);
       }
     }
+    if (linePtr_ == &line) linePtr_ = nullptr;
   } else {
     int line = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -303,6 +304,7 @@ void Printer::fieldList(const ast::FieldList* fields, bool isStruct, bool incomp
       }
       setComment(f->comment);
     }
+    if (linePtr_ == &line) linePtr_ = nullptr;
   }
   ws(kUnindent);
   ws(kFormfeed);
@@ -475,6 +477,7 @@ void Printer::genDecl(const ast::GenDecl* d) {
           spec(s, static_cast<int>(n), false);
         }
       }
+      if (linePtr_ == &line) linePtr_ = nullptr;
       ws(kUnindent);
       ws(kFormfeed);
     }

@@ -505,22 +505,12 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       }
       break;
     }
-    case ast::Kind::BasicLit: {
-      auto* x = ast::Cast<ast::BasicLit>(x0);
-      std::string scratch;
-      lastTok_ = x->tok;
-      lit(normalizedNumber(x, scratch));
+    case ast::Kind::BasicLit:
+      exprBasicLit(x0, depth);
       break;
-    }
-    case ast::Kind::FuncLit: {
-      auto* x = ast::Cast<ast::FuncLit>(x0);
-      setPos(ast::NodePos(x->type));
-      tok(Token::Func);
-      int startCol = outColumn_ - 4;
-      signature(x->type);
-      funcBody(distanceFrom(ast::NodePos(x->type), startCol), kBlank, x->body);
+    case ast::Kind::FuncLit:
+      exprFuncLit(x0, depth);
       break;
-    }
     case ast::Kind::ParenExpr: {
       auto* x = ast::Cast<ast::ParenExpr>(x0);
       if (ast::Is<ast::ParenExpr>(x->x)) {
@@ -572,37 +562,9 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       tok(Token::RBrack);
       break;
     }
-    case ast::Kind::SliceExpr: {
-      auto* x = ast::Cast<ast::SliceExpr>(x0);
-      expr1(x->x, token::HighestPrec, 1);
-      setPos(x->lbrack);
-      tok(Token::LBrack);
-      const ast::Expr* idx[3] = {x->low, x->high, x->max};
-      int n = x->max != nullptr ? 3 : 2;
-      bool needsBlanks = false;
-      if (depth <= 1) {
-        int count = 0;
-        bool hasBinaries = false;
-        for (int i = 0; i < n; ++i) {
-          if (idx[i] != nullptr) {
-            ++count;
-            if (isBinary(idx[i])) hasBinaries = true;
-          }
-        }
-        needsBlanks = count > 1 && hasBinaries;
-      }
-      for (int i = 0; i < n; ++i) {
-        if (i > 0) {
-          if (idx[i - 1] != nullptr && needsBlanks) ws(kBlank);
-          tok(Token::Colon);
-          if (idx[i] != nullptr && needsBlanks) ws(kBlank);
-        }
-        if (idx[i] != nullptr) expr0(idx[i], depth + 1);
-      }
-      setPos(x->rbrack);
-      tok(Token::RBrack);
+    case ast::Kind::SliceExpr:
+      exprSliceExpr(x0, depth);
       break;
-    }
     case ast::Kind::CallExpr: {
       auto* x = ast::Cast<ast::CallExpr>(x0);
       if (x->args.size() > 1) ++depth;
@@ -633,28 +595,9 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       if (wasIndented) ws(kUnindent);
       break;
     }
-    case ast::Kind::CompositeLit: {
-      auto* x = ast::Cast<ast::CompositeLit>(x0);
-      if (x->type != nullptr) expr1(x->type, token::HighestPrec, depth);
-      ++level_;
-      setPos(x->lbrace);
-      tok(Token::LBrace);
-      exprList(x->lbrace, x->elts, 1, kCommaTerm, x->rbrace, x->incomplete);
-      // No line break after a /*-style comment before the closing brace
-      // (it could drop a needed comma), and no blank unless the literal is
-      // empty.
-      unsigned m = kNoExtraLinebreak;
-      if (!x->elts.empty()) m |= kNoExtraBlank;
-      // The indent lets a lone comment before the brace indent right.
-      ws(kIndent);
-      ws(kUnindent);
-      toggleMode(m);
-      setPos(x->rbrace);
-      tok(Token::RBrace);
-      toggleMode(m);
-      --level_;
+    case ast::Kind::CompositeLit:
+      exprCompositeLit(x0, depth);
       break;
-    }
     case ast::Kind::Ellipsis: {
       auto* x = ast::Cast<ast::Ellipsis>(x0);
       tok(Token::Ellipsis);
@@ -716,10 +659,85 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       break;
     }
     default:
-      fail("unexpected expression " + std::string(ast::KindName(x0->kind)));
+      unexpected(x0);
       break;
   }
   leave();
 }
+
+void Printer::exprBasicLit(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::BasicLit>(x0);
+  std::string scratch;
+  lastTok_ = x->tok;
+  lit(normalizedNumber(x, scratch));
+}
+
+void Printer::exprFuncLit(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::FuncLit>(x0);
+  if (x->type == nullptr) {
+    fail("missing function type");
+    return;
+  }
+  setPos(ast::NodePos(x->type));
+  tok(Token::Func);
+  int startCol = outColumn_ - 4;
+  signature(x->type);
+  funcBody(distanceFrom(ast::NodePos(x->type), startCol), kBlank, x->body);
+}
+
+void Printer::exprSliceExpr(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::SliceExpr>(x0);
+  expr1(x->x, token::HighestPrec, 1);
+  setPos(x->lbrack);
+  tok(Token::LBrack);
+  const ast::Expr* idx[3] = {x->low, x->high, x->max};
+  int n = x->max != nullptr ? 3 : 2;
+  bool needsBlanks = false;
+  if (depth <= 1) {
+    int count = 0;
+    bool hasBinaries = false;
+    for (int i = 0; i < n; ++i) {
+      if (idx[i] != nullptr) {
+        ++count;
+        if (isBinary(idx[i])) hasBinaries = true;
+      }
+    }
+    needsBlanks = count > 1 && hasBinaries;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) {
+      if (idx[i - 1] != nullptr && needsBlanks) ws(kBlank);
+      tok(Token::Colon);
+      if (idx[i] != nullptr && needsBlanks) ws(kBlank);
+    }
+    if (idx[i] != nullptr) expr0(idx[i], depth + 1);
+  }
+  setPos(x->rbrack);
+  tok(Token::RBrack);
+}
+
+void Printer::exprCompositeLit(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::CompositeLit>(x0);
+  if (x->type != nullptr) expr1(x->type, token::HighestPrec, depth);
+  ++level_;
+  setPos(x->lbrace);
+  tok(Token::LBrace);
+  exprList(x->lbrace, x->elts, 1, kCommaTerm, x->rbrace, x->incomplete);
+  // No line break after a /*-style comment before the closing brace
+  // (it could drop a needed comma), and no blank unless the literal is
+  // empty.
+  unsigned m = kNoExtraLinebreak;
+  if (!x->elts.empty()) m |= kNoExtraBlank;
+  // The indent lets a lone comment before the brace indent right.
+  ws(kIndent);
+  ws(kUnindent);
+  toggleMode(m);
+  setPos(x->rbrace);
+  tok(Token::RBrace);
+  toggleMode(m);
+  --level_;
+}
+
+void Printer::unexpected(const ast::Node* n) { fail("unexpected node " + std::string(ast::KindName(n->kind))); }
 
 }  // namespace go::printer::internal

@@ -219,6 +219,13 @@ class Printer {
   void expr0(const ast::Expr* x, int depth) { expr1(x, token::LowestPrec, depth); }
   void expr1(const ast::Expr* x, int prec1, int depth);
   void binaryExpr(const ast::BinaryExpr* x, int prec1, int cutoff, int depth);
+  // Cases of expr1 kept out of its frame (the frame repeats on every level
+  // of deep operator and call chains).
+  [[gnu::noinline]] void exprBasicLit(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void exprFuncLit(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void exprSliceExpr(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void exprCompositeLit(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void unexpected(const ast::Node* n);
   bool selectorExpr(const ast::SelectorExpr* x, int depth, bool isMethod);
   bool possibleSelectorExpr(const ast::Expr* x, int prec1, int depth);
   void exprList(token::Pos pos0, std::span<ast::Expr* const> list, int depth, unsigned mode, token::Pos next0,
