@@ -29,7 +29,8 @@ inline constexpr unsigned TabIndent = 1u << 2;            // leading empty cells
 inline constexpr unsigned Debug = 1u << 3;                // '|' between columns
 inline constexpr unsigned KeepEscape = 1u << 4;           // pass Escape bytes through to the output
 // Drop blanks and tabs that end a line (padding included), except those in
-// escaped text; the text's very end is trimmed by Trim.
+// escaped text, and drop the Escape bytes (KeepEscape notwithstanding); the
+// text's very end is trimmed by Trim.
 inline constexpr unsigned TrimTrailing = 1u << 5;
 
 class Writer {
