@@ -203,9 +203,18 @@ void Printer::writeByte(char ch, int n) {
 
 void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   if (outColumn_ == 1) writeIndent();
-  if (pos.valid()) pos_ = pos;
-  if (isLit) out_.push_back(tabwriter::Escape);
-  out_.append(s);
+  // The new position is computed in locals and stored once: copying the
+  // freshly stored fields as a whole would stall on store forwarding.
+  Place p = pos.valid() ? pos : pos_;
+  int size = static_cast<int>(s.size());
+  if (isLit) {
+    out_.push_back(tabwriter::Escape);
+    out_.append(s);
+    out_.push_back(tabwriter::Escape);
+    escapes_ += 2;
+  } else {
+    out_.append(s);
+  }
   int nlines = 0;
   size_t li = 0;
   if (s.size() < 32) {
@@ -221,21 +230,20 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
       li = i;
     }
   }
-  if (isLit) escapes_ += 2;
   if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_)) overflow_ = true;
-  pos_.offset += static_cast<int>(s.size());
+  p.offset += size;
   if (nlines > 0) {
-    pos_.line += nlines;
+    p.line += nlines;
     outLine_ += nlines;
-    int c = static_cast<int>(s.size() - li);
-    pos_.column = c;
+    int c = size - static_cast<int>(li);
+    p.column = c;
     outColumn_ = c;
   } else {
-    pos_.column += static_cast<int>(s.size());
-    outColumn_ += static_cast<int>(s.size());
+    p.column += size;
+    outColumn_ += size;
   }
-  if (isLit) out_.push_back(tabwriter::Escape);
-  last_ = pos_;
+  pos_ = p;
+  last_ = p;
 }
 
 void Printer::writeWhitespace(size_t n) {

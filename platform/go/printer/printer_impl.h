@@ -96,7 +96,7 @@ class NodeMap {
   void grow() {
     std::vector<const ast::Node*> keys = std::move(keys_);
     std::vector<V> values = std::move(values_);
-    size_t cap = keys.empty() ? 64 : keys.size() * 2;
+    size_t cap = keys.empty() ? 1024 : keys.size() * 2;
     keys_.assign(cap, nullptr);
     values_.assign(cap, V());
     size_ = 0;
