@@ -88,9 +88,9 @@ int cutoffOf(const ast::BinaryExpr* e, int depth, BinaryWalkCache& memo) {
   return depth == 1 ? 6 : 4;
 }
 
-int diffPrec(const ast::Expr* x, int prec) {
+int diffPrec(const ast::Expr* x, int p) {
   auto* b = ast::As<ast::BinaryExpr>(x);
-  if (b == nullptr || prec != token::Precedence(b->op)) return 1;
+  if (b == nullptr || p != prec(b->op)) return 1;
   return 0;
 }
 
@@ -165,7 +165,7 @@ const ast::Expr* stripParensAlways(const ast::Expr* x) {
 }  // namespace
 
 void Printer::binaryExpr(const ast::BinaryExpr* x, int prec1, int cutoff, int depth) {
-  int prec = token::Precedence(x->op);
+  int prec = internal::prec(x->op);
   if (prec < prec1) {
     // Only for trees built by hand: the parser keeps ParenExprs.
     tok(Token::LParen);
@@ -439,7 +439,7 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
   // operand prints; finding it here would walk down every chain again.
   switch (x0->kind) {
     case ast::Kind::BinaryExpr:
-      if (token::Precedence(ast::Cast<ast::BinaryExpr>(x0)->op) < prec1) setPos(ast::NodePos(x0));
+      if (prec(ast::Cast<ast::BinaryExpr>(x0)->op) < prec1) setPos(ast::NodePos(x0));
       break;
     case ast::Kind::SelectorExpr:
     case ast::Kind::IndexExpr:

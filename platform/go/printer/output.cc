@@ -109,8 +109,15 @@ void Printer::ws(Ws w) {
   if (w == kNewline || w == kFormfeed) impliedSemi_ = false;
 }
 
+// Token texts without a call per token.
+constexpr std::string_view kTokenText[] = {
+#define GO_TOKEN(name, text, prec) text,
+#include "platform/go/token/token_kind.def"
+#undef GO_TOKEN
+};
+
 void Printer::tok(Token t) {
-  std::string_view s = token::String(t);
+  std::string_view s = kTokenText[static_cast<size_t>(t)];
   if (mayCombine(lastTok_, s[0])) {
     // The operator would fuse with the previous one: keep them apart.
     wsbuf_.clear();
