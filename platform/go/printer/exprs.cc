@@ -332,7 +332,7 @@ void Printer::exprList(token::Pos pos0, std::span<ast::Expr* const> list, int de
       lnsum += std::log(static_cast<double>(size));
       ++count;
     }
-    prevLine = lineOf(ast::NodeEnd(x));
+    prevLine = line;  // the line the entry starts on
   }
   if ((mode & kCommaTerm) != 0 && next.valid() && pos_.line < next.line) {
     // A trailing comma when the closing token is on a later line.

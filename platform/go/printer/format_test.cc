@@ -78,6 +78,10 @@ const Case kCases[] = {
     {"package p\n\nimport `fmt`\n", "package p\n\nimport \"fmt\"\n"},
     {"package p\n\nimport (\n\t`os`\n\t\"\\x66mt\"\n\t`\xc3\xbcnicode`\n)\n",
      "package p\n\nimport (\n\t\"fmt\"\n\t\"os\"\n\t\"\xc3\xbcnicode\"\n)\n"},
+    // A comment after a comma stays after it when the entry before spans
+    // lines, and moves before it otherwise.
+    {"package p\n\nfunc f() {\n\treturn a, /* c */ nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: 1,\n\t}, /* c */ nil\n}\n",
+     "package p\n\nfunc f() {\n\treturn a /* c */, nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: 1,\n\t}, /* c */ nil\n}\n"},
     // Channel types and receive operators.
     {"package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n",
      "package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n"},
