@@ -127,6 +127,14 @@ TEST_F(NodeTest, ExpressionsAndStatements) {
   EXPECT_EQ(print(fd->type), "func()");
 }
 
+TEST_F(NodeTest, FieldsAndCommentGroups) {
+  ast::File* f = parse("package p\n\ntype T struct {\n\t// doc\n\tA, B int `json:\"a\"` // line\n}\n\n// one\n// two\nvar x int\n");
+  ASSERT_NE(f, nullptr);
+  auto* st = ast::Cast<ast::StructType>(ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
+  EXPECT_EQ(print(st->fields->list[0]), "// doc\nA, B int `json:\"a\"` // line\n");
+  EXPECT_EQ(print(ast::Cast<ast::GenDecl>(f->decls[1])->doc), "// one\n// two\n");
+}
+
 TEST_F(NodeTest, DeclarationWithoutBodyIsASignature) {
   ast::File* f = parse("package p\n\n// Method doc.\nfunc (s *S) Method(x int) error {\n\treturn nil\n}\n");
   ASSERT_NE(f, nullptr);
