@@ -1,6 +1,7 @@
 #include "cmd/api/export_phase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <queue>
 #include <string_view>
@@ -22,6 +23,23 @@ struct groupFeatures {
   std::vector<std::vector<uint32_t>> contexts;
 };
 
+// glibc gives each thread a heap of its own and grows it by the pages each
+// allocation needs, every step an mprotect that takes the address-space lock
+// for writing, so a dozen threads that allocate millions of small strings
+// queue behind each other there (one full run made some 40000 such calls).
+// Allocating about 30 MB in blocks below the mmap threshold and freeing them
+// grows the calling thread's heap in a few hundred steps; glibc keeps the
+// pages writable after the free, so later growth up to that size needs no
+// further call. Only address space is kept: the freed pages are returned.
+void reserveThreadHeap() {
+  constexpr size_t blockSize = 120 << 10;
+  constexpr int blocks = 256;
+  std::vector<void*> held;
+  held.reserve(blocks);
+  for (int k = 0; k < blocks; ++k) held.push_back(std::malloc(blockSize));
+  for (void* b : held) std::free(b);
+}
+
 // What one group's thread leaves behind.
 struct groupOutcome {
   groupFeatures features;
@@ -38,6 +56,7 @@ void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<u
               std::vector<aliasMap>& aliasesOf, std::vector<std::vector<std::string>>& traces,
               groupOutcome& out) {
   out.failedAt = walkers.size();
+  reserveThreadHeap();
   std::unordered_map<std::string_view, uint32_t> slot;
   std::vector<std::string_view> texts;
   std::vector<std::vector<uint32_t>> emittedIn;
