@@ -1,27 +1,20 @@
 #include "cmd/api/export_phase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
-#include <queue>
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include "cmd/api/features.h"
+#include "cmd/api/listing.h"
 #include "cmd/api/merge.h"
 
 namespace api {
 namespace {
-
-// The distinct features of one group, sorted by bytes, each with the
-// contexts (ascending) that emitted it. The texts view the walkers' sets.
-struct groupFeatures {
-  std::vector<std::string_view> texts;
-  std::vector<std::vector<uint32_t>> contexts;
-};
 
 // glibc gives each thread a heap of its own and grows it by the pages each
 // allocation needs, every step an mprotect that takes the address-space lock
@@ -42,7 +35,7 @@ void reserveThreadHeap() {
 
 // What one group's thread leaves behind.
 struct groupOutcome {
-  groupFeatures features;
+  sortedFeatures features;
   // The first context of the group that failed (then the group stopped),
   // with its failure; contexts.size() when none did.
   size_t failedAt = 0;
@@ -56,10 +49,7 @@ void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<u
               std::vector<aliasMap>& aliasesOf, std::vector<std::vector<std::string>>& traces,
               groupOutcome& out) {
   out.failedAt = walkers.size();
-  reserveThreadHeap();
-  std::unordered_map<std::string_view, uint32_t> slot;
-  std::vector<std::string_view> texts;
-  std::vector<std::vector<uint32_t>> emittedIn;
+  featureTable table;
   for (uint32_t i : group) {
     Walker& w = *walkers[i];
     if (verbose()) w.trace = &traces[i];
@@ -70,74 +60,10 @@ void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<u
       out.failure = std::move(s);
       return;
     }
-    slot.reserve(slot.size() + w.features.size());
-    for (const std::string& f : w.features) {
-      auto [it, fresh] = slot.emplace(f, static_cast<uint32_t>(texts.size()));
-      if (fresh) {
-        texts.push_back(f);
-        emittedIn.emplace_back();
-      }
-      emittedIn[it->second].push_back(i);
-    }
+    table.Add(i, w.features);
     if (wantAliases) collectAliases(w, aliasesOf[i]);
   }
-  std::vector<uint32_t> order(texts.size());
-  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return texts[a] < texts[b]; });
-  out.features.texts.reserve(order.size());
-  out.features.contexts.reserve(order.size());
-  for (uint32_t k : order) {
-    out.features.texts.push_back(texts[k]);
-    out.features.contexts.push_back(std::move(emittedIn[k]));
-  }
-}
-
-// The merged list of the groups' sorted lists (see mergeFeatures).
-std::vector<std::string> mergeGroups(const std::vector<BuildContext>& contexts,
-                                     const std::vector<groupOutcome>& groups) {
-  // Context names by id, in list order; ctxName[i] is the id of context i.
-  std::vector<std::string> nameOf;
-  std::vector<uint32_t> ctxName(contexts.size());
-  for (size_t i = 0; i < contexts.size(); ++i) {
-    std::string n = contextName(contexts[i]);
-    auto it = std::find(nameOf.begin(), nameOf.end(), n);
-    ctxName[i] = static_cast<uint32_t>(it - nameOf.begin());
-    if (it == nameOf.end()) nameOf.push_back(std::move(n));
-  }
-
-  std::vector<std::string> out;
-  using cursor = std::pair<std::string_view, size_t>;  // feature, group
-  auto later = [](const cursor& a, const cursor& b) { return a.first > b.first; };
-  std::priority_queue<cursor, std::vector<cursor>, decltype(later)> heap(later);
-  std::vector<size_t> pos(groups.size(), 0);
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (!groups[g].features.texts.empty()) heap.emplace(groups[g].features.texts[0], g);
-  }
-  std::vector<uint32_t> ctxs, ids;
-  while (!heap.empty()) {
-    std::string_view f = heap.top().first;
-    ctxs.clear();
-    while (!heap.empty() && heap.top().first == f) {
-      size_t g = heap.top().second;
-      heap.pop();
-      const groupFeatures& gf = groups[g].features;
-      ctxs.insert(ctxs.end(), gf.contexts[pos[g]].begin(), gf.contexts[pos[g]].end());
-      if (++pos[g] < gf.texts.size()) heap.emplace(gf.texts[pos[g]], g);
-    }
-    std::sort(ctxs.begin(), ctxs.end());
-    ids.clear();
-    for (uint32_t c : ctxs) {
-      if (std::find(ids.begin(), ids.end(), ctxName[c]) == ids.end()) ids.push_back(ctxName[c]);
-    }
-    if (ids.size() == contexts.size()) {
-      out.emplace_back(f);
-      continue;
-    }
-    std::string fs(f);
-    for (uint32_t id : ids) out.push_back(withContext(fs, nameOf[id]));
-  }
-  return out;
+  out.features = table.TakeSorted();
 }
 
 }  // namespace
@@ -165,27 +91,39 @@ phaseResult runExportPhase(const std::vector<BuildContext>& contexts,
     for (uint32_t i : group) walkers[i]->cache = shared;
   }
 
+  // Heaviest groups first: the first context of a group checks every
+  // package, the others mostly reuse them.
+  std::vector<size_t> order(groups.size());
+  for (size_t g = 0; g < order.size(); ++g) order[g] = g;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return groups[a].size() > groups[b].size(); });
+
   std::vector<groupOutcome> outcomes(groups.size());
   std::vector<aliasMap> aliasesOf(contexts.size());
   std::vector<std::vector<std::string>> traces(contexts.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    reserveThreadHeap();
+    for (size_t k = next++; k < order.size(); k = next++) {
+      size_t g = order[k];
+      runGroup(walkers, groups[g], names, wantAliases, aliasesOf, traces, outcomes[g]);
+    }
+  };
+  const size_t numThreads =
+      std::min(groups.size(), static_cast<size_t>(std::max(usableProcessors(), 1)));
+  // A thread that cannot start leaves its share to the others (every thread
+  // takes groups until none is left); with none at all, this one does it.
   std::vector<std::thread> threads;
-  threads.reserve(groups.size());
-  base::Status startFailure;
-  for (size_t g = 0; g < groups.size(); ++g) {
+  threads.reserve(numThreads);
+  for (size_t t = 0; t < numThreads; ++t) {
     try {
-      threads.emplace_back(runGroup, std::ref(walkers), std::cref(groups[g]), std::cref(names),
-                           wantAliases, std::ref(aliasesOf), std::ref(traces),
-                           std::ref(outcomes[g]));
-    } catch (const std::system_error& e) {
-      startFailure = base::Status::Error(std::string("cannot start a thread: ") + e.what());
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
       break;
     }
   }
+  if (threads.empty()) work();
   for (std::thread& t : threads) t.join();
-  if (!startFailure.ok()) {
-    result.failure = std::move(startFailure);
-    return result;
-  }
 
   size_t firstFailed = contexts.size();
   for (const groupOutcome& o : outcomes) {
@@ -199,7 +137,13 @@ phaseResult runExportPhase(const std::vector<BuildContext>& contexts,
   }
   if (!result.failure.ok()) return result;
 
-  result.features = mergeGroups(contexts, outcomes);
+  std::vector<std::string> contextNames;
+  contextNames.reserve(contexts.size());
+  for (const BuildContext& c : contexts) contextNames.push_back(contextName(c));
+  std::vector<sortedFeatures> lists;
+  lists.reserve(outcomes.size());
+  for (groupOutcome& o : outcomes) lists.push_back(std::move(o.features));
+  result.features = mergeFeatures(contextNames, lists);
   for (const aliasMap& m : aliasesOf) {
     for (const auto& [k, v] : m) result.aliases.emplace(k, v);
   }

@@ -3,12 +3,15 @@
 //
 // Contexts whose GOOS and GOARCH differ never share a checked package (every
 // tag key holds both), so the contexts are grouped by that pair; the walkers
-// of a group share one packageCache (walker.h) and run, in list order, on one
-// thread of the group's own. The threads share only what is read-only by then:
-// the run's sourceSet, the listings and the contexts. The result is the one
-// of running every walker in list order on one thread: a walker's imports
-// depend only on its own group's packages and on the directory tags recorded
-// ahead in list order.
+// of a group share one packageCache (walker.h) and run one after the other,
+// in list order, on one thread. The groups are spread over as many threads as
+// the process may use processors (usableProcessors), heaviest first, each
+// thread taking the next group when it is done with one. The threads share
+// only what is read-only by then: the run's sourceSet, the listings and the
+// contexts. The result is the one of running every walker in list order on
+// one thread: a walker's imports depend only on its own group's packages and
+// on the directory tags recorded ahead in list order, and the merge and the
+// choice of the failure to report follow the list order.
 //
 // REQUIRES: every walker has adopted its scan ahead (sourceSet::Adopt) and has
 // imported nothing yet.
