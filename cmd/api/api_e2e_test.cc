@@ -262,6 +262,13 @@ TEST(APIEndToEnd, FirstFailingContextReports) {
   runResult dup = runAPI({"-contexts", "windows-386,linux-amd64", "errors", "errors"});
   EXPECT_EQ(dup.status, 2);
   EXPECT_EQ(dup.err.rfind("duplicate feature inserted: pkg errors, ", 0), 0u) << dup.err;
+  // syscall/js named twice: a duplicate feature for js-wasm, a cycle (no
+  // files) for linux-amd64; the context listed first reports.
+  runResult jsFirst = runAPI({"-contexts", "js-wasm,linux-amd64", "syscall/js", "syscall/js"});
+  EXPECT_EQ(jsFirst.status, 2);
+  EXPECT_EQ(jsFirst.out, "");
+  EXPECT_EQ(jsFirst.err.rfind("duplicate feature inserted: pkg syscall/js, ", 0), 0u)
+      << jsFirst.err;
 }
 
 TEST(APIEndToEnd, ContextNamedTwice) {
