@@ -13,8 +13,8 @@
 #include "cmd/api/apifile.h"
 #include "cmd/api/compare.h"
 #include "cmd/api/context.h"
-#include "cmd/api/features.h"
 #include "cmd/api/export_phase.h"
+#include "cmd/api/features.h"
 #include "cmd/api/listing.h"
 #include "cmd/api/walker.h"
 #include "platform/base/flag.h"
@@ -142,10 +142,13 @@ int run(int argc, char** argv) {
     if (!s.ok()) fail(s);
   }
 
+  // With -c the aliases are wanted too: recorded features may name a type
+  // through an alias of its old home. The -v traces come first, then a
+  // failure ends the run.
   phaseResult phase = runExportPhase(contexts, walkers, positional, !checkFile.empty());
   for (const std::string& line : phase.trace) base::StdLog().Print(line);
   if (!phase.failure.ok()) fail(phase.failure);
-  for (std::unique_ptr<Walker>& w : walkers) (void)w.release();
+  for (std::unique_ptr<Walker>& w : walkers) (void)w.release();  // never freed, see above
   std::vector<std::string> features = std::move(phase.features);
   aliasMap aliases = std::move(phase.aliases);
 
