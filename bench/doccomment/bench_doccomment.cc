@@ -6,9 +6,10 @@
 // Links: [Name] resolves when Name is Foo, Bar or Reader, [T.Name] for any
 // name; package names resolve by the standard library default.
 //
-// With -links, each case also lists its links.
+// With -links, each case also lists its links; with -hex, each case line is
+// hex-encoded bytes (so that invalid UTF-8 can be tested).
 //
-// Usage: bench_doccomment [-prefix P] [-codeprefix C] [-width W] [-links] [-n N] CASEFILE
+// Usage: bench_doccomment [-prefix P] [-codeprefix C] [-width W] [-links] [-hex] [-n N] CASEFILE
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   Printer pr;
   int rounds = 0;
   bool links = false;
+  bool hexCases = false;
   std::string file;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
       pr.textCodePrefix = argv[++i];
     } else if (i + 1 < argc && a == "-width") {
       pr.textWidth = std::atoi(argv[++i]);
+    } else if (a == "-hex") {
+      hexCases = true;
     } else if (a == "-links") {
       links = true;
     } else if (i + 1 < argc && a == "-n") {
@@ -87,6 +91,14 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> cases;
   for (std::string line; std::getline(in, line);) {
+    if (hexCases) {
+      std::string bytes;
+      for (size_t k = 0; k + 1 < line.size(); k += 2) {
+        bytes += static_cast<char>(std::stoi(line.substr(k, 2), nullptr, 16));
+      }
+      cases.push_back(bytes);
+      continue;
+    }
     try {
       cases.push_back(nlohmann::json::parse(line).get<std::string>());
     } catch (const std::exception& e) {

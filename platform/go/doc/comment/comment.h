@@ -59,8 +59,8 @@ struct Block {
   // A list needs a blank line before it when the source had one or when it
   // is loose; every other block always has one.
   bool BlankBefore() const;
-  // Loose: a blank line in the source between items, or an item holding more
-  // than one paragraph.
+  // Loose: a blank line in the source between items, or an item that does
+  // not hold exactly one paragraph (an item of link definitions holds none).
   bool BlankBetween() const;
 };
 

@@ -89,7 +89,6 @@ class TextPrinter {
           }
           out += prefix_;
           out += internal::ListMarker(item);
-          if (item.content.empty()) newline(out);
           for (size_t k = 0; k < item.content.size(); k++) {
             if (k > 0) {
               newline(out);

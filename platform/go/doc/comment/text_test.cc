@@ -59,7 +59,10 @@ TEST(Text, Blocks) {
       {"item paragraphs", "x\n - a\n\n   b", 0, "x\n\n  - a\n\n    b\n"},
       {"item wraps under its text", "x\n - aaa bbb ccc ddd\n\ny", 10,
        "x\n  - aaa\n    bbb\n    ccc\n    ddd\n\ny\n"},
-      {"item holding only a definition", "x\n - [a]: http://a.example\n - b", 0, "x\n  -\n  - b\n"},
+      // An item without a paragraph makes the list loose and ends without a
+      // newline of its own.
+      {"item holding only a definition", "x\n - [a]: http://a.example\n - b", 0, "x\n\n  -\n  - b\n"},
+      {"last item holding only a definition", "x\n - b\n - [a]: http://a.example", 0, "x\n\n  - b\n\n  - "},
       {"links show their text, used definitions at the end",
        "See [Go], [fmt.Println], [Nope] and https://go.dev.\n\n[Go]: https://go.dev\n"
        "[X]: http://x.example\n",
