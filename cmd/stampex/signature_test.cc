@@ -134,30 +134,54 @@ TEST_F(SignatureTest, RealDarwinArm64Builds) {
 
 const std::string staleID = "abcdefghijklmnopqrst/staleStaleStaleStale";
 
-std::string craftedText() { return "text " + RawMarker("\"" + staleID + "\"") + " more text"; }
+// Text with the ID's raw marker near its start (the ID at file offset 1100)
+// and, when idAt is past it, another copy of the ID at file offset idAt.
+std::string craftedText(size_t idAt = 1100, const std::string& id = staleID) {
+  std::string text = std::string(1100 - 1024 - 16, 't') + RawMarker("\"" + id + "\"");
+  if (idAt > 1100) {
+    text.resize(idAt - 1024, 'u');
+    text += id + " more text";
+  }
+  return text;
+}
 
 // The crafted file that a linker would write for the given text.
-std::string linkerOutput(const std::string& text, SignedMachoLayout* layout = nullptr) {
+std::string linkerOutput(const std::string& text, SignedMachoLayout* layout = nullptr,
+                         uint8_t alternatePageShift = 0) {
   SignedMachoSpec spec;
   spec.text = text;
   spec.textPad = 9000;  // three pages
+  spec.alternatePageShift = alternatePageShift;
   return SignedMacho(spec, layout);
 }
 
+// -w gives exactly the file the linker would write with the new ID, wherever
+// the ID lies against the page and read boundaries, and for an alternate
+// directory with other pages too.
 TEST_F(SignatureTest, CraftedSignatureIsRenewedExactly) {
-  const std::string before = linkerOutput(craftedText());
-  ASSERT_EQ(CheckPageHashes(before), "");
-  const fs::path f = write("crafted", before);
-  RunResult w = stampex("-w " + ShellQuote(f.string()));
-  ASSERT_EQ(w.status, 0) << w.err;
-  EXPECT_EQ(w.err, "");
-  RunResult id = stampex(ShellQuote(f.string()));
-  ASSERT_EQ(id.status, 0);
-  const std::string newID = id.out.substr(0, id.out.size() - 1);
-  ASSERT_EQ(newID.size(), staleID.size());
-  EXPECT_NE(newID, staleID);
-  const std::string text = "text " + RawMarker("\"" + newID + "\"") + " more text";
-  EXPECT_TRUE(ReadBytes(f) == linkerOutput(text));
+  struct Case {
+    size_t idAt;
+    uint8_t alternatePageShift;
+  } cases[] = {
+      {1100, 0},           {4096 - 20, 0},      {4096 - 20, 14},  {16384 - 1, 14},
+      {(1 << 20) - 7, 0},  {(1 << 20) - 7, 16}, {31744 - 3, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string before = linkerOutput(craftedText(c.idAt), nullptr, c.alternatePageShift);
+    ASSERT_EQ(CheckPageHashes(before), "");
+    ASSERT_EQ(before.rfind(staleID), c.idAt);
+    const fs::path f = write("crafted", before);
+    RunResult w = stampex("-w " + ShellQuote(f.string()));
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_EQ(w.err, "");
+    RunResult id = stampex(ShellQuote(f.string()));
+    ASSERT_EQ(id.status, 0);
+    const std::string newID = id.out.substr(0, id.out.size() - 1);
+    ASSERT_EQ(newID.size(), staleID.size());
+    EXPECT_NE(newID, staleID);
+    const std::string text = craftedText(c.idAt, newID);
+    EXPECT_TRUE(ReadBytes(f) == linkerOutput(text, nullptr, c.alternatePageShift)) << c.idAt;
+  }
 }
 
 // Damaged signatures are refused before anything is written; certificate

@@ -46,7 +46,6 @@ void Put32BE(std::string& b, size_t at, uint32_t v) {
 }
 
 std::string SignedMacho(const SignedMachoSpec& spec, SignedMachoLayout* layout) {
-  constexpr size_t page = 4096;
   constexpr size_t hdr = 32, segCmd = 72 + 80, sigCmd = 16;
   std::string b(hdr + segCmd + sigCmd, '\0');
   Put32LE(b, 0, 0xfeedfacf);
@@ -76,54 +75,68 @@ std::string SignedMacho(const SignedMachoSpec& spec, SignedMachoLayout* layout) 
   const size_t sigOff = (b.size() + 15) & ~size_t(15);
   b.resize(sigOff, '\0');
 
-  // SuperBlob: index, CodeDirectory, then the CMS blob when asked for.
-  const uint32_t count = spec.certificate ? 2 : 1;
-  const size_t cdAt = 12 + 8 * count;
+  // SuperBlob: the index, then the CodeDirectory, the alternate one and the
+  // CMS blob when asked for.
   const std::string ident("a.out\0", 6);
-  const uint32_t nSlots = uint32_t((sigOff + page - 1) / page);
   const size_t hashOffset = 88 + ident.size();
-  const size_t cdLen = hashOffset + nSlots * 32;
-  const std::string cms = "\xfa\xde\x0b\x01" + std::string(4, '\0') + "certificate!";
-  const size_t total = cdAt + cdLen + (spec.certificate ? cms.size() : 0);
+  auto directory = [&](uint8_t pageShift) {
+    const size_t pageSize = size_t(1) << pageShift;
+    const uint32_t nSlots = uint32_t((sigOff + pageSize - 1) / pageSize);
+    std::string cd;
+    Put32BE(cd, 0, 0xfade0c02);
+    Put32BE(cd, 4, uint32_t(hashOffset + nSlots * 32));
+    Put32BE(cd, 8, 0x20400);
+    Put32BE(cd, 12, spec.cdFlags);
+    Put32BE(cd, 16, uint32_t(hashOffset));
+    Put32BE(cd, 20, 88);
+    Put32BE(cd, 24, 0);
+    Put32BE(cd, 28, nSlots);
+    Put32BE(cd, 32, uint32_t(sigOff));
+    cd.resize(88, '\0');
+    cd[36] = 32;  // hashSize
+    cd[37] = 2;   // SHA-256
+    cd[39] = char(pageShift);
+    put64BE(cd, 72, sigOff);  // execSegLimit
+    put64BE(cd, 80, 1);       // execSegFlags: main binary
+    cd += ident;
+    cd.append(size_t(nSlots) * 32, '\0');  // hashed below, once the command is filled in
+    return cd;
+  };
+  std::string cms = "\xfa\xde\x0b\x01" + std::string(4, '\0') + "certificate!";
+  Put32BE(cms, 4, uint32_t(cms.size()));
+  struct Blob {
+    uint32_t type;
+    std::string bytes;
+    uint8_t pageShift;  // of a directory; 0 for another blob
+  };
+  std::vector<Blob> blobs = {{0, directory(12), 12}};
+  if (spec.alternatePageShift) {
+    blobs.push_back({0x1000, directory(spec.alternatePageShift), spec.alternatePageShift});
+  }
+  if (spec.certificate) blobs.push_back({0x10000, cms, 0});
   std::string sig;
   Put32BE(sig, 0, 0xfade0cc0);
-  Put32BE(sig, 4, uint32_t(total));
-  Put32BE(sig, 8, count);
-  Put32BE(sig, 12, 0);
-  Put32BE(sig, 16, uint32_t(cdAt));
-  std::string cd;
-  Put32BE(cd, 0, 0xfade0c02);
-  Put32BE(cd, 4, uint32_t(cdLen));
-  Put32BE(cd, 8, 0x20400);
-  Put32BE(cd, 12, spec.cdFlags);
-  Put32BE(cd, 16, uint32_t(hashOffset));
-  Put32BE(cd, 20, 88);
-  Put32BE(cd, 24, 0);
-  Put32BE(cd, 28, nSlots);
-  Put32BE(cd, 32, uint32_t(sigOff));
-  cd.resize(88, '\0');
-  cd[36] = 32;  // hashSize
-  cd[37] = 2;   // SHA-256
-  cd[39] = 12;  // 4 KiB pages
-  put64BE(cd, 72, sigOff);  // execSegLimit
-  put64BE(cd, 80, 1);       // execSegFlags: main binary
-  cd += ident;
-  cd.append(size_t(nSlots) * 32, '\0');  // hashed below, once the command is filled in
-  sig.resize(cdAt, '\0');
-  sig += cd;
-  if (spec.certificate) {
-    Put32BE(sig, 20, 0x10000);
-    Put32BE(sig, 24, uint32_t(cdAt + cdLen));
-    std::string blob = cms;
-    Put32BE(blob, 4, uint32_t(blob.size()));
-    sig += blob;
+  Put32BE(sig, 8, uint32_t(blobs.size()));
+  sig.resize(12 + 8 * blobs.size(), '\0');
+  std::vector<size_t> at;
+  for (size_t i = 0; i < blobs.size(); i++) {
+    Put32BE(sig, 12 + 8 * i, blobs[i].type);
+    Put32BE(sig, 16 + 8 * i, uint32_t(sig.size()));
+    at.push_back(sig.size());
+    sig += blobs[i].bytes;
   }
+  Put32BE(sig, 4, uint32_t(sig.size()));
   Put32LE(b, sc + 8, uint32_t(sigOff));
   Put32LE(b, sc + 12, uint32_t(sig.size()));
-  for (size_t p = 0; p < sigOff; p += page) {
-    sig.replace(cdAt + hashOffset + (p / page) * 32, 32,
-                sha256(std::string_view(b).substr(p, std::min(page, sigOff - p))));
+  for (size_t i = 0; i < blobs.size(); i++) {
+    if (!blobs[i].pageShift) continue;
+    const size_t pageSize = size_t(1) << blobs[i].pageShift;
+    for (size_t p = 0; p < sigOff; p += pageSize) {
+      sig.replace(at[i] + hashOffset + (p / pageSize) * 32, 32,
+                  sha256(std::string_view(b).substr(p, std::min(pageSize, sigOff - p))));
+    }
   }
+  const size_t cdAt = at[0];
   b += sig;
   if (layout) {
     layout->sigCmdOff = sc;

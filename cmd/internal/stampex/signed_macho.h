@@ -25,12 +25,14 @@ struct SignedMachoSpec {
   size_t textPad = 0;           // zero bytes after the text, before the signature
   uint32_t cdFlags = 0x20002;   // linker-signed | adhoc
   bool certificate = false;     // add a (dummy) non-empty CMS blob
+  uint8_t alternatePageShift = 0;  // add an alternate SHA-256 directory (slot 0x1000)
 };
 
 // A thin 64-bit little-endian arm64 executable: header, LC_SEGMENT_64 __TEXT
 // (one __text section), LC_CODE_SIGNATURE; the signature, a SuperBlob with a
 // version 0x20400 CodeDirectory of 4 KiB SHA-256 pages over everything before
-// it, is the last bytes of the file.
+// it, is the last bytes of the file. layout->cdOff and slotsOff are those of
+// the primary directory.
 std::string SignedMacho(const SignedMachoSpec& spec, SignedMachoLayout* layout = nullptr);
 
 // The signature range [off, off + size) that LC_CODE_SIGNATURE names; size 0
