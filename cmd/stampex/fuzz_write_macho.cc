@@ -2,48 +2,23 @@
 // a 64-bit Mach-O magic number put in front of it, is a file in memory that
 // ReadFile and WriteID open by path, as they would a file on disk. WriteID
 // may change bytes but never the file's size.
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cmd/internal/stampex/fuzz_file.h"
 #include "cmd/internal/stampex/stampex.h"
 #include "cmd/stampex/write_id.h"
-
-namespace {
-
-int memFile() {
-  static const int fd = [] {
-    int f = memfd_create("stampex-fuzz-write", 0);
-    if (f < 0) {
-      std::perror("memfd_create");
-      std::abort();
-    }
-    return f;
-  }();
-  return fd;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   const uint8_t magic[4] = {0xcf, 0xfa, 0xed, 0xfe};
   for (size_t i = 0; i < 4 && i < file.size(); i++) file[i] = magic[i];
-  const int fd = memFile();
-  if (ftruncate(fd, 0) != 0) std::abort();
-  size_t done = 0;
-  while (done < file.size()) {
-    ssize_t n = pwrite(fd, file.data() + done, file.size() - done, off_t(done));
-    if (n <= 0) std::abort();
-    done += size_t(n);
-  }
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int fd = -1;
+  const std::string& path = stampex::fuzzing::FillMemFile(file, &fd);
   auto id = stampex::ReadFile(path);
   if (!id.ok()) return 0;
   std::vector<std::string> warnings;

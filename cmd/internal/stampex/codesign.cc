@@ -55,11 +55,20 @@ uint32_t hashSizeOf(uint8_t type) {
   }
 }
 
+// What decides whether a directory can be renewed.
+struct DirectoryKind {
+  bool adhoc = false;
+  bool sha256 = false;
+  // Scatter vectors would name the pages some other way than one after the
+  // other from the start of the file.
+  bool scatter = false;
+};
+
 // Checks the CodeDirectory at blob[at, at + len) of a signature that begins
-// at file offset sigOff. Sets *adhoc and *sha256, and fills dir for a
-// directory that can be renewed. False when a field does not hold.
+// at file offset sigOff, and fills dir and kind. False when a field does not
+// hold.
 bool parseDirectory(const std::vector<uint8_t>& blob, uint32_t at, uint32_t len, int64_t sigOff,
-                    CodeDirectory* dir, bool* adhoc, bool* sha256) {
+                    CodeDirectory* dir, DirectoryKind* kind) {
   const uint8_t* cd = blob.data() + at;
   if (be32(cd) != codeDirectoryMagic || len < 44) return false;
   const uint32_t version = be32(cd + 8);
@@ -88,8 +97,9 @@ bool parseDirectory(const std::vector<uint8_t>& blob, uint32_t at, uint32_t len,
   const uint64_t special = uint64_t(nSpecialSlots) * hashSize;
   if (hashOffset < header || hashOffset - header < special) return false;
   if (!object::InRange(hashOffset, uint64_t(nCodeSlots) * hashSize, len)) return false;
-  *adhoc = (flags & flagAdhoc) != 0;
-  *sha256 = hashType == hashSHA256;
+  kind->adhoc = (flags & flagAdhoc) != 0;
+  kind->sha256 = hashType == hashSHA256;
+  kind->scatter = version >= 0x20100 && be32(cd + 44) != 0;
   dir->slotsOff = sigOff + int64_t(at) + int64_t(hashOffset);
   dir->nCodeSlots = nCodeSlots;
   dir->pageSize = int64_t(pageSize);
@@ -171,17 +181,16 @@ base::Result<std::optional<CodeSignature>> FindCodeSignature(const std::string& 
     return std::optional<CodeSignature>(std::move(sig));
   }
 
-  bool adhoc = true, sha256 = true;
+  bool adhoc = true, sha256 = true, scatter = false;
   for (const Entry& e : entries) {
     const bool primary = e.type == slotCodeDirectory;
     if (!primary && (e.type < slotAlternateFirst || e.type > slotAlternateLast)) continue;
     CodeDirectory dir;
-    bool dirAdhoc = false, dirSha256 = false;
-    if (!parseDirectory(blob, e.at, e.len, sig.off, &dir, &dirAdhoc, &dirSha256)) {
-      return malformedError(name);
-    }
-    adhoc = adhoc && dirAdhoc;
-    sha256 = sha256 && dirSha256;
+    DirectoryKind kind;
+    if (!parseDirectory(blob, e.at, e.len, sig.off, &dir, &kind)) return malformedError(name);
+    adhoc = adhoc && kind.adhoc;
+    sha256 = sha256 && kind.sha256;
+    scatter = scatter || kind.scatter;
     if (primary) {
       sig.directories.insert(sig.directories.begin(), dir);
     } else {
@@ -192,6 +201,8 @@ base::Result<std::optional<CodeSignature>> FindCodeSignature(const std::string& 
     sig.notRenewable = "it is not ad hoc";
   } else if (!sha256) {
     sig.notRenewable = "its page hashes are not SHA-256";
+  } else if (scatter) {
+    sig.notRenewable = "its pages are given by scatter vectors";
   }
   if (!sig.notRenewable.empty()) sig.directories.clear();
   return std::optional<CodeSignature>(std::move(sig));

@@ -69,6 +69,11 @@ TEST_F(CodeSignatureTest, LocatesAndClassifies) {
   sig = find(sha1);
   ASSERT_TRUE(sig.ok() && sig->has_value());
   EXPECT_EQ((*sig)->notRenewable, "its page hashes are not SHA-256");
+  std::string scatter = plain;
+  Put32BE(scatter, l.cdOff + 44, 0x200);
+  sig = find(scatter);
+  ASSERT_TRUE(sig.ok() && sig->has_value());
+  EXPECT_EQ((*sig)->notRenewable, "its pages are given by scatter vectors");
 }
 
 // Files without a signature, and files the Mach-O reader does not accept,
