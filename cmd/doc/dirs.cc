@@ -39,12 +39,14 @@ struct DirScan {
   std::condition_variable cv;
   std::optional<Dir> slot;
   bool closed = false;
+  bool senderWaiting = false;  // the walker waits for the Dir in slot to be taken
 
   // Walker side: hands d over and waits until it has been taken.
   void send(Dir d) {
     std::unique_lock<std::mutex> lock(mu);
     cv.wait(lock, [&] { return !slot.has_value(); });
     slot = std::move(d);
+    senderWaiting = true;
     cv.notify_all();
     cv.wait(lock, [&] { return !slot.has_value(); });
   }
@@ -62,6 +64,7 @@ struct DirScan {
     if (!slot) return std::nullopt;
     std::optional<Dir> d = std::move(slot);
     slot.reset();
+    senderWaiting = false;
     cv.notify_all();
     return d;
   }
@@ -209,6 +212,11 @@ const RE2& modFlagRegexp() {
 }  // namespace
 
 Dirs::Dirs() : scan(std::make_shared<DirScan>()) { hist.reserve(1000); }
+
+bool walkerWaiting(const Dirs& d) {
+  std::lock_guard<std::mutex> lock(d.scan->mu);
+  return d.scan->senderWaiting;
+}
 
 void Dirs::Reset() { offset = 0; }
 

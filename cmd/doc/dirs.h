@@ -76,6 +76,8 @@ class Dirs {
   const std::vector<Dir>& history() const { return hist; }
 
  private:
+  friend bool walkerWaiting(const Dirs& d);
+
   std::shared_ptr<DirScan> scan;
   std::vector<Dir> hist;
   bool started = false;

@@ -292,11 +292,15 @@ TEST_F(WalkTest, WalkIsLazy) {
   Dirs d;
   d.Start({{"", first, false}, {"", root, false}, {"", missing, false}});
   ASSERT_EQ(d.Next(), (Dir{"m", first + "/m", false}));
-  // The walker may go on to the next directory with Go files, no further:
-  // the first root's directories up to one of m's children.
+  // The walker goes on to the next directory with Go files, one of m's
+  // children, and waits there.
+  for (int i = 0; i < 20000 && !walkerWaiting(d); i++) usleep(1000);
+  ASSERT_TRUE(walkerWaiting(d));
   std::vector<std::string> read = openedUnder(first);
-  EXPECT_GE(read.size(), 2u);
-  EXPECT_LE(read.size(), 3u);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0], first);
+  EXPECT_EQ(read[1], first + "/m");
+  EXPECT_THAT(read[2], ::testing::AnyOf(first + "/m/x", first + "/m/y"));
   EXPECT_THAT(openedUnder(root), ::testing::IsEmpty());
   // The unreadable last root is never reached, so never reported.
   EXPECT_THAT(openedUnder(missing), ::testing::IsEmpty());
