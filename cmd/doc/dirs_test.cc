@@ -157,17 +157,24 @@ class CaptureLog {
   std::FILE* file_;
 };
 
-// Every directory the walkers open, through the test hook.
-std::mutex openedMu;
-std::vector<std::string> opened;
+// Every directory the walkers open, through the test hook. Leaked, like
+// everything a walker may use, since walkers stay blocked at exit.
+struct Opened {
+  std::mutex mu;
+  std::vector<std::string> dirs;
+};
+Opened& opened() {
+  static Opened* o = new Opened;
+  return *o;
+}
 void recordOpen(const std::string& dir) {
-  std::lock_guard<std::mutex> lock(openedMu);
-  opened.push_back(dir);
+  std::lock_guard<std::mutex> lock(opened().mu);
+  opened().dirs.push_back(dir);
 }
 std::vector<std::string> openedUnder(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(openedMu);
+  std::lock_guard<std::mutex> lock(opened().mu);
   std::vector<std::string> out;
-  for (const auto& d : opened) {
+  for (const auto& d : opened().dirs) {
     if (d == prefix || d.rfind(prefix + "/", 0) == 0) out.push_back(d);
   }
   return out;
@@ -543,6 +550,29 @@ TEST(CodeRoots, MalformedMainModuleOutput) {
 }
 
 TEST(CodeRoots, RunOnce) { EXPECT_EQ(&codeRoots(), &codeRoots()); }
+
+// The program's life: dirsInit, one directory taken, exit while the walker
+// is still at work or waiting. Run in a child process (this test program
+// again), which must end normally.
+TEST(DirsInit, ProcessExitsWhileTheWalkerWaits) {
+  if (std::getenv("DIRS_TEST_EXIT_CHILD") != nullptr) {
+    base::StdLog().SetPrefix("doc: ");
+    base::StdLog().SetFlags(0);
+    dirsInit();
+    std::optional<Dir> first = dirs.Next();
+    std::printf("first: %s\n", first ? first->importPath.c_str() : "(none)");
+    std::fflush(stdout);
+    std::exit(first ? 0 : 3);
+  }
+  base::exec::Cmd child{"/proc/self/exe",
+                        {"--gtest_filter=DirsInit.ProcessExitsWhileTheWalkerWaits"},
+                        base::exec::Environ({"DIRS_TEST_EXIT_CHILD=1", "PATH=" + fakeGoDir(), "FAKEGO_GOMOD=",
+                                             "FAKEGO_LOG="}),
+                        ""};
+  auto out = base::exec::Output(child);
+  ASSERT_TRUE(out.ok()) << out.status().message();
+  EXPECT_THAT(*out, ::testing::ContainsRegex("\nfirst: [a-z]"));
+}
 
 // The code roots from the installed go command, in a module with a local
 // dependency.
