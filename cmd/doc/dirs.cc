@@ -265,7 +265,7 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
           if (hasSuffix(e.name, ".go")) hasGoFiles = true;
           continue;
         }
-        if (e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata") continue;
+        if (e.name.empty() || e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata") continue;
         std::string sub = base::path::Join(p.dir, e.name);
         if (root.inModule && (e.name == "vendor" || isModuleBoundary(sub))) continue;
         next.push_back({std::move(sub), p.rel.empty() ? e.name : p.rel + "/" + e.name});

@@ -366,9 +366,12 @@ struct RootsCase {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;  // @MOD@, @GOROOT@ replaced
   bool vendorDir;  // the main module has a vendor directory
   bool modules;    // usingModules afterwards
-  // The roots after the installation roots (kInstallation), or all of them.
-  enum { kWorkspace, kInstallationOnly, kInstallationThen, kVendor, kVendorNoMain } shape;
-  std::vector<Dir> extra;  // module roots after the installation roots
+  // The roots expected: the workspace roots; the two installation roots
+  // alone (also when vendor mode has no main module); the installation roots
+  // and then extra; the vendor directory of example.com/m (or of std), the
+  // installation roots and the main module (not for std).
+  enum { kWorkspace, kInstallationOnly, kInstallationThen, kVendor, kVendorStd, kVendorNoMain } shape;
+  std::vector<Dir> extra;
   std::vector<std::vector<std::string>> runs;
   std::string stderrText;
 };
@@ -390,6 +393,16 @@ const std::vector<Dir> kListAllRoots{{"example.com/m", "@MOD@", true},
                                      {"example.com/dep", "/x/dep", true},
                                      {"example.com/last", "/x/last", true}};
 const std::string kListStderr = "fakego: list -m\n";
+
+// A main module with a vendor directory that is not used: the roots come from
+// the module list.
+RootsCase withVendorDirButModuleList(const char* name, const char* mainLines, const char* goflags = "") {
+  return {name,
+          {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", mainLines}, {"FAKEGO_GOFLAGS", goflags},
+           {"FAKEGO_ALL", kListAllOut}},
+          true, true, RootsCase::kInstallationThen, kListAllRoots,
+          {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr};
+}
 
 const std::vector<RootsCase> kRootsCases = {
     {"workspace", {{"FAKEGO_GOMOD", " \n"}}, false, false, RootsCase::kWorkspace, {}, {kEnvGomod}, ""},
@@ -415,40 +428,16 @@ const std::vector<RootsCase> kRootsCases = {
     {"vendor by directory and go 1.14",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.14\ngo1.14\n"}},
      true, true, RootsCase::kVendor, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
-    {"vendor directory with -mod=mod",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", kMainLines}, {"FAKEGO_GOFLAGS", "-mod=mod"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory with -mod readonly",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", kMainLines},
-      {"FAKEGO_GOFLAGS", "-trimpath -mod readonly"}, {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, go 1.13",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.13\ngo1.14\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, go 1.14beta1 is no version",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, no go version",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n\ngo1.14\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, go command before 1.14",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.19\n\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
+    withVendorDirButModuleList("vendor directory with -mod=mod", kMainLines, "-mod=mod"),
+    withVendorDirButModuleList("vendor directory with -mod readonly", kMainLines, "-trimpath -mod readonly"),
+    withVendorDirButModuleList("vendor directory, go 1.13", "example.com/m\n@MOD@\n1.13\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, go 1.14beta1 is no version", "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, no go version", "example.com/m\n@MOD@\n\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, go command before 1.14", "example.com/m\n@MOD@\n1.19\n\n"),
     {"vendor mode in std has no main-module root",
      {{"FAKEGO_GOMOD", "@GOROOT@/src/go.mod"}, {"FAKEGO_MAIN", "std\n@GOROOT@/src\n1.19\ngo1.14\n"},
       {"FAKEGO_GOFLAGS", "-mod=vendor"}},
-     false, true, RootsCase::kVendor, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
+     false, true, RootsCase::kVendorStd, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
     {"list -m failing, vendor by GOFLAGS",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN_STATUS", "1"}, {"FAKEGO_GOFLAGS", "-mod=vendor"}},
      false, true, RootsCase::kVendorNoMain, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
@@ -510,14 +499,15 @@ TEST(CodeRoots, FakeGoCommand) {
           want.push_back(d);
         }
         break;
-      case RootsCase::kVendor: {
-        bool isStd = std::string(c.name).find("std") != std::string::npos;
-        std::string modDir = isStd ? goroot + "/src" : mod;
-        want = {{"", modDir + "/vendor", false}};
+      case RootsCase::kVendor:
+        want = {{"", mod + "/vendor", false}};
         want.insert(want.end(), installation.begin(), installation.end());
-        if (!isStd) want.push_back({"example.com/m", mod, true});
+        want.push_back({"example.com/m", mod, true});
         break;
-      }
+      case RootsCase::kVendorStd:
+        want = {{"", goroot + "/src/vendor", false}};
+        want.insert(want.end(), installation.begin(), installation.end());
+        break;
     }
     EXPECT_THAT(got, ::testing::ElementsAreArray(want));
     EXPECT_EQ(usingModules, c.modules);
