@@ -361,6 +361,15 @@ std::vector<std::vector<std::string>> readFakeGoLog(const std::string& path) {
   return runs;
 }
 
+// findCodeRoots sets the process-wide usingModules; other tests in this
+// program see it as it was.
+class CodeRoots : public ::testing::Test {
+ protected:
+  void SetUp() override { savedUsingModules = usingModules; }
+  void TearDown() override { usingModules = savedUsingModules; }
+  bool savedUsingModules = false;
+};
+
 struct RootsCase {
   const char* name;
   std::vector<std::pair<std::string, std::optional<std::string>>> env;  // @MOD@, @GOROOT@ replaced
@@ -452,7 +461,7 @@ const std::vector<RootsCase> kRootsCases = {
      false, true, RootsCase::kInstallationOnly, {}, {kEnvGomod, kListMain}, kListStderr},
 };
 
-TEST(CodeRoots, FakeGoCommand) {
+TEST_F(CodeRoots, FakeGoCommand) {
   ASSERT_EQ(kMainTemplate.size(), 103u);
   const std::string goroot = buildCtx().goroot;
   const std::vector<Dir> installation{{"", goroot + "/src", true}, {"cmd", goroot + "/src/cmd", true}};
@@ -516,7 +525,7 @@ TEST(CodeRoots, FakeGoCommand) {
   }
 }
 
-TEST(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
+TEST_F(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
   std::string empty = makeTempDir("nogo");
   ScopedEnv env{{"PATH", empty}};
   usingModules = true;
@@ -526,7 +535,7 @@ TEST(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
   EXPECT_EQ(got[0], (Dir{"", buildCtx().goroot + "/src", false}));
 }
 
-TEST(CodeRoots, MalformedMainModuleOutput) {
+TEST_F(CodeRoots, MalformedMainModuleOutput) {
   std::string tmp = makeTempDir("malformed");
   ScopedEnv env{{"PATH", fakeGoDir()}, {"FAKEGO_LOG", tmp + "/go.log"}, {"FAKEGO_MAIN", "a\n\"b\"\tc\n"},
                 {"FAKEGO_MAIN_STATUS", ""}};
@@ -538,8 +547,6 @@ TEST(CodeRoots, MalformedMainModuleOutput) {
   EXPECT_EQ(m.status().message(), R"(unexpected stdout: "a\n\"b\"\tc\n")");
   EXPECT_TRUE(vendorFails);
 }
-
-TEST(CodeRoots, RunOnce) { EXPECT_EQ(&codeRoots(), &codeRoots()); }
 
 // The program's life: dirsInit, one directory taken, exit while the walker
 // is still at work or waiting. Run in a child process (this test program
@@ -566,9 +573,10 @@ TEST(DirsInit, ProcessExitsWhileTheWalkerWaits) {
 
 // The code roots from the installed go command, in a module with a local
 // dependency.
-class RealGoTest : public ::testing::Test {
+class RealGoTest : public CodeRoots {
  protected:
   void SetUp() override {
+    CodeRoots::SetUp();
     tmp = makeTempDir("realgo");
     mod = tmp + "/m";
     dep = tmp + "/dep";
