@@ -3,9 +3,10 @@
 // taken it. The DirScan is shared (std::shared_ptr) between the Dirs and the
 // walker, so when the process exits while the walker waits, destroying the
 // global dirs leaves the walker's mutex and condition variable alive. The
-// only other global the walker uses is the logger, and it reaches that
-// through walkerLog, which stops logging once exit has begun (see
-// dirsInit).
+// only other globals the walker uses are the test hook onDirOpen (a plain
+// atomic pointer, never destroyed) and the logger, which it reaches through
+// walkerLog: that stops logging once exit has begun (see dirsInit). Nothing
+// needs releasing, so quick_exit or _exit are just as safe.
 #include "cmd/doc/dirs.h"
 
 #include <dirent.h>
@@ -281,8 +282,14 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
   }
 }
 
+namespace {
+// Set by dirsInit: from then on buildCtx() keeps the copy it holds.
+bool buildCtxFixed = false;
+}  // namespace
+
 const go::build::Context& buildCtx() {
-  static const go::build::Context* ctx = new go::build::Context(go::build::DefaultContext());
+  static go::build::Context* ctx = new go::build::Context;
+  if (!buildCtxFixed) *ctx = go::build::DefaultContext();
   return *ctx;
 }
 
@@ -395,6 +402,7 @@ void dirsInit() {
     g.exiting = true;
   });
   buildCtx();
+  buildCtxFixed = true;
   dirs.Start(codeRoots());
 }
 
