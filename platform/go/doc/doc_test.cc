@@ -170,6 +170,29 @@ TEST(Funcs, Constructors) {
       {"two names of one result field", "type A int\nfunc Named() (x, y A) { return }\n",
        "type A\n  func Named\n"},
       {"error only", "func Check() error { return nil }\n", "func Check\n"},
+      // Once the package embeds a predeclared type or gives it to a group of
+      // values, that type counts among a function's result types (it still
+      // has no entry of its own): (*File, error) is then no constructor.
+      {"an embedded error makes error count", R"(
+type File struct{}
+type Error interface{ error }
+func Open() (*File, error) { return nil, nil }
+func Count() (*File, int) { return nil, 0 }
+)",
+       "func Open\ntype Error\ntype File\n  func Count\n"},
+      {"a group of ints makes int count", R"(
+type File struct{}
+var ( a, b int = 1, 2 )
+func Count() (*File, int) { return nil, 0 }
+func Size() int { return 0 }
+)",
+       "var a b\nfunc Count\nfunc Size\ntype File\n"},
+      {"only with AllDecls", R"(
+type File struct{}
+type Error interface{ error }
+func Open() (*File, error) { return nil, nil }
+)",
+       "type Error\ntype File\n  func Open\n", Mode(0)},
       {"predeclared result", "type T int\nfunc N() int { return 0 }\n", "func N\ntype T\n"},
       {"no results", "type T int\nfunc Do(T) {}\n", "func Do\ntype T\n"},
       {"undeclared result type", "func U() Missing { return nil }\n", "func U\n"},
