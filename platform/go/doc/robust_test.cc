@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/go/doc/doc.h"
+#include "platform/go/doc/extract_for_test.h"
 #include "platform/go/doc/dump.h"
 #include "platform/go/parser/parser.h"
 
@@ -197,11 +198,7 @@ TEST(Robust, BrokenTrees) {
   EXPECT_EQ(Dump(**r), "package p\n");
 }
 
-std::string goroot() {
-  const char* env = std::getenv("GOROOT");
-  if (env && *env) return env;
-  return GO_ROOT_FOR_TESTS;
-}
+std::string goroot() { return GoRootForTests(); }
 
 // Each file of GOROOT/test that parses, taken as a package of its own.
 TEST(Robust, GoTestCorpus) {

@@ -13,11 +13,7 @@
 namespace go::doc {
 namespace {
 
-std::string goroot() {
-  const char* env = std::getenv("GOROOT");
-  if (env && *env) return env;
-  return GO_ROOT_FOR_TESTS;
-}
+std::string goroot() { return GoRootForTests(); }
 
 const std::vector<StdPackage>& stdPackages() {
   static const std::vector<StdPackage> pkgs = [] {
