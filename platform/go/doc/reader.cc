@@ -249,7 +249,8 @@ void Builder::readFunc(ast::FuncDecl* fd) {
     ast::Expr* rt = fd->recv->list[0]->type;
     BaseName b = BaseTypeName(rt);
     if (b.name.empty() || b.imported) return;
-    fn->recv = RecvString(rt);
+    // Several receivers (a broken tree) have no receiver text.
+    fn->recv = RecvString(fd->recv->list.size() == 1 ? rt : nullptr);
     fn->orig = fn->recv;
     addSym(std::string(b.name) + "." + fn->name);
     auto it = types.find(b.name);

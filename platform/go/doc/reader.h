@@ -27,7 +27,8 @@ struct BaseName {
 };
 BaseName BaseTypeName(const ast::Expr* x);
 
-// The receiver type text: "T", "*T", "T[P, Q]"; "BADRECV" for other forms.
+// The receiver type text: "T", "*T", "T[P, Q]"; "BADRECV" for other forms
+// ("*BADRECV" for a pointer to one, "BADPARAM" for odd type parameters).
 std::string RecvString(const ast::Expr* recvType);
 
 // The names of Go's predeclared types.

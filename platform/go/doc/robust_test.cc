@@ -120,6 +120,8 @@ func (Missing) M1() {}
 func (*Missing[int]) M2() {}
 func ([]T) M3() {}
 func (t (T)) M4() {}
+func (t *(T)) M8() {}
+func (a T, b T) M9() {}
 func (a, b T) M5() {}
 func (x.T) M6() {}
 func (T) M7() Missing { return nil }
@@ -129,7 +131,8 @@ func F(...Missing) (Missing, error) { return nil, nil }
   for (Mode mode : {Mode(0), AllDecls, AllDecls | PreserveAST}) {
     auto d = p.extract(mode);
     ASSERT_TRUE(d.ok()) << d.status().message();
-    EXPECT_EQ(Dump(**d), "package p\nfunc F\ntype T\n  method (BADRECV) M4\n  method (T) M5\n  method (T) M7\n");
+    EXPECT_EQ(Dump(**d), "package p\nfunc F\ntype T\n  method (BADRECV) M4\n  method (T) M5\n  method (T) M7\n"
+                           "  method (*BADRECV) M8\n  method (BADRECV) M9\n");
   }
 }
 
