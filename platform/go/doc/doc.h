@@ -39,8 +39,9 @@
 //   type is embedded somewhere or the package has a dot import.
 // - Each type of a parenthesised `type (...)` group gets a one-spec GenDecl
 //   of its own (lparen/rparen NoPos, tokPos at the spec), whose doc is the
-//   spec's doc under PreserveAST and null otherwise; Type::doc falls back to
-//   the group's comment. The parsed group is not changed.
+//   group's comment under PreserveAST and null otherwise (the spec keeps its
+//   own doc under PreserveAST); Type::doc is the spec's comment, else the
+//   group's. The parsed group is not changed.
 // - Without PreserveAST the trees are edited so that printing a declaration
 //   prints its signature alone: FuncDecl bodies, GenDecl, FuncDecl and
 //   TypeSpec docs and File docs are removed (docs of fields and of value

@@ -405,8 +405,8 @@ type C int
     bool preserve = (mode & PreserveAST) != 0;
     EXPECT_NE(group->doc, nullptr) << "the group's own doc is left alone";
     EXPECT_EQ(ast::Cast<ast::TypeSpec>(a->decl->specs[0])->doc != nullptr, preserve);
-    EXPECT_EQ(a->decl->doc != nullptr, preserve) << "a one-spec view carries the spec's own doc";
-    EXPECT_EQ(b->decl->doc, nullptr);
+    EXPECT_EQ(a->decl->doc, preserve ? group->doc : nullptr) << "a one-spec view carries the group's doc";
+    EXPECT_EQ(b->decl->doc, preserve ? group->doc : nullptr);
     EXPECT_EQ(c->decl->doc != nullptr, preserve);
   }
 }

@@ -117,12 +117,13 @@ void Builder::readTypeSpec(ast::GenDecl* d, ast::TypeSpec* s, bool alone) {
   } else {
     // A one-spec declaration of its own, so that printing it shows this type
     // alone. It starts at the spec (not at the group's keyword) so that a
-    // printer working from positions does not take in its neighbours.
+    // printer working from positions does not take in its neighbours; it
+    // carries the group's comment, as Go's documentation does.
     auto* fake = arena.Make<ast::GenDecl>();
     fake->kind = ast::Kind::GenDecl;
     fake->tok = token::Token::Type;
     fake->tokPos = ast::NodePos(s);
-    fake->doc = preserve() ? s->doc : nullptr;
+    fake->doc = preserve() ? d->doc : nullptr;
     auto specs = arena.MakeArray<ast::Spec*>(1);
     specs[0] = s;
     fake->specs = specs;
