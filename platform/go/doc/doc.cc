@@ -61,6 +61,32 @@ void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<
 
 }  // namespace
 
+void Builder::CollectSyms() {
+  auto values = [&](const std::vector<Value*>& list) {
+    for (const Value* v : list)
+      for (const std::string& n : v->names) addSym(n);
+  };
+  // Methods under their receiver text without a leading '*' ("T.M", and
+  // "G[P].M" for generic receivers, which links do not reach).
+  auto funcs = [&](const std::vector<Func*>& list) {
+    for (const Func* f : list) {
+      std::string_view recv = f->recv;
+      if (!recv.empty() && recv.front() == '*') recv.remove_prefix(1);
+      addSym(recv.empty() ? f->name : std::string(recv) + "." + f->name);
+    }
+  };
+  values(out.consts);
+  values(out.vars);
+  funcs(out.funcs);
+  for (const Type* t : out.types) {
+    addSym(t->name);
+    values(t->consts);
+    values(t->vars);
+    funcs(t->funcs);
+    funcs(t->methods);
+  }
+}
+
 base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg, std::string_view importPath,
                                            Mode mode) {
   auto out = std::make_unique<Package>();
@@ -97,6 +123,7 @@ base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
       if (listMethod(b, m)) t->methods.push_back(m);
     out->types.push_back(t);
   }
+  b.CollectSyms();
   return out;
 }
 

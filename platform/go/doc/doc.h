@@ -124,9 +124,10 @@ struct Package {
   std::vector<Type*> types;
   std::vector<Func*> funcs;
 
-  // Names declared at package level (for doc-link lookups): types, funcs,
-  // consts, vars when recv is empty; methods as (recv, name) with recv the
-  // receiver's base type name. Filtered declarations are included.
+  // The names the lists document (for doc-link lookups): with recv empty,
+  // types, functions, constructors, constants and variables; otherwise the
+  // methods, own and promoted, with recv the receiver text without its '*'
+  // ("T"; "G[P]" for a generic receiver).
   bool LookupSym(std::string_view recv, std::string_view name) const;
   // The import path an imported package name refers to in this package's
   // files: the import's own name, else the path's last element (a "vN"

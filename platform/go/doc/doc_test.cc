@@ -451,23 +451,38 @@ TEST(Package, AmbiguousImportNames) {
 }
 
 TEST(Package, LookupSym) {
-  Extracted e({{"a.go", R"(package p
-type T int
+  const char* src = R"(package p
+type T struct{ in }
+type in int
+func (in) Promoted() {}
 type t2 int
+type G[P any] struct{}
+func (G[P]) GM() {}
 func (T) M() {}
 func (*t2) m() {}
 func F() {}
+func NewT() *T { return nil }
 const C = 1
 var ( V1, V2 = 1, 2 )
-)"}},
-              Mode(0));
-  ASSERT_TRUE(e.doc) << e.error;
-  for (auto [recv, name] : std::vector<std::pair<std::string, std::string>>{
-           {"", "T"}, {"", "t2"}, {"", "F"}, {"", "C"}, {"", "V1"}, {"", "V2"}, {"T", "M"}, {"t2", "m"}})
-    EXPECT_TRUE(e.doc->LookupSym(recv, name)) << recv << "." << name;
-  for (auto [recv, name] : std::vector<std::pair<std::string, std::string>>{
-           {"", "M"}, {"T", "F"}, {"", "X"}, {"t2", "M"}})
-    EXPECT_FALSE(e.doc->LookupSym(recv, name)) << recv << "." << name;
+const ( K1 T = 1; K2 T = 2 )
+)";
+  using Names = std::vector<std::pair<std::string, std::string>>;
+  Extracted all({{"a.go", src}}, AllDecls);
+  ASSERT_TRUE(all.doc) << all.error;
+  for (auto [recv, name] : Names{{"", "T"},      {"", "t2"}, {"", "F"},  {"", "NewT"},     {"", "C"},
+                                 {"", "V1"},     {"", "V2"}, {"", "K1"}, {"T", "M"},       {"t2", "m"},
+                                 {"T", "Promoted"}, {"G[P]", "GM"}})
+    EXPECT_TRUE(all.doc->LookupSym(recv, name)) << recv << "." << name;
+  for (auto [recv, name] : Names{{"", "M"}, {"T", "F"}, {"", "X"}, {"t2", "M"}, {"G", "GM"}})
+    EXPECT_FALSE(all.doc->LookupSym(recv, name)) << recv << "." << name;
+
+  // Without AllDecls only what is documented.
+  Extracted exported({{"a.go", src}}, Mode(0));
+  ASSERT_TRUE(exported.doc) << exported.error;
+  EXPECT_TRUE(exported.doc->LookupSym("T", "Promoted"));
+  EXPECT_TRUE(exported.doc->LookupSym("", "T"));
+  EXPECT_FALSE(exported.doc->LookupSym("", "t2"));
+  EXPECT_FALSE(exported.doc->LookupSym("t2", "m"));
 }
 
 TEST(Notes, MarkersAndBodies) {

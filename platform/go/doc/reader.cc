@@ -107,8 +107,6 @@ void Builder::readTypeSpec(ast::GenDecl* d, ast::TypeSpec* s, bool alone) {
   std::string_view name = s->name->name;
   if (name == "_" || name.empty()) return;
   if (types.find(name) != types.end()) return;  // a second declaration: the first one stands
-  addSym(std::string(name));
-
   Type* t = newType();
   t->name = std::string(name);
   t->doc = ast::CommentText(s->doc != nullptr ? s->doc : d->doc);
@@ -181,9 +179,6 @@ base::Status Builder::ReadFuncs(ast::File* f) {
 
 void Builder::readValue(ast::GenDecl* d) {
   bool isConst = d->tok == token::Token::Const;
-  for (ast::Spec* s : d->specs)
-    for (ast::Ident* id : ast::Cast<ast::ValueSpec>(s)->names)
-      if (id != nullptr) addSym(std::string(id->name));
   if (!allDecls()) {
     FilterValueDecl(d);
     if (d->specs.empty()) return;
@@ -253,7 +248,6 @@ void Builder::readFunc(ast::FuncDecl* fd) {
     // Several receivers (a broken tree) have no receiver text.
     fn->recv = RecvString(fd->recv->list.size() == 1 ? rt : nullptr);
     fn->orig = fn->recv;
-    addSym(std::string(b.name) + "." + fn->name);
     auto it = types.find(b.name);
     if (it != types.end()) {
       SetFunc(it->second.methods, fn);
@@ -263,7 +257,6 @@ void Builder::readFunc(ast::FuncDecl* fd) {
     return;
   }
 
-  addSym(fn->name);
   // A constructor has exactly one result field whose type (through a slice,
   // an array and pointers) is a type of this package and not a type
   // parameter of its own.
