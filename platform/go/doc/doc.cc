@@ -54,7 +54,8 @@ void sortValues(std::vector<Value*>& list) {
                    [](const Value* a, const Value* b) { return sortingName(a) < sortingName(b); });
 }
 
-void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<>>& set, std::vector<Func*>& out) {
+void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<>>& set,
+                 std::vector<Func*>& out) {
   for (const auto& [name, f] : set)
     if (f->decl != nullptr && b.visible(name)) out.push_back(f);
 }
@@ -87,8 +88,8 @@ void Builder::CollectSyms() {
   }
 }
 
-base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg, std::string_view importPath,
-                                           Mode mode) {
+base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
+                                           std::string_view importPath, Mode mode) {
   auto out = std::make_unique<Package>();
   out->name = pkg.name;
   out->importPath = std::string(importPath);

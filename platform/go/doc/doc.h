@@ -143,14 +143,14 @@ struct Package {
   std::deque<Func> funcStore_;
   std::deque<Type> typeStore_;
   std::deque<Note> noteStore_;
-  std::set<std::string, std::less<>> syms_;  // "Name" and "Recv.Name"
+  std::set<std::string, std::less<>> syms_;                       // "Name" and "Recv.Name"
   std::map<std::string, std::string, std::less<>> importByName_;  // "" value: ambiguous
 };
 
 // Extracts the documentation of pkg (parsed with comments). Edits the trees
 // in place (unless PreserveAST), allocating new nodes and lists from arena,
 // which must be the arena pkg lives in.
-base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg, std::string_view importPath,
-                                           Mode mode);
+base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
+                                           std::string_view importPath, Mode mode);
 
 }  // namespace go::doc

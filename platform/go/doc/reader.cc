@@ -1,11 +1,12 @@
 // Reading declarations into the Builder's tables: package comment, imports,
 // types, constant and variable groups, functions and methods.
+#include "platform/go/doc/reader.h"
+
 #include <string>
 #include <vector>
 
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
-#include "platform/go/doc/reader.h"
 
 namespace go::doc {
 namespace {
@@ -21,7 +22,8 @@ bool isIdentChar(char c) {
 // identifier (".go", "-x").
 std::string assumedPackageName(std::string_view importPath) {
   std::string base = base::path::Base(importPath);
-  if (base.size() >= 2 && base[0] == 'v' && base.find_first_not_of("0123456789", 1) == std::string::npos) {
+  if (base.size() >= 2 && base[0] == 'v' &&
+      base.find_first_not_of("0123456789", 1) == std::string::npos) {
     std::string dir = base::path::Dir(importPath);
     if (dir != ".") base = base::path::Base(dir);
   }
@@ -96,7 +98,8 @@ base::Status Builder::ReadTypes(ast::File* f) {
     bool alone = g->specs.size() == 1 && g->lparen == token::NoPos;
     for (ast::Spec* s : g->specs) {
       auto* ts = ast::As<ast::TypeSpec>(s);
-      if (ts == nullptr || ts->name == nullptr) return base::Status::Error("go/doc: malformed type declaration");
+      if (ts == nullptr || ts->name == nullptr)
+        return base::Status::Error("go/doc: malformed type declaration");
       readTypeSpec(g, ts, alone);
     }
   }
@@ -161,7 +164,8 @@ base::Status Builder::ReadValues(ast::File* f) {
     auto* g = ast::As<ast::GenDecl>(d);
     if (g == nullptr || (g->tok != token::Token::Const && g->tok != token::Token::Var)) continue;
     for (ast::Spec* s : g->specs)
-      if (!ast::Is<ast::ValueSpec>(s)) return base::Status::Error("go/doc: malformed value declaration");
+      if (!ast::Is<ast::ValueSpec>(s))
+        return base::Status::Error("go/doc: malformed value declaration");
     readValue(g);
   }
   return base::Status::OK();

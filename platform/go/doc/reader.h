@@ -58,15 +58,15 @@ struct Builder {
   Mode mode;
   Package& out;
 
-  std::map<std::string, TypeEntry, std::less<>> types;     // declared types, by name
-  std::map<std::string, Func*, std::less<>> funcs;         // package-level functions
-  std::map<std::string, MethodSet, std::less<>> orphans;   // methods of types not declared here
-  std::set<std::string, std::less<>> embeddedNames;        // every name embedded somewhere
+  std::map<std::string, TypeEntry, std::less<>> types;    // declared types, by name
+  std::map<std::string, Func*, std::less<>> funcs;        // package-level functions
+  std::map<std::string, MethodSet, std::less<>> orphans;  // methods of types not declared here
+  std::set<std::string, std::less<>> embeddedNames;       // every name embedded somewhere
   // Predeclared type names (not declared here) that the package uses as the
   // type of a constant or variable group or embeds: Go's documentation then
   // counts them among a function's result types, as if declared here.
   std::set<std::string, std::less<>> usedPredeclared;
-  std::vector<Value*> consts, vars;                        // package-level groups, source order
+  std::vector<Value*> consts, vars;  // package-level groups, source order
   bool dotImport = false;
 
   bool preserve() const { return (mode & PreserveAST) != 0; }
@@ -88,7 +88,7 @@ struct Builder {
   base::Status ReadTypes(ast::File* f);
   base::Status ReadValues(ast::File* f);
   base::Status ReadFuncs(ast::File* f);  // after ReadValues of every file
-  void SettleOrphans();  // methods of undeclared types that Go keeps as functions
+  void SettleOrphans();                  // methods of undeclared types that Go keeps as functions
 
   // promote.cc
   void Promote();

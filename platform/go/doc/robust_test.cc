@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/go/doc/doc.h"
-#include "platform/go/doc/extract_for_test.h"
 #include "platform/go/doc/dump.h"
+#include "platform/go/doc/extract_for_test.h"
 #include "platform/go/parser/parser.h"
 
 namespace go::doc {
@@ -50,7 +50,8 @@ TEST(Robust, DeepEmbeddingChain) {
   const int n = 3000;
   std::string src = "package p\n";
   for (int i = 0; i < n; ++i)
-    src += "type t" + std::to_string(i) + " struct{ " + (i % 2 ? "*" : "") + "t" + std::to_string(i + 1) + " }\n";
+    src += "type t" + std::to_string(i) + " struct{ " + (i % 2 ? "*" : "") + "t" +
+           std::to_string(i + 1) + " }\n";
   src += "type t" + std::to_string(n) + " struct{}\nfunc (*t" + std::to_string(n) + ") Deep() {}\n";
   Parsed p(src);
   ASSERT_EQ(p.error, "");
@@ -131,8 +132,9 @@ func F(...Missing) (Missing, error) { return nil, nil }
   for (Mode mode : {Mode(0), AllDecls, AllDecls | PreserveAST}) {
     auto d = p.extract(mode);
     ASSERT_TRUE(d.ok()) << d.status().message();
-    EXPECT_EQ(Dump(**d), "package p\nfunc F\ntype T\n  method (BADRECV) M4\n  method (T) M5\n  method (T) M7\n"
-                           "  method (*BADRECV) M8\n  method (BADRECV) M9\n");
+    EXPECT_EQ(Dump(**d),
+              "package p\nfunc F\ntype T\n  method (BADRECV) M4\n  method (T) M5\n  method (T) M7\n"
+              "  method (*BADRECV) M8\n  method (BADRECV) M9\n");
   }
 }
 
