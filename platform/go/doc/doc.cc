@@ -99,6 +99,7 @@ base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
     out->filenames.push_back(filename);
     BASE_RETURN_IF_ERROR(b.ReadFileHeader(file));
   }
+  out->imports.assign(b.importPaths.begin(), b.importPaths.end());
   // Types first, so that values and functions of any file can find them.
   for (auto& [filename, file] : pkg.files) BASE_RETURN_IF_ERROR(b.ReadTypes(file));
   for (auto& [filename, file] : pkg.files) {

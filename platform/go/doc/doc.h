@@ -34,7 +34,11 @@
 //   exported methods): the shallowest wins, equal depths cancel, and the
 //   entry holds a copied FuncDecl whose receiver is the embedding type (a
 //   pointer when the method's receiver is one and no embedding on the way
-//   is). Methods of types the package does not declare are dropped, or kept
+//   is). Promotion is bounded for hostile packages (about 260000 embedding
+//   steps and promoted entries, 64 MiB of copied doc text, where the
+//   standard library needs under a thousand steps): past that, struct types
+//   (in name order) list only what was promoted before the budget ran out.
+//   Methods of types the package does not declare are dropped, or kept
 //   as package functions (not replacing one of the same name) when such a
 //   type is embedded somewhere or the package has a dot import.
 // - Each type of a parenthesised `type (...)` group gets a one-spec GenDecl

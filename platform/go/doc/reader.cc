@@ -34,13 +34,13 @@ std::string assumedPackageName(std::string_view importPath) {
   return base;
 }
 
-std::vector<std::string_view> typeParamNames(const ast::FuncType* t) {
-  std::vector<std::string_view> names;
+std::set<std::string_view> typeParamNames(const ast::FuncType* t) {
+  std::set<std::string_view> names;
   if (t == nullptr || t->typeParams == nullptr) return names;
   for (const ast::Field* f : t->typeParams->list)
     if (f != nullptr)
       for (const ast::Ident* id : f->names)
-        if (id != nullptr) names.push_back(id->name);
+        if (id != nullptr) names.insert(id->name);
   return names;
 }
 
@@ -69,12 +69,11 @@ base::Status Builder::ReadFileHeader(ast::File* f) {
     }
     if (!preserve()) f->doc = nullptr;
   }
-  std::set<std::string> paths(out.imports.begin(), out.imports.end());
   for (ast::ImportSpec* s : f->imports) {
     if (s == nullptr || s->path == nullptr) return base::Status::Error("go/doc: malformed import");
     auto path = base::Unquote(s->path->value);
     if (!path.ok()) continue;  // not a valid path: nothing to look up
-    paths.insert(*path);
+    importPaths.insert(*path);
     std::string_view name = s->name != nullptr ? s->name->name : std::string_view();
     if (name == ".") {
       dotImport = true;
@@ -86,7 +85,6 @@ base::Status Builder::ReadFileHeader(ast::File* f) {
       addImport(assumedPackageName(*path), *path);
     }
   }
-  out.imports.assign(paths.begin(), paths.end());
   return base::Status::OK();
 }
 
@@ -267,16 +265,14 @@ void Builder::readFunc(ast::FuncDecl* fd) {
   TypeEntry* owner = nullptr;
   int owners = 0;
   if (fd->type != nullptr && fd->type->results != nullptr) {
-    std::vector<std::string_view> tparams = typeParamNames(fd->type);
+    std::set<std::string_view> tparams = typeParamNames(fd->type);
     for (ast::Field* r : fd->type->results->list) {
       if (r == nullptr) continue;
       ast::Expr* t = r->type;
       if (auto* at = ast::As<ast::ArrayType>(t)) t = at->elt;
       BaseName b = BaseTypeName(t);
       if (b.name.empty() || b.imported || !visible(b.name)) continue;
-      bool isParam = false;
-      for (std::string_view p : tparams) isParam = isParam || p == b.name;
-      if (isParam) continue;
+      if (tparams.count(b.name) != 0) continue;
       // Each result field counts: (T, T) names T twice and is no constructor,
       // (x, y T) names it once.
       auto it = types.find(b.name);

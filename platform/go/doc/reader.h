@@ -67,6 +67,7 @@ struct Builder {
   // counts them among a function's result types, as if declared here.
   std::set<std::string, std::less<>> usedPredeclared;
   std::vector<Value*> consts, vars;  // package-level groups, source order
+  std::set<std::string, std::less<>> importPaths;
   bool dotImport = false;
 
   bool preserve() const { return (mode & PreserveAST) != 0; }
