@@ -2,6 +2,7 @@
 // types, constant and variable groups, functions and methods.
 #include "platform/go/doc/reader.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
