@@ -1,0 +1,131 @@
+// The documentation extractor: reads a parsed package (with comments) and
+// groups its declarations the way Go documentation presents them -- constant
+// and variable groups, functions, and types with their own constants,
+// variables, constructors and methods -- and collects the marked notes
+// (BUG(uid): ...) of its comments.
+//
+// What callers may rely on:
+// - Files are read in file-name order (the order of ast::Package::files).
+// - Constant and variable groups keep source order; functions, types,
+//   constructors and methods are sorted by name.
+// - A const/var group belongs to type T when T, a type declared in the
+//   package, is the only named type written in the group's specs (a constant
+//   spec with neither type nor values continues the type of the spec before
+//   it; values do not name a type) and at least three quarters of the specs
+//   have it. A function belongs to T as a constructor when exactly one of its
+//   result types (through slices, arrays and pointers) is a type declared in
+//   the package that is not one of its type parameters.
+// - Methods go to their receiver's base type; a struct type also lists the
+//   methods promoted from embedded types of the package whose original
+//   receiver type is unexported (any receiver type with AllMethods), the
+//   shallowest winning and equal depths cancelling, with a copied FuncDecl
+//   whose receiver is the embedding type. Methods of types the package does
+//   not declare are dropped (kept as functions when such a type is embedded
+//   somewhere or the package has a dot import).
+// - Each type of a parenthesised `type (...)` group gets its own
+//   one-spec GenDecl (lparen/rparen NoPos), in both modes.
+// - Without PreserveAST the trees are edited so that printing a declaration
+//   prints its signature alone: FuncDecl bodies and GenDecl/FuncDecl docs are
+//   removed, as are the docs of type specs; without AllDecls, unexported
+//   declarations, specs, struct fields and interface methods are filtered out
+//   (the filtered lists marked incomplete). With PreserveAST the parsed trees
+//   are left as they were (new nodes are separate allocations).
+// - New never crashes on malformed trees; it reports an error value for
+//   trees it cannot read (a null file, a declaration of unknown kind).
+//
+// Not thread-safe; the returned Package is immutable afterwards.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/status.h"
+#include "platform/go/ast/arena.h"
+#include "platform/go/ast/ast.h"
+#include "platform/go/token/position.h"
+
+namespace go::doc {
+
+enum Mode : unsigned {
+  AllDecls = 1,     // unexported declarations too
+  AllMethods = 2,   // promoted methods of exported embedded types too
+  PreserveAST = 4,  // leave the syntax trees as parsed
+};
+constexpr Mode operator|(Mode a, Mode b) { return Mode(unsigned(a) | unsigned(b)); }
+
+// A constant or variable group.
+struct Value {
+  std::string doc;
+  std::vector<std::string> names;  // in declaration order
+  ast::GenDecl* decl = nullptr;
+};
+
+// A function or method.
+struct Func {
+  std::string doc;
+  std::string name;
+  ast::FuncDecl* decl = nullptr;
+  std::string recv;  // receiver type text as written ("*T", "T", "T[P]") for methods, else ""
+  std::string orig;  // original receiver type text for promoted methods ("*conn"), else as recv
+  int level = 0;     // embedding depth (0 = declared on the type)
+};
+
+struct Type {
+  std::string doc;
+  std::string name;
+  ast::GenDecl* decl = nullptr;  // always exactly one TypeSpec
+  std::vector<Value*> consts, vars;
+  std::vector<Func*> funcs;    // constructors
+  std::vector<Func*> methods;  // own and promoted
+};
+
+// A marked comment: MARKER(uid): body.
+struct Note {
+  token::Pos pos = token::NoPos, end = token::NoPos;  // extent of the note's comments
+  std::string uid, body;
+};
+
+struct Package {
+  std::string doc, name, importPath;
+  std::vector<std::string> imports;    // sorted, distinct
+  std::vector<std::string> filenames;  // as keyed in ast::Package::files, in that order
+  std::map<std::string, std::vector<Note*>> notes;  // by marker, e.g. "BUG"
+  std::vector<Value*> consts, vars;
+  std::vector<Type*> types;
+  std::vector<Func*> funcs;
+
+  // Names declared at package level (for doc-link lookups): types, funcs,
+  // consts, vars when recv is empty; methods as (recv, name) with recv the
+  // receiver's base type name. Filtered declarations are included.
+  bool LookupSym(std::string_view recv, std::string_view name) const;
+  // The import path an imported package name refers to in this package's
+  // files: the import's own name, else the path's last element (a "vN"
+  // element and a "go-" prefix or ".go" suffix are skipped); names bound to
+  // several paths are ambiguous (nullopt). The package's own name gives its
+  // import path.
+  std::optional<std::string> LookupPackage(std::string_view name) const;
+
+ private:
+  friend struct Builder;
+  // Stable storage for the entries the lists point to.
+  std::deque<Value> valueStore_;
+  std::deque<Func> funcStore_;
+  std::deque<Type> typeStore_;
+  std::deque<Note> noteStore_;
+  std::set<std::string, std::less<>> syms_;  // "Name" and "Recv.Name"
+  std::map<std::string, std::string, std::less<>> importByName_;  // "" value: ambiguous
+};
+
+// Extracts the documentation of pkg (parsed with comments). Edits the trees
+// in place (unless PreserveAST), allocating new nodes and lists from arena,
+// which must be the arena pkg lives in.
+base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg, std::string_view importPath,
+                                           Mode mode);
+
+}  // namespace go::doc

@@ -1,0 +1,137 @@
+#include "semver/semver.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "semver/semver_internal.h"
+
+namespace semver {
+namespace {
+
+// Groups of versions in ascending order; versions in one group are equal.
+// The first group holds invalid versions, which are equal to each other and
+// below every valid one.
+const std::vector<std::vector<std::string>> kOrdered = {
+    {"", "v", "1.2.3", "V1.2.3", "v01.2.3", "v1.02", "v1.2.03", "v1.2-pre", "v1-pre", "v1.2+meta",
+     "v1.2.3-01", "v1.2.3-", "v1.2.3+", "v1.2.3-a..b", "v1.2.3-a.", "v1.2.3+a..b", "v1.2.3+a+b",
+     "v1.2.3.4", "v1.14beta1", "v1.", "v1..2", "v1.2.", "v-1", "vx", "v1.2.3-a_b", "v1.2.3 ",
+     " v1.2.3", std::string("v1.2.3-a\0b", 10), "v1.2.3+a\xff"},
+    {"v0.0.0", "v0", "v0.0", "v0.0.0+0"},
+    {"v0.0.1"},
+    {"v0.1.0", "v0.1"},
+    {"v1.0.0-alpha"},
+    {"v1.0.0-alpha.1"},
+    {"v1.0.0-alpha.beta"},
+    {"v1.0.0-beta"},
+    {"v1.0.0-beta.2"},
+    {"v1.0.0-beta.11"},
+    {"v1.0.0-rc.1", "v1.0.0-rc.1+build.5"},
+    {"v1.0.0", "v1", "v1.0", "v1.0.0+meta"},
+    {"v1.2.3-0"},
+    {"v1.2.3-0.a"},
+    {"v1.2.3-9"},
+    {"v1.2.3-10"},
+    {"v1.2.3-10a"},
+    {"v1.2.3-A"},
+    {"v1.2.3-a"},
+    {"v1.2.3-a-b"},
+    {"v1.2.3-pre+meta", "v1.2.3-pre"},
+    {"v1.2.3", "v1.2.3+a", "v1.2.3+b", "v1.2.3+0001.x-y"},
+    {"v1.9", "v1.9.0"},
+    {"v1.14", "v1.14.0"},
+    {"v1.15"},
+    {"v2.0.0+incompatible", "v2", "v2.0.0"},
+    {"v10.0.0"},
+    {"v123456789012345678901234567890.0.0"},
+    {"v123456789012345678901234567891"},
+};
+
+TEST(Compare, OrdersEveryPairOfTheTable) {
+  for (size_t gi = 0; gi < kOrdered.size(); gi++) {
+    for (size_t gj = 0; gj < kOrdered.size(); gj++) {
+      int want = gi < gj ? -1 : gi > gj ? +1 : 0;
+      for (const auto& v : kOrdered[gi]) {
+        for (const auto& w : kOrdered[gj]) {
+          EXPECT_EQ(Compare(v, w), want) << "Compare(\"" << v << "\", \"" << w << "\")";
+        }
+      }
+    }
+  }
+}
+
+TEST(Compare, GoVersionAgainst114) {
+  struct Case {
+    const char* goVersion;
+    bool atLeast114;
+  };
+  for (auto c : std::vector<Case>{{"1.14", true},
+                                  {"1.19", true},
+                                  {"1.13", false},
+                                  {"1.9", false},
+                                  {"1.100", true},
+                                  {"2", true},
+                                  {"1.14beta1", false},
+                                  {"1.14rc1", false},
+                                  {"", false}}) {
+    EXPECT_EQ(Compare(std::string("v") + c.goVersion, "v1.14") >= 0, c.atLeast114) << c.goVersion;
+  }
+}
+
+TEST(Parse, Parts) {
+  using internal::parse;
+  auto p = parse("v1.2.3-pre.1+b.01");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->major, "1");
+  EXPECT_EQ(p->minor, "2");
+  EXPECT_EQ(p->patch, "3");
+  EXPECT_EQ(p->prerelease, "-pre.1");
+  EXPECT_EQ(p->build, "+b.01");
+
+  p = parse("v7");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->minor, "0");
+  EXPECT_EQ(p->patch, "0");
+  EXPECT_EQ(p->prerelease, "");
+  EXPECT_EQ(p->build, "");
+
+  p = parse("v2.0.0+incompatible");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->build, "+incompatible");
+}
+
+TEST(Parse, Helpers) {
+  using namespace internal;
+  EXPECT_TRUE(isNum("0"));
+  EXPECT_TRUE(isNum("0123"));
+  EXPECT_FALSE(isNum(""));
+  EXPECT_FALSE(isNum("1a"));
+  EXPECT_TRUE(isBadNum("01"));
+  EXPECT_FALSE(isBadNum("0"));
+  EXPECT_FALSE(isBadNum("10"));
+  EXPECT_FALSE(isBadNum("0a"));
+
+  EXPECT_EQ(nextIdent("alpha.1.x"), (std::pair<std::string_view, std::string_view>{"alpha", ".1.x"}));
+  EXPECT_EQ(nextIdent("beta"), (std::pair<std::string_view, std::string_view>{"beta", ""}));
+
+  std::string_view rest = "012";
+  EXPECT_FALSE(parseInt(rest));
+  rest = "120.x";
+  EXPECT_EQ(parseInt(rest), "120");
+  EXPECT_EQ(rest, ".x");
+  rest = "-rc.1+m";
+  EXPECT_EQ(parsePrerelease(rest), "-rc.1");
+  EXPECT_EQ(rest, "+m");
+  EXPECT_EQ(parseBuild(rest), "+m");
+  EXPECT_EQ(rest, "");
+
+  EXPECT_EQ(comparePrerelease("", ""), 0);
+  EXPECT_EQ(comparePrerelease("", "-a"), +1);
+  EXPECT_EQ(comparePrerelease("-a", ""), -1);
+  EXPECT_EQ(comparePrerelease("-a.b", "-a"), +1);
+  EXPECT_EQ(comparePrerelease("-a", "-a.b"), -1);
+}
+
+}  // namespace
+}  // namespace semver
