@@ -57,9 +57,7 @@ void Package::toTextInto(std::string& out, std::string_view text, std::string_vi
                          int width) const {
   go::doc::comment::Parser parser;
   const go::doc::Package* d = doc.get();
-  parser.lookupPackage = [d](std::string_view name, std::string* importPath) {
-    return d->LookupPackage(name, importPath);
-  };
+  parser.lookupPackage = [d](std::string_view name) { return d->LookupPackage(name); };
   parser.lookupSym = [d](std::string_view recv, std::string_view name) { return d->LookupSym(recv, name); };
   go::doc::comment::ToText(out, text, ind, pre, width, parser);
 }
@@ -156,8 +154,8 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
   if (it == p->parsed.end()) return base::Status::Error("no source-code package in directory " + located.dir);
   ast::Package& astPkg = it->second;
 
-  unsigned mode = go::doc::AllDecls;
-  if (showSrc) mode |= go::doc::PreserveAST;
+  go::doc::Mode mode = go::doc::AllDecls;
+  if (showSrc) mode = mode | go::doc::PreserveAST;
   auto extracted = go::doc::New(*p->arena, astPkg, located.importPath, mode);
   if (!extracted.ok()) return extracted.status();
   p->doc = std::move(extracted).value();
