@@ -6,18 +6,23 @@
 //
 // What callers may rely on:
 // - Files are read in file-name order (the order of ast::Package::files).
-// - Constant and variable groups keep source order; functions, types,
-//   constructors and methods are sorted by name.
+// - Constant and variable lists hold the parenthesised groups first, in
+//   source order, then the single-spec declarations sorted by their first
+//   name (ties in source order); functions, types, constructors and methods
+//   are sorted by name.
 // - A const/var group belongs to type T when T, a type declared in the
 //   package, is the only named type written in the group's specs (a constant
 //   spec with neither type nor values continues the type of the spec before
 //   it; values do not name a type) and at least three quarters of the specs
-//   have it. A function belongs to T as a constructor when exactly one of its
-//   result types (through slices, arrays and pointers) is a type declared in
-//   the package that is not one of its type parameters.
+//   have it (three quarters of the spec count, rounded down). A function
+//   belongs to T as a constructor when exactly one of its result fields has
+//   as type (through one slice or array, and pointers) a type declared in the
+//   package that is not one of its type parameters: (T, error) and (x, y T)
+//   qualify, (T, T) and (T, U) do not.
 // - Methods go to their receiver's base type; a struct type also lists the
 //   methods promoted from embedded types of the package whose original
-//   receiver type is unexported (any receiver type with AllMethods), the
+//   receiver type is unexported (any receiver type with AllMethods; without
+//   AllDecls only exported methods), the
 //   shallowest winning and equal depths cancelling, with a copied FuncDecl
 //   whose receiver is the embedding type. Methods of types the package does
 //   not declare are dropped (kept as functions when such a type is embedded
