@@ -71,9 +71,7 @@ void writeFile(const std::string& path, const std::string& text) {
 struct Workspace {
   std::string gopath, cur;
   Workspace() {
-    const char* base = getenv("TEST_TMP");
-    gopath = std::string(base ? base : "/tmp") + "/doc_args_test_" + std::to_string(getpid());
-    std::filesystem::remove_all(gopath);
+    gopath = testing::TempDir("doc_args_test");
     writeFile(gopath + "/src/other/json/json.go", "package json\n\nfunc Other() {}\n");
     writeFile(gopath + "/src/a.b/c/c.go", "package c\n\nconst D = 1\n");
     writeFile(gopath + "/src/cur/cur.go", "package cur\n\ntype Reader int\n");
@@ -182,6 +180,7 @@ TEST(FindNextPackage, AbsolutePathOfferedOnce) {
 
 TEST(ParseArgs, MissingPathWithSlashIsFatal) {
   Workspace ws;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [&] {
     ws.enter();
     parseArgs({"no/such.Thing"});

@@ -177,6 +177,7 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
   size_t ncomments = 0;
   for (auto& [name, f] : astPkg.files) ncomments += f->comments.size();
   ast::File* merged = p->arena->Make<ast::File>();
+  merged->kind = ast::File::kKind;
   auto comments = p->arena->MakeArray<ast::CommentGroup*>(ncomments);
   size_t i = 0;
   for (auto& [name, f] : astPkg.files) {

@@ -55,8 +55,10 @@ TEST(Newlines, UpToN) {
   }
 }
 
-// Workspace mode (usingModules stays false in this process).
+// Workspace mode.
 TEST(PackageClause, WorkspaceMode) {
+  bool saved = usingModules;
+  usingModules = false;
   struct {
     const char* name;
     const char* importPath;
@@ -87,6 +89,7 @@ TEST(PackageClause, WorkspaceMode) {
     EXPECT_EQ(b.pkg->buf.buf, r.want) << r.name << " " << r.importPath;
   }
   testing::ResetFlags();
+  usingModules = saved;
 }
 
 TEST(PkgBuffer, FlushWritesOnceAndKeepsDecision) {
@@ -120,13 +123,6 @@ TEST(PkgBuffer, FatalfThrowsPackageError) {
   EXPECT_TRUE(b.pkg->buf.buf.empty());
 }
 
-std::string tempDir(const std::string& name) {
-  const char* base = getenv("TEST_TMP");
-  std::string dir = std::string(base ? base : "/tmp") + "/doc_pkg_test_" + name + "_" + std::to_string(getpid());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 void writeFile(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -136,7 +132,7 @@ void writeFile(const std::string& path, const std::string& text) {
 // Module mode runs in a child process: the code roots are computed once per
 // process, from the go command run in the module.
 TEST(PackageClause, ModuleMode) {
-  std::string root = tempDir("mod");
+  std::string root = testing::TempDir("doc_pkg_test_mod");
   writeFile(root + "/m/go.mod", "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.0.0\n\nreplace example.com/dep => ../dep\n");
   writeFile(root + "/m/sub/sub.go", "package sub\n");
   writeFile(root + "/dep/go.mod", "module example.com/dep\n\ngo 1.19\n");
@@ -175,7 +171,7 @@ TEST(PackageClause, ModuleMode) {
 }
 
 TEST(PrettyPath, Table) {
-  std::string gopath = tempDir("pretty");
+  std::string gopath = testing::TempDir("doc_pkg_test_pretty");
   testing::ExpectInChild([&]() -> std::string {
         setenv("GOROOT", GO_ROOT_FOR_TESTS, 1);
         setenv("GOPATH", (gopath + "/a:" + gopath + "/b").c_str(), 1);

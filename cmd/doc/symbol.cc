@@ -12,6 +12,18 @@
 
 namespace doc {
 
+namespace {
+
+// A node of the arena with its kind tag set.
+template <typename T>
+T* newNode(ast::Arena& arena) {
+  T* n = arena.Make<T>();
+  n->kind = T::kKind;
+  return n;
+}
+
+}  // namespace
+
 char32_t simpleFold(char32_t r) {
   // Orbits have at most four members; the bound only guards against a table
   // that never wraps.
@@ -115,7 +127,7 @@ void Package::valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenD
     if (!showSrc && !exported) continue;
     if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
       // A continuation line of an iota block shows the type it inherits.
-      ast::Ident* id = arena->Make<ast::Ident>();
+      ast::Ident* id = newNode<ast::Ident>(*arena);
       id->name = arena->CopyString(oneLineNode(typ));
       id->namePos = ast::NodeEnd(spec) - 1;
       spec->type = id;
@@ -214,20 +226,20 @@ ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInt
   // The marker: an unnamed field of an empty type whose line comment tells
   // what is hidden, placed just before the closing brace.
   token::Pos at = fields->closing - 1;
-  auto* comment = arena->Make<ast::Comment>();
+  auto* comment = newNode<ast::Comment>(*arena);
   comment->slash = at;
-  comment->text = arena->CopyString(fmt::format("// Has unexported {}.\n", what));
-  auto* group = arena->Make<ast::CommentGroup>();
+  comment->text = arena->CopyString(fmt::format("// Has unexported {}.", what));
+  auto* group = newNode<ast::CommentGroup>(*arena);
   ast::Comment* list[] = {comment};
   group->list = arena->CopyArray<ast::Comment*>(list);
-  auto* id = arena->Make<ast::Ident>();
+  auto* id = newNode<ast::Ident>(*arena);
   id->namePos = at;
-  auto* marker = arena->Make<ast::Field>();
+  auto* marker = newNode<ast::Field>(*arena);
   marker->type = id;
   marker->comment = group;
   kept.push_back(marker);
 
-  auto* out = arena->Make<ast::FieldList>();
+  auto* out = newNode<ast::FieldList>(*arena);
   out->opening = fields->opening;
   out->closing = fields->closing;
   out->list = arena->CopyArray<ast::Field*>(kept);

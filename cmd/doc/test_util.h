@@ -37,6 +37,10 @@ std::string PlatformMissing();
 // process-wide, computed-once state (code roots, build context, walk).
 void ExpectInChild(const std::function<std::string()>& body);
 
+// A fresh, empty directory for this process under TEST_TMP (or /tmp), as a
+// clean absolute path.
+std::string TempDir(const std::string& name);
+
 // Resets every option flag.
 void ResetFlags();
 

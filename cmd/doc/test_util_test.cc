@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/go/doc/comment/comment.h"
 #include "platform/go/printer/printer.h"
@@ -58,8 +59,10 @@ std::string PlatformMissing() {
   if (!d.ok()) return "the documentation extractor (" + d.status().message() + ")";
   std::string out;
   auto* id = arena.Make<ast::Ident>();
+  id->kind = ast::Kind::Ident;
   id->name = "x";
   auto* star = arena.Make<ast::StarExpr>();
+  star->kind = ast::Kind::StarExpr;
   star->x = id;
   if (!go::printer::Fprint(out, fs, star).ok() || out != "*x") return "the source printer";
   std::string text;
@@ -69,6 +72,9 @@ std::string PlatformMissing() {
 }
 
 void ExpectInChild(const std::function<std::string()>& body) {
+  // A fresh process: the state computed once per process (code roots, build
+  // context, the walk) must not come from earlier tests.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         std::string failures = body();
@@ -77,6 +83,16 @@ void ExpectInChild(const std::function<std::string()>& body) {
         _exit(failures.empty() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+std::string TempDir(const std::string& name) {
+  const char* base = getenv("TEST_TMP");
+  std::filesystem::path dir = std::filesystem::absolute(std::string(base ? base : "/tmp") + "/" + name + "_" +
+                                                        std::to_string(getpid()))
+                                  .lexically_normal();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
 }
 
 void ResetFlags() {
