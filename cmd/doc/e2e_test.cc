@@ -382,9 +382,9 @@ TEST(E2E, UnreadableDirectory) {
   EXPECT_EQ(r.err, "doc: cannot find package \"locked\" in:\n\t" + fixture().gopath + "/src/locked\n");
 }
 
-TEST(E2E, PackageErrorKeepsEarlierOutput) {
-  // Two arguments: the package is found, the type is not; the error comes
-  // after the (empty) buffer, and nothing else is tried.
+TEST(E2E, PackageErrorEndsTheRun) {
+  // Two arguments: the package is found, the type is not; the error is
+  // reported after the buffers are written, and no other package is tried.
   Case c{"", Mode::Workspace, ws, {"json", "NotAType.Foo"}, 1,
          "doc: symbol NotAType is not a type in package json installed in \"encoding/json\"\n"};
   check(c);

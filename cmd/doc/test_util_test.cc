@@ -90,8 +90,9 @@ std::string TempDir(const std::string& name) {
   std::filesystem::path dir = std::filesystem::absolute(std::string(base ? base : "/tmp") + "/" + name + "_" +
                                                         std::to_string(getpid()))
                                   .lexically_normal();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
   return dir.string();
 }
 
