@@ -17,21 +17,28 @@ bool isIdentChar(char c) {
   return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
 
-// Dot-separated identifiers after the leading marker of v, up to stop (or the
-// end when stop is '\0'). Returns the length taken, 0 when malformed.
-size_t parseIdents(std::string_view v, char stop, bool numericNeedsNoZero) {
+// Takes from the front of v a marker character and the dot-separated
+// identifiers after it, up to stop (or to the end without one). No
+// identifier may be empty; with noLeadingZero an all-digit one must not
+// start with 0.
+std::optional<std::string_view> takeIdents(std::string_view& v, char marker, std::optional<char> stop,
+                                           bool noLeadingZero) {
+  if (v.empty() || v[0] != marker) return std::nullopt;
   size_t start = 1;
   size_t i = 1;
-  for (; i < v.size() && v[i] != stop; i++) {
+  auto identOK = [&] { return start != i && !(noLeadingZero && isBadNum(v.substr(start, i - start))); };
+  for (; i < v.size() && !(stop && v[i] == *stop); i++) {
     if (v[i] == '.') {
-      if (start == i || (numericNeedsNoZero && isBadNum(v.substr(start, i - start)))) return 0;
+      if (!identOK()) return std::nullopt;
       start = i + 1;
     } else if (!isIdentChar(v[i])) {
-      return 0;
+      return std::nullopt;
     }
   }
-  if (start == i || (numericNeedsNoZero && isBadNum(v.substr(start, i - start)))) return 0;
-  return i;
+  if (!identOK()) return std::nullopt;
+  std::string_view taken = v.substr(0, i);
+  v.remove_prefix(i);
+  return taken;
 }
 
 // Orders two decimal numbers without leading zeros.
@@ -63,21 +70,11 @@ std::optional<std::string_view> parseInt(std::string_view& v) {
 }
 
 std::optional<std::string_view> parsePrerelease(std::string_view& v) {
-  if (v.empty() || v[0] != '-') return std::nullopt;
-  size_t n = parseIdents(v, '+', true);
-  if (n == 0) return std::nullopt;
-  std::string_view p = v.substr(0, n);
-  v.remove_prefix(n);
-  return p;
+  return takeIdents(v, '-', '+', true);
 }
 
 std::optional<std::string_view> parseBuild(std::string_view& v) {
-  if (v.empty() || v[0] != '+') return std::nullopt;
-  size_t n = parseIdents(v, '\0', false);
-  if (n == 0 || n != v.size()) return std::nullopt;
-  std::string_view b = v;
-  v = {};
-  return b;
+  return takeIdents(v, '+', std::nullopt, false);
 }
 
 std::optional<parsed> parse(std::string_view v) {

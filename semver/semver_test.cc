@@ -17,7 +17,7 @@ const std::vector<std::vector<std::string>> kOrdered = {
     {"", "v", "1.2.3", "V1.2.3", "v01.2.3", "v1.02", "v1.2.03", "v1.2-pre", "v1-pre", "v1.2+meta",
      "v1.2.3-01", "v1.2.3-", "v1.2.3+", "v1.2.3-a..b", "v1.2.3-a.", "v1.2.3+a..b", "v1.2.3+a+b",
      "v1.2.3.4", "v1.14beta1", "v1.", "v1..2", "v1.2.", "v-1", "vx", "v1.2.3-a_b", "v1.2.3 ",
-     " v1.2.3", std::string("v1.2.3-a\0b", 10), "v1.2.3+a\xff"},
+     " v1.2.3", std::string("v1.2.3-a\0b", 10), std::string("v1.2.3+a\0b", 10), "v1.2.3+a\xff"},
     {"v0.0.0", "v0", "v0.0", "v0.0.0+0"},
     {"v0.0.1"},
     {"v0.1.0", "v0.1"},
@@ -80,25 +80,24 @@ TEST(Compare, GoVersionAgainst114) {
 }
 
 TEST(Parse, Parts) {
-  using internal::parse;
-  auto p = parse("v1.2.3-pre.1+b.01");
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->major, "1");
-  EXPECT_EQ(p->minor, "2");
-  EXPECT_EQ(p->patch, "3");
-  EXPECT_EQ(p->prerelease, "-pre.1");
-  EXPECT_EQ(p->build, "+b.01");
-
-  p = parse("v7");
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->minor, "0");
-  EXPECT_EQ(p->patch, "0");
-  EXPECT_EQ(p->prerelease, "");
-  EXPECT_EQ(p->build, "");
-
-  p = parse("v2.0.0+incompatible");
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->build, "+incompatible");
+  struct Case {
+    const char* v;
+    const char *major, *minor, *patch, *prerelease, *build;
+  };
+  for (auto c : std::vector<Case>{{"v1.2.3-pre.1+b.01", "1", "2", "3", "-pre.1", "+b.01"},
+                                  {"v7", "7", "0", "0", "", ""},
+                                  {"v7.8", "7", "8", "0", "", ""},
+                                  {"v2.0.0+incompatible", "2", "0", "0", "", "+incompatible"},
+                                  {"v0.0.0-20191109021931-daa7c04131f5", "0", "0", "0",
+                                   "-20191109021931-daa7c04131f5", ""}}) {
+    auto p = internal::parse(c.v);
+    ASSERT_TRUE(p) << c.v;
+    EXPECT_EQ(p->major, c.major) << c.v;
+    EXPECT_EQ(p->minor, c.minor) << c.v;
+    EXPECT_EQ(p->patch, c.patch) << c.v;
+    EXPECT_EQ(p->prerelease, c.prerelease) << c.v;
+    EXPECT_EQ(p->build, c.build) << c.v;
+  }
 }
 
 TEST(Parse, Helpers) {

@@ -3,9 +3,10 @@
 // taken it. The DirScan is shared (std::shared_ptr) between the Dirs and the
 // walker, so when the process exits while the walker waits, destroying the
 // global dirs leaves the walker's mutex and condition variable alive. The
-// only other global the walker uses is the logger, and it reaches that
-// through walkerLog, which stops logging once exit has begun (see
-// dirsInit).
+// only other globals the walker uses are the test hook onDirOpen (a plain
+// atomic pointer, never destroyed) and the logger, which it reaches through
+// walkerLog: that stops logging once exit has begun (see dirsInit). Nothing
+// needs releasing, so quick_exit or _exit are just as safe.
 #include "cmd/doc/dirs.h"
 
 #include <dirent.h>
@@ -39,12 +40,14 @@ struct DirScan {
   std::condition_variable cv;
   std::optional<Dir> slot;
   bool closed = false;
+  bool senderWaiting = false;  // the walker waits for the Dir in slot to be taken
 
   // Walker side: hands d over and waits until it has been taken.
   void send(Dir d) {
     std::unique_lock<std::mutex> lock(mu);
     cv.wait(lock, [&] { return !slot.has_value(); });
     slot = std::move(d);
+    senderWaiting = true;
     cv.notify_all();
     cv.wait(lock, [&] { return !slot.has_value(); });
   }
@@ -62,6 +65,7 @@ struct DirScan {
     if (!slot) return std::nullopt;
     std::optional<Dir> d = std::move(slot);
     slot.reset();
+    senderWaiting = false;
     cv.notify_all();
     return d;
   }
@@ -210,6 +214,11 @@ const RE2& modFlagRegexp() {
 
 Dirs::Dirs() : scan(std::make_shared<DirScan>()) { hist.reserve(1000); }
 
+bool walkerWaiting(const Dirs& d) {
+  std::lock_guard<std::mutex> lock(d.scan->mu);
+  return d.scan->senderWaiting;
+}
+
 void Dirs::Reset() { offset = 0; }
 
 std::optional<Dir> Dirs::Next() {
@@ -257,7 +266,7 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
           if (hasSuffix(e.name, ".go")) hasGoFiles = true;
           continue;
         }
-        if (e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata") continue;
+        if (e.name.empty() || e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata") continue;
         std::string sub = base::path::Join(p.dir, e.name);
         if (root.inModule && (e.name == "vendor" || isModuleBoundary(sub))) continue;
         next.push_back({std::move(sub), p.rel.empty() ? e.name : p.rel + "/" + e.name});
@@ -273,8 +282,14 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
   }
 }
 
+namespace {
+// Set by dirsInit: from then on buildCtx() keeps the copy it holds.
+bool buildCtxFixed = false;
+}  // namespace
+
 const go::build::Context& buildCtx() {
-  static const go::build::Context* ctx = new go::build::Context(go::build::DefaultContext());
+  static go::build::Context* ctx = new go::build::Context;
+  if (!buildCtxFixed) *ctx = go::build::DefaultContext();
   return *ctx;
 }
 
@@ -387,6 +402,7 @@ void dirsInit() {
     g.exiting = true;
   });
   buildCtx();
+  buildCtxFixed = true;
   dirs.Start(codeRoots());
 }
 

@@ -76,6 +76,8 @@ class Dirs {
   const std::vector<Dir>& history() const { return hist; }
 
  private:
+  friend bool walkerWaiting(const Dirs& d);
+
   std::shared_ptr<DirScan> scan;
   std::vector<Dir> hist;
   bool started = false;
@@ -100,8 +102,11 @@ extern bool usingModules;
 // empty list for an empty GOPATH).
 std::vector<std::string> splitGopath();
 
-// A copy, taken on first use, of the package locator's default context; its
-// goroot and gopath are the installation root and workspace list searched.
+// A copy of the package locator's default context; its goroot and gopath are
+// the installation root and workspace list searched. dirsInit takes the copy
+// that the rest of the run uses; before it, every call takes a fresh one (so
+// the environment a test sets is seen), overwriting what an earlier call
+// returned.
 const go::build::Context& buildCtx();
 
 // The main module as the `go` command reports it (GoVersion without "v").

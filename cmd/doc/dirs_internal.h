@@ -38,6 +38,9 @@ base::Result<vendorMode> vendorEnabled();
 // Computes the code roots and sets usingModules (codeRoots() calls this once).
 std::vector<Dir> findCodeRoots();
 
+// Whether d's walker has handed a Dir over and waits for it to be taken.
+bool walkerWaiting(const Dirs& d);
+
 // Called by the walker with each directory it is about to open, when set.
 // For tests; the callee runs on the walker thread.
 using dirOpenHook = void (*)(const std::string& dir);

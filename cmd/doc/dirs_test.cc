@@ -157,17 +157,24 @@ class CaptureLog {
   std::FILE* file_;
 };
 
-// Every directory the walkers open, through the test hook.
-std::mutex openedMu;
-std::vector<std::string> opened;
+// Every directory the walkers open, through the test hook. Leaked, like
+// everything a walker may use, since walkers stay blocked at exit.
+struct Opened {
+  std::mutex mu;
+  std::vector<std::string> dirs;
+};
+Opened& opened() {
+  static Opened* o = new Opened;
+  return *o;
+}
 void recordOpen(const std::string& dir) {
-  std::lock_guard<std::mutex> lock(openedMu);
-  opened.push_back(dir);
+  std::lock_guard<std::mutex> lock(opened().mu);
+  opened().dirs.push_back(dir);
 }
 std::vector<std::string> openedUnder(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(openedMu);
+  std::lock_guard<std::mutex> lock(opened().mu);
   std::vector<std::string> out;
-  for (const auto& d : opened) {
+  for (const auto& d : opened().dirs) {
     if (d == prefix || d.rfind(prefix + "/", 0) == 0) out.push_back(d);
   }
   return out;
@@ -292,11 +299,15 @@ TEST_F(WalkTest, WalkIsLazy) {
   Dirs d;
   d.Start({{"", first, false}, {"", root, false}, {"", missing, false}});
   ASSERT_EQ(d.Next(), (Dir{"m", first + "/m", false}));
-  // The walker may go on to the next directory with Go files, no further:
-  // the first root's directories up to one of m's children.
+  // The walker goes on to the next directory with Go files, one of m's
+  // children, and waits there.
+  for (int i = 0; i < 20000 && !walkerWaiting(d); i++) usleep(1000);
+  ASSERT_TRUE(walkerWaiting(d));
   std::vector<std::string> read = openedUnder(first);
-  EXPECT_GE(read.size(), 2u);
-  EXPECT_LE(read.size(), 3u);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0], first);
+  EXPECT_EQ(read[1], first + "/m");
+  EXPECT_THAT(read[2], ::testing::AnyOf(first + "/m/x", first + "/m/y"));
   EXPECT_THAT(openedUnder(root), ::testing::IsEmpty());
   // The unreadable last root is never reached, so never reported.
   EXPECT_THAT(openedUnder(missing), ::testing::IsEmpty());
@@ -350,14 +361,26 @@ std::vector<std::vector<std::string>> readFakeGoLog(const std::string& path) {
   return runs;
 }
 
+// findCodeRoots sets the process-wide usingModules; other tests in this
+// program see it as it was.
+class CodeRoots : public ::testing::Test {
+ protected:
+  void SetUp() override { savedUsingModules = usingModules; }
+  void TearDown() override { usingModules = savedUsingModules; }
+  bool savedUsingModules = false;
+};
+
 struct RootsCase {
   const char* name;
   std::vector<std::pair<std::string, std::optional<std::string>>> env;  // @MOD@, @GOROOT@ replaced
   bool vendorDir;  // the main module has a vendor directory
   bool modules;    // usingModules afterwards
-  // The roots after the installation roots (kInstallation), or all of them.
-  enum { kWorkspace, kInstallationOnly, kInstallationThen, kVendor, kVendorNoMain } shape;
-  std::vector<Dir> extra;  // module roots after the installation roots
+  // The roots expected: the workspace roots; the two installation roots
+  // alone (also when vendor mode has no main module); the installation roots
+  // and then extra; the vendor directory of example.com/m (or of std), the
+  // installation roots and the main module (not for std).
+  enum { kWorkspace, kInstallationOnly, kInstallationThen, kVendor, kVendorStd, kVendorNoMain } shape;
+  std::vector<Dir> extra;
   std::vector<std::vector<std::string>> runs;
   std::string stderrText;
 };
@@ -379,6 +402,16 @@ const std::vector<Dir> kListAllRoots{{"example.com/m", "@MOD@", true},
                                      {"example.com/dep", "/x/dep", true},
                                      {"example.com/last", "/x/last", true}};
 const std::string kListStderr = "fakego: list -m\n";
+
+// A main module with a vendor directory that is not used: the roots come from
+// the module list.
+RootsCase withVendorDirButModuleList(const char* name, const char* mainLines, const char* goflags = "") {
+  return {name,
+          {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", mainLines}, {"FAKEGO_GOFLAGS", goflags},
+           {"FAKEGO_ALL", kListAllOut}},
+          true, true, RootsCase::kInstallationThen, kListAllRoots,
+          {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr};
+}
 
 const std::vector<RootsCase> kRootsCases = {
     {"workspace", {{"FAKEGO_GOMOD", " \n"}}, false, false, RootsCase::kWorkspace, {}, {kEnvGomod}, ""},
@@ -404,40 +437,16 @@ const std::vector<RootsCase> kRootsCases = {
     {"vendor by directory and go 1.14",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.14\ngo1.14\n"}},
      true, true, RootsCase::kVendor, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
-    {"vendor directory with -mod=mod",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", kMainLines}, {"FAKEGO_GOFLAGS", "-mod=mod"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory with -mod readonly",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", kMainLines},
-      {"FAKEGO_GOFLAGS", "-trimpath -mod readonly"}, {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, go 1.13",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.13\ngo1.14\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, go 1.14beta1 is no version",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, no go version",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n\ngo1.14\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
-    {"vendor directory, go command before 1.14",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.19\n\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
+    withVendorDirButModuleList("vendor directory with -mod=mod", kMainLines, "-mod=mod"),
+    withVendorDirButModuleList("vendor directory with -mod readonly", kMainLines, "-trimpath -mod readonly"),
+    withVendorDirButModuleList("vendor directory, go 1.13", "example.com/m\n@MOD@\n1.13\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, go 1.14beta1 is no version", "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, no go version", "example.com/m\n@MOD@\n\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, go command before 1.14", "example.com/m\n@MOD@\n1.19\n\n"),
     {"vendor mode in std has no main-module root",
      {{"FAKEGO_GOMOD", "@GOROOT@/src/go.mod"}, {"FAKEGO_MAIN", "std\n@GOROOT@/src\n1.19\ngo1.14\n"},
       {"FAKEGO_GOFLAGS", "-mod=vendor"}},
-     false, true, RootsCase::kVendor, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
+     false, true, RootsCase::kVendorStd, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
     {"list -m failing, vendor by GOFLAGS",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN_STATUS", "1"}, {"FAKEGO_GOFLAGS", "-mod=vendor"}},
      false, true, RootsCase::kVendorNoMain, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
@@ -452,7 +461,7 @@ const std::vector<RootsCase> kRootsCases = {
      false, true, RootsCase::kInstallationOnly, {}, {kEnvGomod, kListMain}, kListStderr},
 };
 
-TEST(CodeRoots, FakeGoCommand) {
+TEST_F(CodeRoots, FakeGoCommand) {
   ASSERT_EQ(kMainTemplate.size(), 103u);
   const std::string goroot = buildCtx().goroot;
   const std::vector<Dir> installation{{"", goroot + "/src", true}, {"cmd", goroot + "/src/cmd", true}};
@@ -499,14 +508,15 @@ TEST(CodeRoots, FakeGoCommand) {
           want.push_back(d);
         }
         break;
-      case RootsCase::kVendor: {
-        bool isStd = std::string(c.name).find("std") != std::string::npos;
-        std::string modDir = isStd ? goroot + "/src" : mod;
-        want = {{"", modDir + "/vendor", false}};
+      case RootsCase::kVendor:
+        want = {{"", mod + "/vendor", false}};
         want.insert(want.end(), installation.begin(), installation.end());
-        if (!isStd) want.push_back({"example.com/m", mod, true});
+        want.push_back({"example.com/m", mod, true});
         break;
-      }
+      case RootsCase::kVendorStd:
+        want = {{"", goroot + "/src/vendor", false}};
+        want.insert(want.end(), installation.begin(), installation.end());
+        break;
     }
     EXPECT_THAT(got, ::testing::ElementsAreArray(want));
     EXPECT_EQ(usingModules, c.modules);
@@ -515,7 +525,7 @@ TEST(CodeRoots, FakeGoCommand) {
   }
 }
 
-TEST(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
+TEST_F(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
   std::string empty = makeTempDir("nogo");
   ScopedEnv env{{"PATH", empty}};
   usingModules = true;
@@ -525,7 +535,7 @@ TEST(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
   EXPECT_EQ(got[0], (Dir{"", buildCtx().goroot + "/src", false}));
 }
 
-TEST(CodeRoots, MalformedMainModuleOutput) {
+TEST_F(CodeRoots, MalformedMainModuleOutput) {
   std::string tmp = makeTempDir("malformed");
   ScopedEnv env{{"PATH", fakeGoDir()}, {"FAKEGO_LOG", tmp + "/go.log"}, {"FAKEGO_MAIN", "a\n\"b\"\tc\n"},
                 {"FAKEGO_MAIN_STATUS", ""}};
@@ -538,13 +548,35 @@ TEST(CodeRoots, MalformedMainModuleOutput) {
   EXPECT_TRUE(vendorFails);
 }
 
-TEST(CodeRoots, RunOnce) { EXPECT_EQ(&codeRoots(), &codeRoots()); }
+// The program's life: dirsInit, one directory taken, exit while the walker
+// is still at work or waiting. Run in a child process (this test program
+// again), which must end normally.
+TEST(DirsInit, ProcessExitsWhileTheWalkerWaits) {
+  if (std::getenv("DIRS_TEST_EXIT_CHILD") != nullptr) {
+    base::StdLog().SetPrefix("doc: ");
+    base::StdLog().SetFlags(0);
+    dirsInit();
+    std::optional<Dir> first = dirs.Next();
+    std::printf("first: %s\n", first ? first->importPath.c_str() : "(none)");
+    std::fflush(stdout);
+    std::exit(first ? 0 : 3);
+  }
+  base::exec::Cmd child{"/proc/self/exe",
+                        {"--gtest_filter=DirsInit.ProcessExitsWhileTheWalkerWaits"},
+                        base::exec::Environ({"DIRS_TEST_EXIT_CHILD=1", "PATH=" + fakeGoDir(), "FAKEGO_GOMOD=",
+                                             "FAKEGO_LOG="}),
+                        ""};
+  auto out = base::exec::Output(child);
+  ASSERT_TRUE(out.ok()) << out.status().message();
+  EXPECT_THAT(*out, ::testing::ContainsRegex("\nfirst: [a-z]"));
+}
 
 // The code roots from the installed go command, in a module with a local
 // dependency.
-class RealGoTest : public ::testing::Test {
+class RealGoTest : public CodeRoots {
  protected:
   void SetUp() override {
+    CodeRoots::SetUp();
     tmp = makeTempDir("realgo");
     mod = tmp + "/m";
     dep = tmp + "/dep";

@@ -75,9 +75,10 @@ base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
   // Types first, so that values and functions of any file can find them.
   for (auto& [filename, file] : pkg.files) BASE_RETURN_IF_ERROR(b.ReadTypes(file));
   for (auto& [filename, file] : pkg.files) {
-    BASE_RETURN_IF_ERROR(b.ReadValuesAndFuncs(file));
+    BASE_RETURN_IF_ERROR(b.ReadValues(file));
     b.ReadNotes(file);
   }
+  for (auto& [filename, file] : pkg.files) BASE_RETURN_IF_ERROR(b.ReadFuncs(file));
   b.SettleOrphans();
   b.Promote();
 

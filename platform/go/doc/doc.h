@@ -18,7 +18,11 @@
 //   belongs to T as a constructor when exactly one of its result fields has
 //   as type (through one slice or array, and pointers) a type declared in the
 //   package that is not one of its type parameters: (T, error) and (x, y T)
-//   qualify, (T, T) and (T, U) do not.
+//   qualify, (T, T) and (T, U) do not. With AllDecls, a predeclared type
+//   that the package embeds somewhere or uses as the type of a constant or
+//   variable group counts as such a result type too (without being one to
+//   attach to), as in Go's own documentation: in package net, which embeds
+//   error, Dial's (Conn, error) is then no constructor.
 // - Methods go to their receiver's base type; a struct type also lists the
 //   methods promoted from embedded types of the package whose original
 //   receiver type is unexported (any receiver type with AllMethods; without

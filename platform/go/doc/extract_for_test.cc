@@ -1,11 +1,19 @@
 #include "platform/go/doc/extract_for_test.h"
 
+#include <cstdlib>
+
 #include "platform/base/exec.h"
 #include "platform/base/path.h"
 #include "platform/go/doc/dump.h"
 #include "platform/go/parser/parser.h"
 
 namespace go::doc {
+
+std::string GoRootForTests() {
+  const char* env = std::getenv("GOROOT");
+  if (env && *env) return env;
+  return GO_ROOT_FOR_TESTS;
+}
 
 base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::string>& files,
                                   std::string_view importPath, Mode mode) {

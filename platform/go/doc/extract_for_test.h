@@ -22,6 +22,9 @@ struct StdPackage {
   std::set<std::string> files;  // Go and cgo files of the default build context
 };
 
+// $GOROOT, else the installation the build was configured with.
+std::string GoRootForTests();
+
 // The packages of `go list std` of the installation at goroot.
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot);
 

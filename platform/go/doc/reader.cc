@@ -153,20 +153,27 @@ void Builder::recordEmbedded(TypeEntry& e, ast::FieldList* fields) {
     if (b.name.empty() || b.imported) continue;
     e.embedded.emplace_back(std::string(b.name), ast::Is<ast::StarExpr>(f->type));
     embeddedNames.insert(std::string(b.name));
+    if (IsPredeclaredType(b.name)) usedPredeclared.insert(std::string(b.name));
   }
 }
 
-base::Status Builder::ReadValuesAndFuncs(ast::File* f) {
+base::Status Builder::ReadValues(ast::File* f) {
   for (ast::Decl* d : f->decls) {
-    if (auto* g = ast::As<ast::GenDecl>(d)) {
-      if (g->tok != token::Token::Const && g->tok != token::Token::Var) continue;
-      for (ast::Spec* s : g->specs)
-        if (!ast::Is<ast::ValueSpec>(s)) return base::Status::Error("go/doc: malformed value declaration");
-      readValue(g);
-    } else if (auto* fd = ast::As<ast::FuncDecl>(d)) {
-      if (fd->name == nullptr) return base::Status::Error("go/doc: function without a name");
-      readFunc(fd);
-    }
+    auto* g = ast::As<ast::GenDecl>(d);
+    if (g == nullptr || (g->tok != token::Token::Const && g->tok != token::Token::Var)) continue;
+    for (ast::Spec* s : g->specs)
+      if (!ast::Is<ast::ValueSpec>(s)) return base::Status::Error("go/doc: malformed value declaration");
+    readValue(g);
+  }
+  return base::Status::OK();
+}
+
+base::Status Builder::ReadFuncs(ast::File* f) {
+  for (ast::Decl* d : f->decls) {
+    auto* fd = ast::As<ast::FuncDecl>(d);
+    if (fd == nullptr) continue;
+    if (fd->name == nullptr) return base::Status::Error("go/doc: function without a name");
+    readFunc(fd);
   }
   return base::Status::OK();
 }
@@ -218,7 +225,11 @@ void Builder::readValue(ast::GenDecl* d) {
   std::vector<Value*>* list = isConst ? &consts : &vars;
   if (!dom.empty() && visible(dom) && freq >= (d->specs.size() * 3) / 4) {
     auto it = types.find(dom);
-    if (it != types.end()) list = isConst ? &it->second.type->consts : &it->second.type->vars;
+    if (it != types.end()) {
+      list = isConst ? &it->second.type->consts : &it->second.type->vars;
+    } else if (IsPredeclaredType(dom)) {
+      usedPredeclared.insert(std::string(dom));
+    }
   }
   list->push_back(v);
 }
@@ -238,7 +249,8 @@ void Builder::readFunc(ast::FuncDecl* fd) {
     ast::Expr* rt = fd->recv->list[0]->type;
     BaseName b = BaseTypeName(rt);
     if (b.name.empty() || b.imported) return;
-    fn->recv = RecvString(rt);
+    // Several receivers (a broken tree) have no receiver text.
+    fn->recv = RecvString(fd->recv->list.size() == 1 ? rt : nullptr);
     fn->orig = fn->recv;
     addSym(std::string(b.name) + "." + fn->name);
     auto it = types.find(b.name);
@@ -267,15 +279,19 @@ void Builder::readFunc(ast::FuncDecl* fd) {
       bool isParam = false;
       for (std::string_view p : tparams) isParam = isParam || p == b.name;
       if (isParam) continue;
-      auto it = types.find(b.name);
-      if (it == types.end()) continue;
       // Each result field counts: (T, T) names T twice and is no constructor,
       // (x, y T) names it once.
-      owner = &it->second;
-      ++owners;
+      auto it = types.find(b.name);
+      if (it != types.end()) {
+        owner = &it->second;
+        ++owners;
+      } else if (usedPredeclared.count(b.name) != 0) {
+        owner = nullptr;  // counts, but is no type to attach to
+        ++owners;
+      }
     }
   }
-  if (owners == 1) {
+  if (owners == 1 && owner != nullptr) {
     SetFunc(owner->ctors, fn);
   } else {
     SetFunc(funcs, fn);

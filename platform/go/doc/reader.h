@@ -27,7 +27,8 @@ struct BaseName {
 };
 BaseName BaseTypeName(const ast::Expr* x);
 
-// The receiver type text: "T", "*T", "T[P, Q]"; "BADRECV" for other forms.
+// The receiver type text: "T", "*T", "T[P, Q]"; "BADRECV" for other forms
+// ("*BADRECV" for a pointer to one, "BADPARAM" for odd type parameters).
 std::string RecvString(const ast::Expr* recvType);
 
 // The names of Go's predeclared types.
@@ -61,6 +62,10 @@ struct Builder {
   std::map<std::string, Func*, std::less<>> funcs;         // package-level functions
   std::map<std::string, MethodSet, std::less<>> orphans;   // methods of types not declared here
   std::set<std::string, std::less<>> embeddedNames;        // every name embedded somewhere
+  // Predeclared type names (not declared here) that the package uses as the
+  // type of a constant or variable group or embeds: Go's documentation then
+  // counts them among a function's result types, as if declared here.
+  std::set<std::string, std::less<>> usedPredeclared;
   std::vector<Value*> consts, vars;                        // package-level groups, source order
   bool dotImport = false;
 
@@ -79,7 +84,8 @@ struct Builder {
   // reader.cc
   base::Status ReadFileHeader(ast::File* f);  // package comment, imports
   base::Status ReadTypes(ast::File* f);
-  base::Status ReadValuesAndFuncs(ast::File* f);
+  base::Status ReadValues(ast::File* f);
+  base::Status ReadFuncs(ast::File* f);  // after ReadValues of every file
   void SettleOrphans();  // methods of undeclared types that Go keeps as functions
 
   // promote.cc

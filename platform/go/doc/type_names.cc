@@ -67,7 +67,7 @@ std::string RecvString(const ast::Expr* x) {
       return s + "]";
     }
   }
-  return "BADRECV";
+  return stars + "BADRECV";
 }
 
 bool IsPredeclaredType(std::string_view name) {
