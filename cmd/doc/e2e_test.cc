@@ -299,6 +299,7 @@ TEST(E2E, WorkspacePackages) {
   const Case cases[] = {
       {"cur", Mode::Workspace, ws, {}, 0, ""},
       {"cur_short", Mode::Workspace, ws, {"-short"}, 0, ""},
+      {"all_cur", Mode::Workspace, ws, {"-all"}, 0, ""},
       {"json", Mode::Workspace, ws, {"json"}, 0, ""},
       {"short_io", Mode::Workspace, ws, {"-short", "io"}, 0, ""},
       {"all_fmt", Mode::Workspace, ws, {"-all", "fmt"}, 0, ""},
