@@ -3,6 +3,10 @@
 
 #include "cmd/doc/test_util.h"
 
+#include <cstdio>
+
+#include "platform/base/log.h"
+
 namespace doc {
 namespace {
 
@@ -160,6 +164,32 @@ TEST(TrimUnexportedFields, PackageDeclaresError) {
   l->pkg->trimUnexportedElems(sp);
   EXPECT_EQ(fieldsOf(*l->pkg, ast::Cast<ast::InterfaceType>(sp->type)->methods),
             "M #// Has unexported methods.");
+}
+
+TEST(TrimUnexportedFields, UnexpectedEmbeddedFormIsLoggedAndKept) {
+  DOC_REQUIRE_PLATFORM();
+  testing::ResetFlags();
+  auto l = load("package p\n\ntype C interface {\n\t~int | ~string\n\tm()\n}\n");
+  ASSERT_TRUE(l->pkg);
+  ast::TypeSpec* sp = l->pkg->findTypeSpec(l->pkg->doc->types[0]->decl, "C");
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  std::string prefix = base::StdLog().Prefix();
+  int flags = base::StdLog().Flags();
+  base::StdLog().SetOutput(log);
+  base::StdLog().SetPrefix("doc: ");
+  base::StdLog().SetFlags(0);
+  l->pkg->trimUnexportedElems(sp);
+  base::StdLog().SetOutput(stderr);
+  base::StdLog().SetPrefix(prefix);
+  base::StdLog().SetFlags(flags);
+  std::rewind(log);
+  char line[200] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);
+  std::fclose(log);
+  EXPECT_STREQ(line, "doc: invalid program: unexpected type for embedded field\n");
+  EXPECT_EQ(fieldsOf(*l->pkg, ast::Cast<ast::InterfaceType>(sp->type)->methods),
+            "~int | ~string #// Has unexported methods.");
 }
 
 TEST(PrintMethodDoc, InterfaceMethodWithComments) {
