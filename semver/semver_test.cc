@@ -1,5 +1,6 @@
 #include "semver/semver.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,38 @@ TEST(Compare, OrdersEveryPairOfTheTable) {
       for (const auto& v : kOrdered[gi]) {
         for (const auto& w : kOrdered[gj]) {
           EXPECT_EQ(Compare(v, w), want) << "Compare(\"" << v << "\", \"" << w << "\")";
+        }
+      }
+    }
+  }
+}
+
+// On strings made of version-like pieces, valid and not, Compare is a total
+// preorder: reflexive, antisymmetric and transitive.
+TEST(Compare, IsAnOrderOnArbitraryStrings) {
+  const std::vector<std::string> pieces = {"0", "1", "2", "9", "10", "01", ".", ".", "-", "+", "a", "Z", "rc"};
+  std::mt19937 rng(1);
+  std::vector<std::string> vs;
+  int valid = 0;
+  for (int i = 0; i < 400; i++) {
+    std::string v = rng() % 8 != 0 ? "v" : "";
+    v += pieces[rng() % 5];
+    for (int part = 0; part < 2 && rng() % 4 != 0; part++) v += "." + pieces[rng() % 6];
+    for (size_t n = rng() % 5; n > 0; n--) v += pieces[rng() % pieces.size()];
+    vs.push_back(v);
+    if (internal::parse(v)) valid++;
+  }
+  EXPECT_GT(valid, 80);  // about a quarter are valid
+  for (const auto& a : vs) {
+    EXPECT_EQ(Compare(a, a), 0) << a;
+    for (const auto& b : vs) {
+      int ab = Compare(a, b);
+      ASSERT_EQ(ab, -Compare(b, a)) << a << " " << b;
+      if (ab > 0) continue;
+      for (size_t k = 0; k < vs.size(); k += 7) {
+        const auto& c = vs[k];
+        if (Compare(b, c) <= 0) {
+          ASSERT_LE(Compare(a, c), 0) << a << " " << b << " " << c;
         }
       }
     }

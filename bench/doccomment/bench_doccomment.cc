@@ -6,7 +6,9 @@
 // Links: [Name] resolves when Name is Foo, Bar or Reader, [T.Name] for any
 // name; package names resolve by the standard library default.
 //
-// Usage: bench_doccomment [-prefix P] [-codeprefix C] [-width W] [-n N] CASEFILE
+// With -links, each case also lists its links.
+//
+// Usage: bench_doccomment [-prefix P] [-codeprefix C] [-width W] [-links] [-n N] CASEFILE
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +32,37 @@ bool lookupSym(std::string_view recv, std::string_view name) {
   return recv == "T" && !name.empty();
 }
 
+// Lists the links of every paragraph, list items included, one line each.
+void printLinks(std::string& out, const Doc& d) {
+  using go::doc::comment::Block;
+  using go::doc::comment::BlockKind;
+  using go::doc::comment::TextKind;
+  std::vector<const Block*> paras;
+  for (const Block& b : d.content) {
+    if (b.kind == BlockKind::Paragraph) paras.push_back(&b);
+    if (b.kind == BlockKind::List) {
+      for (const auto& item : b.items) {
+        for (const Block& c : item.content) paras.push_back(&c);
+      }
+    }
+  }
+  for (const Block* p : paras) {
+    for (const auto& t : p->text) {
+      if (t.kind == TextKind::Link) {
+        out += std::string("link auto=") + (t.autoLink ? "true " : "false ") + t.url + "\n";
+      } else if (t.kind == TextKind::DocLink) {
+        out += "doclink " + t.importPath + "|" + t.recv + "|" + t.name + "\n";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Printer pr;
   int rounds = 0;
+  bool links = false;
   std::string file;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -44,6 +72,8 @@ int main(int argc, char** argv) {
       pr.textCodePrefix = argv[++i];
     } else if (i + 1 < argc && a == "-width") {
       pr.textWidth = std::atoi(argv[++i]);
+    } else if (a == "-links") {
+      links = true;
     } else if (i + 1 < argc && a == "-n") {
       rounds = std::atoi(argv[++i]);
     } else {
@@ -99,6 +129,10 @@ int main(int argc, char** argv) {
       }
       out += line + "\n";
       pos = nl + 1;
+    }
+    if (links) {
+      out += "--- links\n";
+      printLinks(out, d);
     }
   }
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -53,7 +53,7 @@ class Dirs {
   void Reset();
   // The next directory: from the history while offset is inside it, else the
   // next one the walker finds (waiting for it). nullopt once the walk is done
-  // and the history is exhausted. Requires offset >= 0.
+  // and the history is exhausted, and while offset holds the -1 marker.
   std::optional<Dir> Next();
 
   // Position in the history of the next directory Next returns. The argument

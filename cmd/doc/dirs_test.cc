@@ -463,17 +463,13 @@ const std::vector<RootsCase> kRootsCases = {
 
 TEST_F(CodeRoots, FakeGoCommand) {
   ASSERT_EQ(kMainTemplate.size(), 103u);
-  const std::string goroot = buildCtx().goroot;
-  const std::vector<Dir> installation{{"", goroot + "/src", true}, {"cmd", goroot + "/src/cmd", true}};
-  std::vector<Dir> workspace{{"", goroot + "/src", false}};
-  std::string gopath = buildCtx().gopath;
-  for (size_t start = 0; !gopath.empty();) {
-    size_t colon = gopath.find(':', start);
-    std::string entry = gopath.substr(start, colon - start);
-    workspace.push_back({"", entry.empty() ? "src" : entry + "/src", false});
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
+  // The installation and workspace roots come from GOROOT and GOPATH.
+  ScopedEnv trees{{"GOROOT", "/fake/root/"}, {"GOPATH", "/gp1::/gp2/./"}};
+  const std::string goroot = "/fake/root";
+  const std::vector<Dir> installation{{"", "/fake/root/src", true}, {"cmd", "/fake/root/src/cmd", true}};
+  const std::vector<Dir> workspace{
+      {"", "/fake/root/src", false}, {"", "/gp1/src", false}, {"", "src", false}, {"", "/gp2/src", false}};
+  EXPECT_THAT(splitGopath(), ::testing::ElementsAre("/gp1", "", "/gp2/./"));
 
   for (const RootsCase& c : kRootsCases) {
     SCOPED_TRACE(c.name);
@@ -527,12 +523,10 @@ TEST_F(CodeRoots, FakeGoCommand) {
 
 TEST_F(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
   std::string empty = makeTempDir("nogo");
-  ScopedEnv env{{"PATH", empty}};
+  ScopedEnv env{{"PATH", empty}, {"GOROOT", "/fake/root"}, {"GOPATH", "/gp"}};
   usingModules = true;
-  std::vector<Dir> got = findCodeRoots();
+  EXPECT_THAT(findCodeRoots(), ::testing::ElementsAre(Dir{"", "/fake/root/src", false}, Dir{"", "/gp/src", false}));
   EXPECT_FALSE(usingModules);
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got[0], (Dir{"", buildCtx().goroot + "/src", false}));
 }
 
 TEST_F(CodeRoots, MalformedMainModuleOutput) {

@@ -6,7 +6,13 @@
 //	printerpeer nodes FILE
 //		prints, for each top-level declaration of FILE, format.Node of the
 //		bare declaration and of the declaration with the file's comments,
-//		and of each spec and struct field in it, separated by marker lines.
+//		and of each spec in it, separated by marker lines.
+//	printerpeer edits FILE
+//		edits each top-level declaration of FILE the way a documentation
+//		tool trims trees (bodies dropped, const/var groups cut to their
+//		exported specs, untyped value specs given a named type, unexported
+//		struct fields replaced by a marker field) and prints it bare and
+//		with the file's comments.
 package main
 
 import (
@@ -34,6 +40,8 @@ func main() {
 		bench(os.Args[2:])
 	case "nodes":
 		nodes(os.Args[2])
+	case "edits":
+		edits(os.Args[2])
 	default:
 		fmt.Fprintln(os.Stderr, "unknown mode")
 		os.Exit(2)
@@ -110,15 +118,77 @@ func nodes(name string) {
 		if g, ok := d.(*ast.GenDecl); ok {
 			for j, s := range g.Specs {
 				show(fmt.Sprintf("decl %d spec %d bare", i, j), s)
-				if ts, ok := s.(*ast.TypeSpec); ok {
-					if st, ok := ts.Type.(*ast.StructType); ok {
-						show(fmt.Sprintf("decl %d spec %d fields bare", i, j), st.Fields)
-						for k, fl := range st.Fields.List {
-							show(fmt.Sprintf("decl %d spec %d field %d bare", i, j, k), fl)
+			}
+		}
+	}
+}
+
+func edits(name string) {
+	fset := token.NewFileSet()
+	f, err := parser.ParseFile(fset, name, nil, parser.ParseComments)
+	if err != nil {
+		fmt.Fprintln(os.Stderr, err)
+		os.Exit(1)
+	}
+	show := func(what string, n any) {
+		var buf bytes.Buffer
+		err := format.Node(&buf, fset, n)
+		fmt.Printf("=== %s\n%s\n", what, buf.String())
+		if err != nil {
+			fmt.Printf("error: %v\n", err)
+		}
+	}
+	for i, d := range f.Decls {
+		switch d := d.(type) {
+		case *ast.FuncDecl:
+			d.Body = nil
+		case *ast.GenDecl:
+			if d.Tok == token.CONST || d.Tok == token.VAR {
+				var kept []ast.Spec
+				for _, s := range d.Specs {
+					v := s.(*ast.ValueSpec)
+					if v.Names[0].IsExported() {
+						kept = append(kept, v)
+					}
+					if v.Type == nil && len(v.Values) > 0 {
+						v.Type = &ast.Ident{Name: "Weekday", NamePos: v.End() - 1}
+					}
+				}
+				if len(kept) > 0 {
+					d.Specs = kept
+				}
+			}
+			if d.Tok == token.TYPE {
+				for _, s := range d.Specs {
+					ts := s.(*ast.TypeSpec)
+					st, ok := ts.Type.(*ast.StructType)
+					if !ok {
+						continue
+					}
+					var list []*ast.Field
+					trimmed := false
+					for _, fl := range st.Fields.List {
+						if len(fl.Names) > 0 && !fl.Names[0].IsExported() {
+							trimmed = true
+							continue
 						}
+						list = append(list, fl)
+					}
+					if trimmed {
+						slash := token.NoPos
+						if i%2 == 1 {
+							slash = st.Fields.Closing - 1
+						}
+						list = append(list, &ast.Field{
+							Type:    &ast.Ident{Name: "", NamePos: st.Fields.Closing - 1},
+							Comment: &ast.CommentGroup{List: []*ast.Comment{{Slash: slash, Text: "// Has unexported fields.\n"}}},
+						})
+						st.Fields = &ast.FieldList{Opening: st.Fields.Opening, List: list, Closing: st.Fields.Closing}
 					}
 				}
 			}
 		}
+		show(fmt.Sprintf("decl %d bare", i), d)
+		show(fmt.Sprintf("decl %d commented", i), &printer.CommentedNode{Node: d, Comments: f.Comments})
 	}
 }

@@ -5,44 +5,58 @@
 // (BUG(uid): ...) of its comments.
 //
 // What callers may rely on:
-// - Files are read in file-name order (the order of ast::Package::files).
+// - Files are read in file-name order (the order of ast::Package::files);
+//   the package comments of several files are joined in that order with a
+//   blank line between them.
 // - Constant and variable lists hold the parenthesised groups first, in
 //   source order, then the single-spec declarations sorted by their first
 //   name (ties in source order); functions, types, constructors and methods
 //   are sorted by name.
 // - A const/var group belongs to type T when T, a type declared in the
-//   package, is the only named type written in the group's specs (a constant
+//   package (exported, without AllDecls), is the only named type written in
+//   the group's specs (*T and T[int] name T, pkg.T names none; a constant
 //   spec with neither type nor values continues the type of the spec before
-//   it; values do not name a type) and at least three quarters of the specs
-//   have it (three quarters of the spec count, rounded down). A function
-//   belongs to T as a constructor when exactly one of its result fields has
-//   as type (through one slice or array, and pointers) a type declared in the
-//   package that is not one of its type parameters: (T, error) and (x, y T)
-//   qualify, (T, T) and (T, U) do not. With AllDecls, a predeclared type
-//   that the package embeds somewhere or uses as the type of a constant or
-//   variable group counts as such a result type too (without being one to
-//   attach to), as in Go's own documentation: in package net, which embeds
-//   error, Dial's (Conn, error) is then no constructor.
-// - Methods go to their receiver's base type; a struct type also lists the
-//   methods promoted from embedded types of the package whose original
-//   receiver type is unexported (any receiver type with AllMethods; without
-//   AllDecls only exported methods), the
-//   shallowest winning and equal depths cancelling, with a copied FuncDecl
-//   whose receiver is the embedding type. Methods of types the package does
-//   not declare are dropped (kept as functions when such a type is embedded
-//   somewhere or the package has a dot import).
-// - Each type of a parenthesised `type (...)` group gets its own
-//   one-spec GenDecl (lparen/rparen NoPos), in both modes.
+//   it; values do not name a type) and at least three quarters of the specs,
+//   rounded down, have it. Otherwise it stays at package level.
+// - A function belongs to T as a constructor when exactly one of its result
+//   fields has as type (through one slice or array, and pointers) a type
+//   declared in the package (exported, without AllDecls) that is not one of
+//   its type parameters: (*T, error) and (x, y T) qualify, (T, T) and (T, U)
+//   do not. With AllDecls, a predeclared type that the package embeds
+//   somewhere or uses as the type of a constant or variable group counts as
+//   such a result field too (without being a type to attach to), as in Go's
+//   own documentation: in package net, which embeds error, Dial's
+//   (Conn, error) is then no constructor. Values and functions that name a
+//   type the package does not declare stay at package level.
+// - Methods go to their receiver's base type. A struct type also lists the
+//   methods promoted from the types it embeds, at any depth, whose original
+//   receiver type is unexported (any, with AllMethods; without AllDecls only
+//   exported methods): the shallowest wins, equal depths cancel, and the
+//   entry holds a copied FuncDecl whose receiver is the embedding type (a
+//   pointer when the method's receiver is one and no embedding on the way
+//   is). Methods of types the package does not declare are dropped, or kept
+//   as package functions (not replacing one of the same name) when such a
+//   type is embedded somewhere or the package has a dot import.
+// - Each type of a parenthesised `type (...)` group gets a one-spec GenDecl
+//   of its own (lparen/rparen NoPos, tokPos at the spec), whose doc is the
+//   spec's doc under PreserveAST and null otherwise; Type::doc falls back to
+//   the group's comment. The parsed group is not changed.
 // - Without PreserveAST the trees are edited so that printing a declaration
-//   prints its signature alone: FuncDecl bodies and GenDecl/FuncDecl docs are
-//   removed, as are the docs of type specs; without AllDecls, unexported
-//   declarations, specs, struct fields and interface methods are filtered out
-//   (the filtered lists marked incomplete). With PreserveAST the parsed trees
-//   are left as they were (new nodes are separate allocations).
+//   prints its signature alone: FuncDecl bodies, GenDecl, FuncDecl and
+//   TypeSpec docs and File docs are removed (docs of fields and of value
+//   specs in groups stay). Without AllDecls, unexported declarations, value
+//   specs and names, struct fields and interface methods are filtered out of
+//   the trees (lists that lost entries are marked incomplete), whatever the
+//   mode. New nodes and lists come from the arena.
+// - Note bodies are the comment text after "MARKER(uid)" and an optional
+//   colon, up to the next comment that starts a note or the end of the group,
+//   with tabs as spaces, runs of spaces as one and leading spaces dropped;
+//   line breaks stay (the body ends with one).
 // - New never crashes on malformed trees; it reports an error value for
-//   trees it cannot read (a null file, a declaration of unknown kind).
+//   trees it cannot read (a null file or declaration, a declaration holding
+//   specs of the wrong kind, a function or type without a name).
 //
-// Not thread-safe; the returned Package is immutable afterwards.
+// Not thread-safe; the returned Package is not changed afterwards.
 #pragma once
 
 #include <deque>

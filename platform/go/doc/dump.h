@@ -20,4 +20,8 @@ namespace go::doc {
 
 std::string Dump(const Package& p);
 
+// Dump with each entry's doc text (Go-quoted) after its line, and the
+// package comment after the package line, for comparing doc texts.
+std::string DumpWithDocs(const Package& p);
+
 }  // namespace go::doc

@@ -16,7 +16,7 @@ std::string GoRootForTests() {
 }
 
 base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::string>& files,
-                                  std::string_view importPath, Mode mode) {
+                                  std::string_view importPath, Mode mode, bool withDocs) {
   token::FileSet fset;
   ast::Arena arena;
   auto pkgs = parser::ParseDir(
@@ -26,7 +26,7 @@ base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::st
   if (pkgs->size() != 1) return base::Status::Error("expected one package in " + dir);
   auto doc = New(arena, pkgs->begin()->second, importPath, mode);
   if (!doc.ok()) return doc.status();
-  return Dump(**doc);
+  return withDocs ? DumpWithDocs(**doc) : Dump(**doc);
 }
 
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {

@@ -13,9 +13,10 @@
 namespace go::doc {
 
 // Parses the named files of dir (all .go files when files is empty) with
-// comments, extracts the one package found and returns its Dump.
+// comments, extracts the one package found and returns its Dump (with docs,
+// DumpWithDocs).
 base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::string>& files,
-                                  std::string_view importPath, Mode mode);
+                                  std::string_view importPath, Mode mode, bool withDocs = false);
 
 struct StdPackage {
   std::string importPath, dir;

@@ -63,7 +63,9 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
   p.Finish();
   std::string& text = p.output();
   FixBuildLines(text, p.goBuild(), p.plusBuild());
-  std::string aligned;
+  // The aligned text is scratch: one buffer per thread, reused.
+  thread_local std::string aligned;
+  aligned.clear();
   aligned.reserve(text.size() + text.size() / 4);
   tabwriter::Writer tw(aligned, 0, 8, 1, ' ',
                        tabwriter::DiscardEmptyColumns | tabwriter::TabIndent | tabwriter::KeepEscape);
@@ -71,6 +73,7 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
   tw.Flush();
   out.reserve(out.size() + aligned.size());
   trimInto(out, aligned);
+  if (aligned.capacity() > (64u << 20)) std::string().swap(aligned);
   return p.status();
 }
 

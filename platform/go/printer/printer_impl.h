@@ -31,6 +31,10 @@ struct Place {
 
 inline constexpr int kInfinity = 1 << 30;
 
+// Nesting bound of printing: above the parser's tree bound (about 20000
+// levels), so every parsed tree prints; hand-built deeper trees fail.
+inline constexpr int kMaxDepth = 25000;
+
 // Pending white space, in the order it was requested.
 enum Ws : char {
   kIgnore = 0,

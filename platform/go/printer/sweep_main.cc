@@ -3,6 +3,9 @@
 //
 //   printer_sweep [-o] LIST
 //   printer_sweep -bench N LIST   (best time of N rounds of parse+format)
+//   printer_sweep -nodes FILE     (each declaration printed bare and with the
+//                                  file's comments, as printerpeer nodes does)
+//   printer_sweep -edits FILE     (the trimmed trees of printerpeer edits)
 // LIST holds lines "SOURCE EXPECTED" (EXPECTED may equal SOURCE for round
 // trips). Prints the files that differ and a count; -o writes our output for
 // each differing file to /tmp/printer_sweep/<n>.go.
@@ -54,7 +57,121 @@ static int bench(int rounds, const char* listFile) {
   return 0;
 }
 
+static int nodes(const char* name) {
+  go::token::FileSet fset;
+  go::ast::Arena arena;
+  auto f = go::parser::ParseFileFromDisk(fset, arena, name, go::parser::ParseComments);
+  if (!f.ok()) {
+    std::fprintf(stderr, "%s\n", f.status().message().c_str());
+    return 1;
+  }
+  auto show = [&](const std::string& what, auto&& n) {
+    std::string out;
+    base::Status st = go::printer::Fprint(out, fset, n);
+    std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
+    if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
+  };
+  go::ast::File* file = *f;
+  for (size_t i = 0; i < file->decls.size(); ++i) {
+    go::ast::Decl* d = file->decls[i];
+    std::string di = "decl " + std::to_string(i);
+    show(di + " bare", static_cast<const go::ast::Node*>(d));
+    show(di + " commented", go::printer::CommentedNode{d, file->comments});
+    if (auto* g = go::ast::As<go::ast::GenDecl>(d)) {
+      for (size_t j = 0; j < g->specs.size(); ++j) {
+        std::string sj = di + " spec " + std::to_string(j);
+        show(sj + " bare", static_cast<const go::ast::Node*>(g->specs[j]));
+      }
+    }
+  }
+  return 0;
+}
+
+static int edits(const char* name) {
+  namespace ast = go::ast;
+  go::token::FileSet fset;
+  ast::Arena arena;
+  auto f = go::parser::ParseFileFromDisk(fset, arena, name, go::parser::ParseComments);
+  if (!f.ok()) {
+    std::fprintf(stderr, "%s\n", f.status().message().c_str());
+    return 1;
+  }
+  auto show = [&](const std::string& what, auto&& n) {
+    std::string out;
+    base::Status st = go::printer::Fprint(out, fset, n);
+    std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
+    if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
+  };
+  ast::File* file = *f;
+  for (size_t i = 0; i < file->decls.size(); ++i) {
+    ast::Decl* d = file->decls[i];
+    if (auto* fd = ast::As<ast::FuncDecl>(d)) fd->body = nullptr;
+    if (auto* g = ast::As<ast::GenDecl>(d)) {
+      if (g->tok == go::token::Token::Const || g->tok == go::token::Token::Var) {
+        std::vector<ast::Spec*> kept;
+        for (ast::Spec* s : g->specs) {
+          auto* v = ast::Cast<ast::ValueSpec>(s);
+          if (ast::IsExported(v->names[0]->name)) kept.push_back(v);
+          if (v->type == nullptr && !v->values.empty()) {
+            auto* id = arena.Make<ast::Ident>();
+            id->kind = ast::Kind::Ident;
+            id->name = "Weekday";
+            id->namePos = ast::NodeEnd(v) - 1;
+            v->type = id;
+          }
+        }
+        if (!kept.empty()) g->specs = arena.CopyArray<ast::Spec*>(kept);
+      }
+      if (g->tok == go::token::Token::Type) {
+        for (ast::Spec* s : g->specs) {
+          auto* ts = ast::Cast<ast::TypeSpec>(s);
+          auto* st = ast::As<ast::StructType>(ts->type);
+          if (st == nullptr) continue;
+          std::vector<ast::Field*> list;
+          bool trimmed = false;
+          for (ast::Field* fl : st->fields->list) {
+            if (!fl->names.empty() && !ast::IsExported(fl->names[0]->name)) {
+              trimmed = true;
+              continue;
+            }
+            list.push_back(fl);
+          }
+          if (!trimmed) continue;
+          auto* id = arena.Make<ast::Ident>();
+          id->kind = ast::Kind::Ident;
+          id->namePos = st->fields->closing - 1;
+          auto* c = arena.Make<ast::Comment>();
+          c->kind = ast::Kind::Comment;
+          c->slash = i % 2 == 1 ? st->fields->closing - 1 : go::token::NoPos;
+          c->text = "// Has unexported fields.\n";
+          auto* g2 = arena.Make<ast::CommentGroup>();
+          g2->kind = ast::Kind::CommentGroup;
+          ast::Comment* cl[] = {c};
+          g2->list = arena.CopyArray<ast::Comment*>(cl);
+          auto* marker = arena.Make<ast::Field>();
+          marker->kind = ast::Kind::Field;
+          marker->type = id;
+          marker->comment = g2;
+          list.push_back(marker);
+          auto* fl = arena.Make<ast::FieldList>();
+          fl->kind = ast::Kind::FieldList;
+          fl->opening = st->fields->opening;
+          fl->closing = st->fields->closing;
+          fl->list = arena.CopyArray<ast::Field*>(list);
+          st->fields = fl;
+        }
+      }
+    }
+    std::string di = "decl " + std::to_string(i);
+    show(di + " bare", static_cast<const ast::Node*>(d));
+    show(di + " commented", go::printer::CommentedNode{d, file->comments});
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "-edits") return edits(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "-nodes") return nodes(argv[2]);
   bool dump = false;
   int a = 1;
   if (argc == 4 && std::string(argv[1]) == "-bench") return bench(std::atoi(argv[2]), argv[3]);

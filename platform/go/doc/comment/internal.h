@@ -27,6 +27,16 @@ inline Text MakeText(TextKind kind, std::string text = {}) {
   return t;
 }
 
+// The lines of s, each without its '\n'; a last line is one only when it is
+// not empty (so "a\n" has one line and "" none).
+std::vector<std::string_view> SplitLines(std::string_view s);
+
+// What starts a list item in both printers: " - " or the number and ". ",
+// after one space.
+inline std::string ListMarker(const ListItem& item) {
+  return item.number.empty() ? std::string("  - ") : " " + item.number + ". ";
+}
+
 // Link definitions by their text: the index in Doc::links of the first
 // definition of each text.
 using LinkIndex = std::unordered_map<std::string, size_t>;

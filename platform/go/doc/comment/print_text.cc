@@ -69,11 +69,7 @@ class TextPrinter {
         text(out, "", b.text);
         break;
       case BlockKind::Code: {
-        std::string_view rest = b.code;
-        while (!rest.empty()) {
-          size_t nl = rest.find('\n');
-          std::string_view line = rest.substr(0, nl);
-          rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        for (std::string_view line : internal::SplitLines(b.code)) {
           if (!line.empty()) {
             out += codePrefix_;
             out += line;
@@ -92,8 +88,7 @@ class TextPrinter {
             newline(out);
           }
           out += prefix_;
-          out += ' ';
-          out += item.number.empty() ? " - " : item.number + ". ";
+          out += internal::ListMarker(item);
           if (item.content.empty()) newline(out);
           for (size_t k = 0; k < item.content.size(); k++) {
             if (k > 0) {
