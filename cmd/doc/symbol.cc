@@ -228,7 +228,7 @@ ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInt
   token::Pos at = fields->closing - 1;
   auto* comment = newNode<ast::Comment>(*arena);
   comment->slash = at;
-  comment->text = arena->CopyString(fmt::format("// Has unexported {}.", what));
+  comment->text = arena->CopyString(fmt::format("// Has unexported {}.\n", what));
   auto* group = newNode<ast::CommentGroup>(*arena);
   ast::Comment* list[] = {comment};
   group->list = arena->CopyArray<ast::Comment*>(list);

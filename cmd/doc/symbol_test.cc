@@ -117,7 +117,7 @@ TEST(TrimUnexportedFields, StructsAndInterfaces) {
   auto* s = ast::Cast<ast::StructType>(spec("S")->type);
   ast::FieldList* before = s->fields;
   p.trimUnexportedElems(spec("S"));
-  EXPECT_EQ(fieldsOf(p, s->fields), "A *C io.Reader E #// Has unexported fields.");
+  EXPECT_EQ(fieldsOf(p, s->fields), "A *C io.Reader E #// Has unexported fields.\n");
   EXPECT_NE(s->fields, before);
   EXPECT_EQ(s->fields->opening, before->opening);
   EXPECT_EQ(s->fields->closing, before->closing);
@@ -126,7 +126,7 @@ TEST(TrimUnexportedFields, StructsAndInterfaces) {
 
   auto* i = ast::Cast<ast::InterfaceType>(spec("I")->type);
   p.trimUnexportedElems(spec("I"));
-  EXPECT_EQ(fieldsOf(p, i->methods), "M error Reader io.Writer #// Has unexported methods.");
+  EXPECT_EQ(fieldsOf(p, i->methods), "M error Reader io.Writer #// Has unexported methods.\n");
 
   // Nothing to hide: the very same list.
   auto* k = ast::Cast<ast::StructType>(spec("K")->type);
@@ -163,7 +163,7 @@ TEST(TrimUnexportedFields, PackageDeclaresError) {
   ASSERT_NE(sp, nullptr);
   l->pkg->trimUnexportedElems(sp);
   EXPECT_EQ(fieldsOf(*l->pkg, ast::Cast<ast::InterfaceType>(sp->type)->methods),
-            "M #// Has unexported methods.");
+            "M #// Has unexported methods.\n");
 }
 
 TEST(TrimUnexportedFields, UnexpectedEmbeddedFormIsLoggedAndKept) {
@@ -189,7 +189,7 @@ TEST(TrimUnexportedFields, UnexpectedEmbeddedFormIsLoggedAndKept) {
   std::fclose(log);
   EXPECT_STREQ(line, "doc: invalid program: unexpected type for embedded field\n");
   EXPECT_EQ(fieldsOf(*l->pkg, ast::Cast<ast::InterfaceType>(sp->type)->methods),
-            "~int | ~string #// Has unexported methods.");
+            "~int | ~string #// Has unexported methods.\n");
 }
 
 TEST(PrintMethodDoc, InterfaceMethodWithComments) {
