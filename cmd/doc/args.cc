@@ -108,7 +108,8 @@ std::pair<std::string, std::string> parseSymbol(std::string_view str) {
   size_t start = 0;
   for (;;) {
     size_t dot = str.find('.', start);
-    elem.push_back(str.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    elem.push_back(
+        str.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
     if (dot == std::string_view::npos) break;
     start = dot + 1;
   }
@@ -151,8 +152,8 @@ std::optional<std::string> findNextPackage(std::string_view pkg) {
   std::string suffix = "/" + clean;
   while (std::optional<Dir> d = dirs.Next()) {
     const std::string& ip = d->importPath;
-    if (ip == clean ||
-        (ip.size() > suffix.size() && ip.compare(ip.size() - suffix.size(), suffix.size(), suffix) == 0)) {
+    if (ip == clean || (ip.size() > suffix.size() &&
+                        ip.compare(ip.size() - suffix.size(), suffix.size(), suffix) == 0)) {
       return d->dir;
     }
   }
@@ -174,7 +175,8 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
   }
   if (args.size() > 2) usage();
 
-  base::Status importErr = base::path::IsAbs(arg) ? importFromDir(arg, &pkg) : importPath(arg, wd, &pkg);
+  base::Status importErr =
+      base::path::IsAbs(arg) ? importFromDir(arg, &pkg) : importPath(arg, wd, &pkg);
   if (importErr.ok()) return {pkg, arg, "", false};
 
   if (arg.find_first_of("/\\") == std::string::npos && startsWithUpper(arg)) {
@@ -214,16 +216,18 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
   return {importDir(wd), "", arg, false};
 }
 
-base::Status failMessage(const std::vector<std::string>& paths, std::string_view symbol, std::string_view method) {
+base::Status failMessage(const std::vector<std::string>& paths, std::string_view symbol,
+                         std::string_view method) {
   std::string list = paths.size() > 1 ? "s" : "";
   list += " ";
   for (size_t i = 0; i < paths.size(); i++) {
     if (i > 0) list += ", ";
     list += paths[i];
   }
-  if (method.empty()) return base::Status::Error("no symbol " + std::string(symbol) + " in package" + list);
-  return base::Status::Error("no method or field " + std::string(symbol) + "." + std::string(method) +
-                             " in package" + list);
+  if (method.empty())
+    return base::Status::Error("no symbol " + std::string(symbol) + " in package" + list);
+  return base::Status::Error("no method or field " + std::string(symbol) + "." +
+                             std::string(method) + " in package" + list);
 }
 
 namespace {
@@ -267,7 +271,8 @@ void flushAll(std::vector<std::unique_ptr<Package>>& packages) {
 
 }  // namespace
 
-base::Status do_(const Writer& writer, base::FlagSet& flagSet, const std::vector<std::string>& args) {
+base::Status do_(const Writer& writer, base::FlagSet& flagSet,
+                 const std::vector<std::string>& args) {
   currentFlags = &flagSet;
   flagSet.SetUsage(usage);
   unexported = false;
@@ -275,7 +280,8 @@ base::Status do_(const Writer& writer, base::FlagSet& flagSet, const std::vector
   flagSet.BoolVar(&unexported, "u", false, "show unexported symbols as well as exported");
   flagSet.BoolVar(&matchCase, "c", false, "symbol matching honors case (paths not affected)");
   flagSet.BoolVar(&showAll, "all", false, "show all documentation for package");
-  flagSet.BoolVar(&showCmd, "cmd", false, "show symbols with package docs even if package is a command");
+  flagSet.BoolVar(&showCmd, "cmd", false,
+                  "show symbols with package docs even if package is a command");
   flagSet.BoolVar(&showSrc, "src", false, "show source code for symbol");
   flagSet.BoolVar(&short_, "short", false, "one-line representation for each symbol");
   if (!flagSet.Parse(args).ok()) usage();

@@ -26,7 +26,8 @@
 
 namespace doc {
 
-base::Status do_(const Writer& writer, base::FlagSet& flagSet, const std::vector<std::string>& args);
+base::Status do_(const Writer& writer, base::FlagSet& flagSet,
+                 const std::vector<std::string>& args);
 
 // Writes the usage text to standard error and exits with status 2.
 [[noreturn]] void usage();
@@ -51,7 +52,8 @@ go::build::Package importDir(const std::string& dir);
 // dirs where the previous call left it.
 std::optional<std::string> findNextPackage(std::string_view pkg);
 
-base::Status failMessage(const std::vector<std::string>& paths, std::string_view symbol, std::string_view method);
+base::Status failMessage(const std::vector<std::string>& paths, std::string_view symbol,
+                         std::string_view method);
 
 // The locator's context for this run: the default context, and in module mode
 // the module roots and vendor directory of the code roots.

@@ -13,6 +13,7 @@
 //     tests'); these tests check what doc puts around it.
 //   - a first line "#subsequence" makes the remaining lines a subsequence to
 //     find in order; "#absent LINE" lines name lines that must not occur.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +21,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "cmd/doc/test_util.h"
 #include "platform/base/exec.h"
-#include "platform/go/printer/printer.h"
 #include "platform/base/utf8.h"
+#include "platform/go/printer/printer.h"
 
 namespace {
 
@@ -56,12 +55,16 @@ struct Fixture {
               "// F does nothing.\nfunc F() {}\n\n"
               "// BUG(me): F does nothing.\n");
     writeFile(src + "/other/json/json.go",
-              "// Package json is another json.\npackage json\n\n// Other is not in encoding/json.\nfunc Other() {}\n");
+              "// Package json is another json.\npackage json\n\n// Other is not in "
+              "encoding/json.\nfunc Other() {}\n");
     writeFile(src + "/hello/main.go",
-              "// Hello greets.\npackage main\n\n// Greeting is printed.\nconst Greeting = \"hello\"\n\nfunc main() {}\n");
+              "// Hello greets.\npackage main\n\n// Greeting is printed.\nconst Greeting = "
+              "\"hello\"\n\nfunc main() {}\n");
     writeFile(src + "/imp/imp.go",
-              "// Package imp has an import comment.\npackage imp // import \"example.org/imp\"\n\n// V is a value.\nvar V = 1\n");
-    writeFile(src + "/bad/bad.go", "// Package bad does not parse.\npackage bad\n\nfunc F() {\n\treturn (\n}\n");
+              "// Package imp has an import comment.\npackage imp // import "
+              "\"example.org/imp\"\n\n// V is a value.\nvar V = 1\n");
+    writeFile(src + "/bad/bad.go",
+              "// Package bad does not parse.\npackage bad\n\nfunc F() {\n\treturn (\n}\n");
     writeFile(src + "/two/a.go", "package a\n");
     writeFile(src + "/two/b.go", "package b\n");
     writeFile(src + "/conflict/a.go", "package conflict // import \"x/a\"\n");
@@ -71,17 +74,22 @@ struct Fixture {
 
     // A module requiring example.com/dep through a local replacement.
     std::string dep =
-        "// Package dep is a dependency.\npackage dep\n\n// Hello says hello.\nfunc Hello() string { return \"hello\" }\n";
-    std::string main = "// Package m is the main module.\npackage m\n\n// M is exported.\nconst M = 1\n";
+        "// Package dep is a dependency.\npackage dep\n\n// Hello says hello.\nfunc Hello() string "
+        "{ return \"hello\" }\n";
+    std::string main =
+        "// Package m is the main module.\npackage m\n\n// M is exported.\nconst M = 1\n";
     writeFile(root + "/dep/go.mod", "module example.com/dep\n\ngo 1.19\n");
     writeFile(root + "/dep/dep.go", dep);
     writeFile(root + "/mod/go.mod",
-              "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n\nreplace example.com/dep => ../dep\n");
+              "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n\nreplace "
+              "example.com/dep => ../dep\n");
     writeFile(root + "/mod/m.go", main);
     // The same module with the dependency vendored (and no replacement).
-    writeFile(root + "/vmod/go.mod", "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n");
+    writeFile(root + "/vmod/go.mod",
+              "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n");
     writeFile(root + "/vmod/m.go", main);
-    writeFile(root + "/vmod/vendor/modules.txt", "# example.com/dep v0.1.0\n## explicit\nexample.com/dep\n");
+    writeFile(root + "/vmod/vendor/modules.txt",
+              "# example.com/dep v0.1.0\n## explicit\nexample.com/dep\n");
     writeFile(root + "/vmod/vendor/example.com/dep/dep.go", dep);
   }
 };
@@ -99,10 +107,11 @@ struct DocRun {
 enum class Mode { Workspace, Module, Vendor };
 
 // Runs doc with args in dir (relative to the fixture root).
-DocRun runDoc(Mode mode, const std::string& dir, const std::vector<std::string>& args, bool asNobody = false) {
+DocRun runDoc(Mode mode, const std::string& dir, const std::vector<std::string>& args,
+              bool asNobody = false) {
   const Fixture& f = fixture();
-  std::vector<std::string> env = {"GOROOT=" + goroot, "GOPATH=" + f.gopath, "GOPROXY=off", "GOWORK=off",
-                                  "GOFLAGS=", "GO111MODULE=off"};
+  std::vector<std::string> env = {"GOROOT=" + goroot, "GOPATH=" + f.gopath, "GOPROXY=off",
+                                  "GOWORK=off",       "GOFLAGS=",           "GO111MODULE=off"};
   if (mode == Mode::Module) {
     env[4] = "GOFLAGS=-mod=mod";
     env[5] = "GO111MODULE=on";
@@ -115,14 +124,16 @@ DocRun runDoc(Mode mode, const std::string& dir, const std::vector<std::string>&
   cmd.path = fs::absolute(std::string(bin ? bin : "../../build/bin") + "/doc").string();
   cmd.args = args;
   if (asNobody) {
-    cmd.args.insert(cmd.args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", cmd.path});
+    cmd.args.insert(cmd.args.begin(),
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", cmd.path});
     cmd.path = "setpriv";
   }
   cmd.env = base::exec::Environ(env);
   cmd.dir = f.root + "/" + dir;
   DocRun r;
   base::Status st = base::exec::Run(
-      cmd, [&](std::string_view b) { r.out.append(b); }, [&](std::string_view b) { r.err.append(b); });
+      cmd, [&](std::string_view b) { r.out.append(b); },
+      [&](std::string_view b) { r.err.append(b); });
   if (!st.ok()) {
     const std::string& m = st.message();
     r.status = m.rfind("exit status ", 0) == 0 ? std::atoi(m.c_str() + 12) : -1;
@@ -205,11 +216,13 @@ std::string compareGolden(const std::string& actual, const std::string& golden) 
       if (gotWords != words(rest)) {
         std::string text;
         for (size_t k = start; k < j; k++) text += got[k] + "\n";
-        return "paragraph at output line " + std::to_string(start + 1) + " differs:\n" + text + "want:\n" + rest;
+        return "paragraph at output line " + std::to_string(start + 1) + " differs:\n" + text +
+               "want:\n" + rest;
       }
       continue;
     }
-    if (j >= got.size()) return "output ends before golden line " + std::to_string(i + 1) + ": " + w;
+    if (j >= got.size())
+      return "output ends before golden line " + std::to_string(i + 1) + ": " + w;
     if (got[j] != w) {
       return "line " + std::to_string(j + 1) + ":\n  got:  " + got[j] + "\n  want: " + w;
     }
@@ -245,7 +258,8 @@ std::vector<std::string> waiting;
 bool printerShowsMarker() {
   static const bool ok = [] {
     auto b = doc::testing::ParseBare("package p\n\ntype T struct {\n\tA int\n\tb int\n}\n");
-    auto* spec = go::ast::Cast<go::ast::TypeSpec>(go::ast::Cast<go::ast::GenDecl>(b.file->decls[0])->specs[0]);
+    auto* spec = go::ast::Cast<go::ast::TypeSpec>(
+        go::ast::Cast<go::ast::GenDecl>(b.file->decls[0])->specs[0]);
     b.pkg->trimUnexportedElems(spec);
     std::string out;
     (void)go::printer::Fprint(out, *b.pkg->fs, spec);
@@ -259,7 +273,8 @@ void check(const Case& c) {
   for (auto& a : c.args) joined += " " + a;
   if (!c.name.empty() && readGolden(c.name).find("// Has unexported") != std::string::npos &&
       !printerShowsMarker()) {
-    waiting.push_back("doc" + joined + ": the source printer does not yet print the \"// Has unexported\" marker"
+    waiting.push_back("doc" + joined +
+                      ": the source printer does not yet print the \"// Has unexported\" marker"
                       " line at the field indentation");
     return;
   }
@@ -270,7 +285,9 @@ void check(const Case& c) {
     EXPECT_EQ(r.out, "") << "doc" << joined;
   } else {
     std::string diff = compareGolden(r.out, expand(readGolden(c.name)));
-    EXPECT_EQ(diff, "") << "doc" << joined << " vs testdata/e2e/" << c.name << ".golden\n--- output:\n" << r.out;
+    EXPECT_EQ(diff, "") << "doc" << joined << " vs testdata/e2e/" << c.name
+                        << ".golden\n--- output:\n"
+                        << r.out;
   }
 }
 
@@ -342,22 +359,54 @@ TEST(E2E, WorkspaceSymbols) {
 
 TEST(E2E, WorkspaceFailures) {
   const Case cases[] = {
-      {"", Mode::Workspace, ws, {"NotAType.x"}, 1,
+      {"",
+       Mode::Workspace,
+       ws,
+       {"NotAType.x"},
+       1,
        "doc: symbol NotAType is not a type in package cur installed in \"cur\"\n"},
-      {"", Mode::Workspace, ws, {"json.NoSuch"}, 1, "doc: no symbol NoSuch in packages encoding/json, other/json\n"},
+      {"",
+       Mode::Workspace,
+       ws,
+       {"json.NoSuch"},
+       1,
+       "doc: no symbol NoSuch in packages encoding/json, other/json\n"},
       // encoding/json has Decoder but not the method; the next candidate
       // has no type Decoder at all, which ends the run.
-      {"", Mode::Workspace, ws, {"json.Decoder.NoSuch"}, 1,
+      {"",
+       Mode::Workspace,
+       ws,
+       {"json.Decoder.NoSuch"},
+       1,
        "doc: symbol Decoder is not a type in package json installed in \"other/json\"\n"},
-      {"", Mode::Workspace, ws, {"encoding/json.Decoder.NoSuch"}, 1,
+      {"",
+       Mode::Workspace,
+       ws,
+       {"encoding/json.Decoder.NoSuch"},
+       1,
        "doc: no method or field Decoder.NoSuch in package encoding/json\n"},
       {"", Mode::Workspace, ws, {"nosuch", "X"}, 1, "doc: no such package: nosuch\n"},
-      {"", Mode::Workspace, ws, {"no/such.Thing"}, 1,
+      {"",
+       Mode::Workspace,
+       ws,
+       {"no/such.Thing"},
+       1,
        "doc: cannot find package \"no/such.Thing\" in any of:\n"
-       "\t" + goroot + "/src/no/such.Thing (from $GOROOT)\n"
-       "\t@/gopath/src/no/such.Thing (from $GOPATH)\n"},
-      {"", Mode::Workspace, ws, {"../two"}, 1, "doc: found packages a (a.go) and b (b.go) in @/gopath/src/two\n"},
-      {"", Mode::Workspace, ws, {"../conflict"}, 1,
+       "\t" +
+           goroot +
+           "/src/no/such.Thing (from $GOROOT)\n"
+           "\t@/gopath/src/no/such.Thing (from $GOPATH)\n"},
+      {"",
+       Mode::Workspace,
+       ws,
+       {"../two"},
+       1,
+       "doc: found packages a (a.go) and b (b.go) in @/gopath/src/two\n"},
+      {"",
+       Mode::Workspace,
+       ws,
+       {"../conflict"},
+       1,
        "doc: found import comments \"x/a\" in @/gopath/src/conflict/a.go and \"x/b\" in "
        "@/gopath/src/conflict/b.go\n"},
   };
@@ -375,19 +424,22 @@ TEST(E2E, SyntaxError) {
 }
 
 TEST(E2E, UnreadableDirectory) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root without setpriv";
+  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "root without setpriv";
   DocRun r = runDoc(Mode::Workspace, ws, {"../locked"}, geteuid() == 0);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   // The locator's own text for a directory it cannot list.
-  EXPECT_EQ(r.err, "doc: cannot find package \"locked\" in:\n\t" + fixture().gopath + "/src/locked\n");
+  EXPECT_EQ(r.err,
+            "doc: cannot find package \"locked\" in:\n\t" + fixture().gopath + "/src/locked\n");
 }
 
 TEST(E2E, PackageErrorEndsTheRun) {
   // Two arguments: the package is found, the type is not; the error is
   // reported after the buffers are written, and no other package is tried.
-  Case c{"", Mode::Workspace, ws, {"json", "NotAType.Foo"}, 1,
-         "doc: symbol NotAType is not a type in package json installed in \"encoding/json\"\n"};
+  Case c{"", Mode::Workspace,
+         ws, {"json", "NotAType.Foo"},
+         1,  "doc: symbol NotAType is not a type in package json installed in \"encoding/json\"\n"};
   check(c);
 }
 
@@ -417,7 +469,12 @@ TEST(E2E, Usage) {
       {"", Mode::Workspace, ws, {"-h"}, 2, usage},
       {"", Mode::Workspace, ws, {"-help"}, 2, usage},
       {"", Mode::Workspace, ws, {"a", "b", "c"}, 2, usage},
-      {"", Mode::Workspace, ws, {"cur.A.B.C"}, 2, "doc: too many periods in symbol specification\n" + usage},
+      {"",
+       Mode::Workspace,
+       ws,
+       {"cur.A.B.C"},
+       2,
+       "doc: too many periods in symbol specification\n" + usage},
   };
   for (const Case& c : cases) check(c);
   DocRun r = runDoc(Mode::Workspace, ws, {"-nosuchflag"});

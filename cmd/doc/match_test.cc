@@ -10,10 +10,10 @@ TEST(SimpleFold, SmallestOfTheOrbit) {
   struct {
     char32_t in, want;
   } rows[] = {
-      {U'K', U'K'},      {U'k', U'K'},      {0x212A, U'K'},  // Kelvin sign
-      {0x3A3, 0x3A3},    {0x3C3, 0x3A3},    {0x3C2, 0x3A3},  // Σ σ ς
-      {U's', U'S'},      {0x17F, U'S'},                      // long s
-      {U'a', U'A'},      {U'1', U'1'},      {0x4E16, 0x4E16},
+      {U'K', U'K'},   {U'k', U'K'},   {0x212A, U'K'},  // Kelvin sign
+      {0x3A3, 0x3A3}, {0x3C3, 0x3A3}, {0x3C2, 0x3A3},  // Σ σ ς
+      {U's', U'S'},   {0x17F, U'S'},                   // long s
+      {U'a', U'A'},   {U'1', U'1'},   {0x4E16, 0x4E16},
   };
   for (auto r : rows) EXPECT_EQ(simpleFold(r.in), r.want) << std::hex << uint32_t(r.in);
 }
@@ -50,7 +50,8 @@ TEST(Match, Rules) {
     testing::ResetFlags();
     unexported = r.u;
     matchCase = r.c;
-    EXPECT_EQ(match(r.user, r.program), r.want) << r.user << " vs " << r.program << " u=" << r.u << " c=" << r.c;
+    EXPECT_EQ(match(r.user, r.program), r.want)
+        << r.user << " vs " << r.program << " u=" << r.u << " c=" << r.c;
   }
   testing::ResetFlags();
 }

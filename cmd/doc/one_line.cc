@@ -2,7 +2,6 @@
 // long lists elided with "...", recursion bounded by depth, and the source
 // printer for the node kinds without a rule of their own.
 #include "cmd/doc/pkg.h"
-
 #include "platform/go/printer/printer.h"
 #include "platform/go/token/token.h"
 
@@ -86,7 +85,8 @@ std::string Package::oneLineNodeDepth(const ast::Node* node, int depth) {
   switch (node->kind) {
     case Kind::GenDecl: {
       auto* n = ast::Cast<ast::GenDecl>(node);
-      if (n->tok == token::Token::Const || n->tok == token::Token::Var) return oneLineValueDecl(*this, n, depth);
+      if (n->tok == token::Token::Const || n->tok == token::Token::Var)
+        return oneLineValueDecl(*this, n, depth);
       break;
     }
     case Kind::FuncDecl: {

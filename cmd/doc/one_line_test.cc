@@ -1,7 +1,7 @@
 // One-line rendering of declarations and expressions.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "cmd/doc/test_util.h"
 
@@ -16,7 +16,8 @@ std::string renderDecl(std::string_view decl) {
   auto b = ParseBare("package p\n\n" + std::string(decl) + "\n");
   if (b.file == nullptr || b.file->decls.empty()) return "<no decl>";
   const ast::Node* n = b.file->decls[0];
-  if (auto* g = ast::As<ast::GenDecl>(n); g != nullptr && g->tok == token::Token::Type) n = g->specs[0];
+  if (auto* g = ast::As<ast::GenDecl>(n); g != nullptr && g->tok == token::Token::Type)
+    n = g->specs[0];
   return b.pkg->oneLineNode(n);
 }
 
@@ -37,7 +38,8 @@ TEST(OneLineNode, Declarations) {
       {"func G[T any](x T) T", "func G(x T) T"},
       {"func (T) M(int)", "func (T) M(int)"},
       // type specs
-      {"type Handler func(ResponseWriter, *Request)", "type Handler func(ResponseWriter, *Request)"},
+      {"type Handler func(ResponseWriter, *Request)",
+       "type Handler func(ResponseWriter, *Request)"},
       {"type A = B", "type A = B"},
       {"type S struct{}", "type S struct{}"},
       {"type S struct{ x int }", "type S struct{ ... }"},
@@ -64,7 +66,8 @@ TEST(OneLineNode, Declarations) {
       {"var F = func(x int) { println(x) }", "var F = func(x int) { ... }"},
       {"var C chan int", "var C chan int"},
       {"var M = map[string]int{}", "var M = map[string]int{}"},
-      {"var V = f(aaaaaaaaaaaaaaaaaaaa, bbbbbbbbbbbbbbbbbbbb, cccccccccccccccccccc, dddddddddddddddddddd)",
+      {"var V = f(aaaaaaaaaaaaaaaaaaaa, bbbbbbbbbbbbbbbbbbbb, cccccccccccccccccccc, "
+       "dddddddddddddddddddd)",
        "var V = f(aaaaaaaaaaaaaaaaaaaa, bbbbbbbbbbbbbbbbbbbb, cccccccccccccccccccc, ...)"},
       {"var E = errors.New(\"x\")", "var E = errors.New(\"x\")"},
       {"var X = (T{\n\tA: 1,\n})", "var X = ..."},
@@ -93,19 +96,22 @@ TEST(OneLineNode, DepthLimit) {
 }
 
 TEST(OneLineNode, FieldLists) {
-  auto b = ParseBare("package p\n\nfunc a()\nfunc b(x int)\nfunc c(x int, y string)\nfunc d(x, y int)\n");
+  auto b = ParseBare(
+      "package p\n\nfunc a()\nfunc b(x int)\nfunc c(x int, y string)\nfunc d(x, y int)\n");
   const char* want[] = {"", "x int", "...", "x, y int"};
   for (int i = 0; i < 4; i++) {
     auto* fd = ast::Cast<ast::FuncDecl>(b.file->decls[i]);
     EXPECT_EQ(b.pkg->oneLineNode(fd->type->params), want[i]) << i;
   }
-  EXPECT_EQ(b.pkg->oneLineNodeDepth(ast::Cast<ast::FuncDecl>(b.file->decls[1])->type->params, 1), "x ...");
+  EXPECT_EQ(b.pkg->oneLineNodeDepth(ast::Cast<ast::FuncDecl>(b.file->decls[1])->type->params, 1),
+            "x ...");
 }
 
 TEST(JoinStrings, EightyByteBudget) {
   std::string s18(18, 'a');  // 20 with the separator: four fit exactly
   EXPECT_EQ(joinStrings({s18, s18, s18, s18}), s18 + ", " + s18 + ", " + s18 + ", " + s18);
-  EXPECT_EQ(joinStrings({s18, s18, s18, s18, "b"}), s18 + ", " + s18 + ", " + s18 + ", " + s18 + ", ...");
+  EXPECT_EQ(joinStrings({s18, s18, s18, s18, "b"}),
+            s18 + ", " + s18 + ", " + s18 + ", " + s18 + ", ...");
   std::string s79(79, 'x');  // 81 > 80: even the first is cut
   EXPECT_EQ(joinStrings({s79, "y"}), "...");
   EXPECT_EQ(joinStrings({std::string(78, 'x')}), std::string(78, 'x'));

@@ -53,12 +53,14 @@ void Package::newlines(int n) {
   }
 }
 
-void Package::toTextInto(std::string& out, std::string_view text, std::string_view ind, std::string_view pre,
-                         int width) const {
+void Package::toTextInto(std::string& out, std::string_view text, std::string_view ind,
+                         std::string_view pre, int width) const {
   go::doc::comment::Parser parser;
   const go::doc::Package* d = doc.get();
   parser.lookupPackage = [d](std::string_view name) { return d->LookupPackage(name); };
-  parser.lookupSym = [d](std::string_view recv, std::string_view name) { return d->LookupSym(recv, name); };
+  parser.lookupSym = [d](std::string_view recv, std::string_view name) {
+    return d->LookupSym(recv, name);
+  };
   go::doc::comment::ToText(out, text, ind, pre, width, parser);
 }
 
@@ -98,7 +100,8 @@ void Package::packageClause() {
         break;
       }
       std::string_view d = build.dir;
-      if (d.size() > root.dir.size() && d.substr(0, root.dir.size()) == root.dir && d[root.dir.size()] == '/') {
+      if (d.size() > root.dir.size() && d.substr(0, root.dir.size()) == root.dir &&
+          d[root.dir.size()] == '/') {
         std::string suffix(d.substr(root.dir.size() + 1));
         importPath = root.importPath.empty() ? suffix : root.importPath + "/" + suffix;
         break;
@@ -145,13 +148,16 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
                                                   std::unique_ptr<token::FileSet> fs,
                                                   std::unique_ptr<ast::Arena> arena,
                                                   std::map<std::string, ast::Package> parsed) {
-  if (parsed.empty()) return base::Status::Error("no source-code package in directory " + located.dir);
-  if (parsed.size() > 1) return base::Status::Error("multiple packages in directory " + located.dir);
+  if (parsed.empty())
+    return base::Status::Error("no source-code package in directory " + located.dir);
+  if (parsed.size() > 1)
+    return base::Status::Error("multiple packages in directory " + located.dir);
   auto p = std::make_unique<Package>();
   p->arena = std::move(arena);
   p->parsed = std::move(parsed);
   auto it = p->parsed.find(located.name);
-  if (it == p->parsed.end()) return base::Status::Error("no source-code package in directory " + located.dir);
+  if (it == p->parsed.end())
+    return base::Status::Error("no source-code package in directory " + located.dir);
   ast::Package& astPkg = it->second;
 
   go::doc::Mode mode = go::doc::AllDecls;
@@ -205,7 +211,8 @@ std::unique_ptr<Package> parsePackage(Writer writer, const go::build::Package& l
       *fs, *arena, located.dir, [&](std::string_view name) { return accepted.count(name) > 0; },
       go::parser::ParseComments);
   if (!parsed.ok()) base::StdLog().Fatal(parsed.status().message());
-  auto p = newPackage(std::move(writer), located, std::move(fs), std::move(arena), std::move(parsed).value());
+  auto p = newPackage(std::move(writer), located, std::move(fs), std::move(arena),
+                      std::move(parsed).value());
   if (!p.ok()) base::StdLog().Fatal(p.status().message());
   return std::move(p).value();
 }

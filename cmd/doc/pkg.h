@@ -17,6 +17,8 @@
 // Single-threaded: everything runs on the main thread.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +27,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "platform/base/status.h"
 #include "platform/go/ast/arena.h"
@@ -131,8 +131,8 @@ struct Package {
   // The comment formatter on text, written through the buffer.
   void toText(std::string_view text, std::string_view ind, std::string_view pre, int width);
   // The comment formatter on text into out (bypassing the buffer).
-  void toTextInto(std::string& out, std::string_view text, std::string_view ind, std::string_view pre,
-                  int width) const;
+  void toTextInto(std::string& out, std::string_view text, std::string_view ind,
+                  std::string_view pre, int width) const;
 
   // ---- one-line rendering (one_line.cc) ----
   std::string oneLineNode(const ast::Node* node);
@@ -154,7 +154,8 @@ struct Package {
   bool printMethodDoc(std::string_view symbol, std::string_view method);
   bool printFieldDoc(std::string_view symbol, std::string_view fieldName);
   std::vector<go::doc::Func*> findFuncs(std::string_view symbol);
-  std::vector<go::doc::Value*> findValues(std::string_view symbol, const std::vector<go::doc::Value*>& groups);
+  std::vector<go::doc::Value*> findValues(std::string_view symbol,
+                                          const std::vector<go::doc::Value*>& groups);
   std::vector<go::doc::Type*> findTypes(std::string_view symbol);
   ast::TypeSpec* findTypeSpec(ast::GenDecl* decl, std::string_view name);
   void valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenDecl*>& printed);

@@ -1,11 +1,10 @@
 // The package buffer, the package clause, trim and prettyPath.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "cmd/doc/dirs.h"
 #include "cmd/doc/test_util.h"
@@ -42,15 +41,16 @@ TEST(Newlines, UpToN) {
     int n;
     const char* after;
   } rows[] = {
-      {"", 1, "\n"},      {"", 2, "\n\n"},      {"x", 1, "x\n"},          {"x", 2, "x\n\n"},
-      {"x\n", 1, "x\n"},  {"x\n", 2, "x\n\n"},  {"x\n\n", 2, "x\n\n"},    {"x\n\n\n", 2, "x\n\n\n"},
-      {"x\n\n", 1, "x\n\n"},
+      {"", 1, "\n"},         {"", 2, "\n\n"},           {"x", 1, "x\n"},
+      {"x", 2, "x\n\n"},     {"x\n", 1, "x\n"},         {"x\n", 2, "x\n\n"},
+      {"x\n\n", 2, "x\n\n"}, {"x\n\n\n", 2, "x\n\n\n"}, {"x\n\n", 1, "x\n\n"},
   };
   for (auto r : rows) {
     auto b = ParseBare("package p\n");
     b.pkg->buf.buf = r.before;
     b.pkg->newlines(r.n);
-    EXPECT_EQ(b.pkg->buf.buf, r.after) << "n=" << r.n << " before=" << ::testing::PrintToString(r.before);
+    EXPECT_EQ(b.pkg->buf.buf, r.after)
+        << "n=" << r.n << " before=" << ::testing::PrintToString(r.before);
     EXPECT_FALSE(b.pkg->buf.printed) << "newlines must not decide the clause";
   }
 }
@@ -68,8 +68,10 @@ TEST(PackageClause, WorkspaceMode) {
   } rows[] = {
       {"json", "encoding/json", "", false, false, "package json // import \"encoding/json\"\n\nx"},
       {"p", "example.com/p", "other.org/p", false, false,
-       "package p // import \"other.org/p\"\n\nWARNING: package source is installed in \"example.com/p\"\nx"},
-      {"p", "example.com/p", "example.com/p", false, false, "package p // import \"example.com/p\"\n\nx"},
+       "package p // import \"other.org/p\"\n\nWARNING: package source is installed in "
+       "\"example.com/p\"\nx"},
+      {"p", "example.com/p", "example.com/p", false, false,
+       "package p // import \"example.com/p\"\n\nx"},
       {"main", "cmd/x", "", false, false, "x"},
       {"main", "cmd/x", "", true, false, "package main // import \"cmd/x\"\n\nx"},
       {"json", "encoding/json", "", false, true, "x"},
@@ -123,7 +125,6 @@ TEST(PkgBuffer, FatalfThrowsPackageError) {
   EXPECT_TRUE(b.pkg->buf.buf.empty());
 }
 
-
 void writeFile(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path) << text;
@@ -133,69 +134,72 @@ void writeFile(const std::string& path, const std::string& text) {
 // process, from the go command run in the module.
 TEST(PackageClause, ModuleMode) {
   std::string root = testing::TempDir("doc_pkg_test_mod");
-  writeFile(root + "/m/go.mod", "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.0.0\n\nreplace example.com/dep => ../dep\n");
+  writeFile(root + "/m/go.mod",
+            "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.0.0\n\nreplace "
+            "example.com/dep => ../dep\n");
   writeFile(root + "/m/sub/sub.go", "package sub\n");
   writeFile(root + "/dep/go.mod", "module example.com/dep\n\ngo 1.19\n");
   writeFile(root + "/dep/dep.go", "package dep\n");
   testing::ExpectInChild([&]() -> std::string {
-        setenv("GO111MODULE", "on", 1);
-        setenv("GOFLAGS", "-mod=mod", 1);
-        setenv("GOPROXY", "off", 1);
-        setenv("GOWORK", "off", 1);
-        setenv("GOROOT", GO_ROOT_FOR_TESTS, 1);
-        if (chdir((root + "/m").c_str()) != 0) _exit(3);
-        codeRoots();
-        std::string failures;
-        if (!usingModules) failures += "not in module mode\n";
-        struct {
-          std::string dir, importComment, want;
-        } rows[] = {
-            {root + "/m/sub", "", "package sub // import \"example.com/m/sub\"\n\n"},
-            {root + "/m", "", "package sub // import \"example.com/m\"\n\n"},
-            {root + "/dep", "", "package sub // import \"example.com/dep\"\n\n"},
-            {root + "/m/sub", "other.org/x", "package sub // import \"example.com/m/sub\"\n\n"},
-            {std::string(GO_ROOT_FOR_TESTS) + "/src/encoding/json", "", "package sub // import \"encoding/json\"\n\n"},
-            {"/nowhere/x", "other.org/x", "package sub // import \"other.org/x\"\n\n"},
-        };
-        for (auto& r : rows) {
-          auto b = ParseBare("package p\n");
-          b.pkg->name = "sub";
-          b.pkg->build.dir = r.dir;
-          b.pkg->build.importPath = "located/path";
-          b.pkg->build.importComment = r.importComment;
-          b.pkg->Printf("");
-          if (b.pkg->buf.buf != r.want) failures += r.dir + ": got " + b.pkg->buf.buf + "\n";
-        }
-        return failures;
-      });
+    setenv("GO111MODULE", "on", 1);
+    setenv("GOFLAGS", "-mod=mod", 1);
+    setenv("GOPROXY", "off", 1);
+    setenv("GOWORK", "off", 1);
+    setenv("GOROOT", GO_ROOT_FOR_TESTS, 1);
+    if (chdir((root + "/m").c_str()) != 0) _exit(3);
+    codeRoots();
+    std::string failures;
+    if (!usingModules) failures += "not in module mode\n";
+    struct {
+      std::string dir, importComment, want;
+    } rows[] = {
+        {root + "/m/sub", "", "package sub // import \"example.com/m/sub\"\n\n"},
+        {root + "/m", "", "package sub // import \"example.com/m\"\n\n"},
+        {root + "/dep", "", "package sub // import \"example.com/dep\"\n\n"},
+        {root + "/m/sub", "other.org/x", "package sub // import \"example.com/m/sub\"\n\n"},
+        {std::string(GO_ROOT_FOR_TESTS) + "/src/encoding/json", "",
+         "package sub // import \"encoding/json\"\n\n"},
+        {"/nowhere/x", "other.org/x", "package sub // import \"other.org/x\"\n\n"},
+    };
+    for (auto& r : rows) {
+      auto b = ParseBare("package p\n");
+      b.pkg->name = "sub";
+      b.pkg->build.dir = r.dir;
+      b.pkg->build.importPath = "located/path";
+      b.pkg->build.importComment = r.importComment;
+      b.pkg->Printf("");
+      if (b.pkg->buf.buf != r.want) failures += r.dir + ": got " + b.pkg->buf.buf + "\n";
+    }
+    return failures;
+  });
 }
 
 TEST(PrettyPath, Table) {
   std::string gopath = testing::TempDir("doc_pkg_test_pretty");
   testing::ExpectInChild([&]() -> std::string {
-        setenv("GOROOT", GO_ROOT_FOR_TESTS, 1);
-        setenv("GOPATH", (gopath + "/a:" + gopath + "/b").c_str(), 1);
-        struct {
-          std::string importPath, importComment, dir, want;
-        } rows[] = {
-            {"encoding/json", "", "/x", "encoding/json"},
-            {"example.com/p", "other.org/p", "/x", "other.org/p"},
-            {".", "", std::string(GO_ROOT_FOR_TESTS) + "/src/foo/bar", "foo/bar"},
-            {"", "", gopath + "/b/src/x/y", "src/x/y"},
-            {".", "", gopath + "/a/src/z", "src/z"},
-            {".", "", "/tmp/a/../b/", "/tmp/b"},
-        };
-        std::string failures;
-        for (auto& r : rows) {
-          auto b = ParseBare("package p\n");
-          b.pkg->build.importPath = r.importPath;
-          b.pkg->build.importComment = r.importComment;
-          b.pkg->build.dir = r.dir;
-          std::string got = b.pkg->prettyPath();
-          if (got != r.want) failures += r.dir + ": got " + got + " want " + r.want + "\n";
-        }
-        return failures;
-      });
+    setenv("GOROOT", GO_ROOT_FOR_TESTS, 1);
+    setenv("GOPATH", (gopath + "/a:" + gopath + "/b").c_str(), 1);
+    struct {
+      std::string importPath, importComment, dir, want;
+    } rows[] = {
+        {"encoding/json", "", "/x", "encoding/json"},
+        {"example.com/p", "other.org/p", "/x", "other.org/p"},
+        {".", "", std::string(GO_ROOT_FOR_TESTS) + "/src/foo/bar", "foo/bar"},
+        {"", "", gopath + "/b/src/x/y", "src/x/y"},
+        {".", "", gopath + "/a/src/z", "src/z"},
+        {".", "", "/tmp/a/../b/", "/tmp/b"},
+    };
+    std::string failures;
+    for (auto& r : rows) {
+      auto b = ParseBare("package p\n");
+      b.pkg->build.importPath = r.importPath;
+      b.pkg->build.importComment = r.importComment;
+      b.pkg->build.dir = r.dir;
+      std::string got = b.pkg->prettyPath();
+      if (got != r.want) failures += r.dir + ": got " + got + " want " + r.want + "\n";
+    }
+    return failures;
+  });
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 // place; the edits last for the rest of the run.
 #include <unordered_set>
 
+#include "cmd/doc/pkg.h"
 #include "platform/base/log.h"
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
-#include "cmd/doc/pkg.h"
 
 namespace doc {
 
@@ -204,7 +204,8 @@ ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInt
         } else {
           names.push_back(id->name);
         }
-      } else if (auto* sel = ast::As<ast::SelectorExpr>(typ); sel != nullptr && sel->sel != nullptr) {
+      } else if (auto* sel = ast::As<ast::SelectorExpr>(typ);
+                 sel != nullptr && sel->sel != nullptr) {
         names.push_back(sel->sel->name);
       } else {
         base::StdLog().Print("invalid program: unexpected type for embedded field");
@@ -250,7 +251,8 @@ bool Package::printMethodDoc(std::string_view symbol, std::string_view method) {
   std::vector<go::doc::Type*> types = findTypes(symbol);
   if (types.empty()) {
     if (symbol.empty()) return false;
-    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name, base::Quote(build.importPath));
+    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name,
+           base::Quote(build.importPath));
   }
   bool found = false;
   for (go::doc::Type* t : types) {
@@ -290,7 +292,8 @@ bool Package::printFieldDoc(std::string_view symbol, std::string_view fieldName)
   if (symbol.empty() || fieldName.empty()) return false;
   std::vector<go::doc::Type*> types = findTypes(symbol);
   if (types.empty()) {
-    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name, base::Quote(build.importPath));
+    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name,
+           base::Quote(build.importPath));
   }
   bool found = false;
   int numUnmatched = 0;
@@ -337,6 +340,8 @@ bool Package::methodDoc(std::string_view symbol, std::string_view method) {
   return printMethodDoc(symbol, method);
 }
 
-bool Package::fieldDoc(std::string_view symbol, std::string_view field) { return printFieldDoc(symbol, field); }
+bool Package::fieldDoc(std::string_view symbol, std::string_view field) {
+  return printFieldDoc(symbol, field);
+}
 
 }  // namespace doc

@@ -1,10 +1,9 @@
 // Symbol, method and field documentation on packages parsed from text.
 #include <gtest/gtest.h>
 
-#include "cmd/doc/test_util.h"
-
 #include <cstdio>
 
+#include "cmd/doc/test_util.h"
 #include "platform/base/log.h"
 
 namespace doc {
@@ -102,7 +101,8 @@ TEST(TrimUnexportedFields, StructsAndInterfaces) {
   testing::ResetFlags();
   auto l = load(
       "package p\n\nimport \"io\"\n\n"
-      "type S struct {\n\tA int\n\tb int\n\t*C\n\t*d\n\tio.Reader\n\tio.lower\n\tE\n\tf, G int\n}\n\n"
+      "type S struct {\n\tA int\n\tb int\n\t*C\n\t*d\n\tio.Reader\n\tio.lower\n\tE\n\tf, G "
+      "int\n}\n\n"
       "type I interface {\n\tM()\n\tm()\n\terror\n\tReader\n\treader\n\tio.Writer\n}\n\n"
       "type K struct {\n\tA int\n}\n\n"
       "type C int\ntype d int\ntype E int\ntype Reader interface{}\ntype reader interface{}\n");
@@ -196,11 +196,14 @@ TEST(PrintMethodDoc, InterfaceMethodWithComments) {
   DOC_REQUIRE_PLATFORM();
   testing::ResetFlags();
   auto l = load(
-      "package p\n\n// I is an interface.\ntype I interface {\n\t// M does things.\n\t// More.\n\tM(x int) error // the line\n"
+      "package p\n\n// I is an interface.\ntype I interface {\n\t// M does things.\n\t// "
+      "More.\n\tM(x int) error // the line\n"
       "\tN()\n}\n");
   ASSERT_TRUE(l->pkg);
   EXPECT_TRUE(l->pkg->methodDoc("I", "m"));
-  EXPECT_EQ(printed(*l), "package p // import \"p\"\n\n// M does things.\n// More.\nfunc M(x int) error  // the line\n");
+  EXPECT_EQ(printed(*l),
+            "package p // import \"p\"\n\n// M does things.\n// More.\nfunc M(x int) error  // the "
+            "line\n");
 }
 
 TEST(PrintMethodDoc, NotATypeIsAPackageError) {
@@ -221,14 +224,17 @@ TEST(PrintFieldDoc, OutlineWithElision) {
   DOC_REQUIRE_PLATFORM();
   testing::ResetFlags();
   auto l = load(
-      "package p\n\ntype S struct {\n\t// A is documented.\n\tA, B int // line\n\tC map[string]int\n}\n\n"
+      "package p\n\ntype S struct {\n\t// A is documented.\n\tA, B int // line\n\tC "
+      "map[string]int\n}\n\n"
       "type U struct {\n\tC int\n}\n");
   ASSERT_TRUE(l->pkg);
   EXPECT_TRUE(l->pkg->fieldDoc("S", "a"));
   EXPECT_EQ(printed(*l),
-            "package p // import \"p\"\n\ntype S struct {\n    // A is documented.\n    A int  // line\n\n"
+            "package p // import \"p\"\n\ntype S struct {\n    // A is documented.\n    A int  // "
+            "line\n\n"
             "    // ... other fields elided ...\n}\n");
-  auto m = load("package p\n\ntype S struct {\n\tC map[string]int\n}\n\ntype U struct {\n\tC int\n}\n");
+  auto m =
+      load("package p\n\ntype S struct {\n\tC map[string]int\n}\n\ntype U struct {\n\tC int\n}\n");
   ASSERT_TRUE(m->pkg);
   // Every name matches: no elision line.
   EXPECT_TRUE(m->pkg->fieldDoc("S", "C"));
@@ -260,12 +266,14 @@ TEST(SymbolDoc, FallsBackToMethodsOfAllTypes) {
   DOC_REQUIRE_PLATFORM();
   testing::ResetFlags();
   auto l = load(
-      "package p\n\ntype A int\ntype B int\n\n// Close closes A.\nfunc (A) Close() error { return nil }\n\n"
+      "package p\n\ntype A int\ntype B int\n\n// Close closes A.\nfunc (A) Close() error { return "
+      "nil }\n\n"
       "func (*B) Close() error { return nil }\n\ntype I interface{ Close() error }\n");
   ASSERT_TRUE(l->pkg);
   EXPECT_TRUE(l->pkg->symbolDoc("Close"));
   EXPECT_EQ(printed(*l),
-            "package p // import \"p\"\n\nfunc (A) Close() error\n    Close closes A.\n\nfunc (*B) Close() error\n");
+            "package p // import \"p\"\n\nfunc (A) Close() error\n    Close closes A.\n\nfunc (*B) "
+            "Close() error\n");
   EXPECT_FALSE(l->pkg->symbolDoc("Nothing"));
 }
 

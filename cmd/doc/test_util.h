@@ -2,12 +2,12 @@
 // check that the platform units doc prints through are in place.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "cmd/doc/pkg.h"
 #include "platform/go/parser/parser.h"
@@ -46,8 +46,8 @@ void ResetFlags();
 
 }  // namespace doc::testing
 
-#define DOC_REQUIRE_PLATFORM()                                          \
-  do {                                                                  \
-    std::string missing_ = ::doc::testing::PlatformMissing();           \
-    if (!missing_.empty()) GTEST_SKIP() << "waits on " << missing_;     \
+#define DOC_REQUIRE_PLATFORM()                                      \
+  do {                                                              \
+    std::string missing_ = ::doc::testing::PlatformMissing();       \
+    if (!missing_.empty()) GTEST_SKIP() << "waits on " << missing_; \
   } while (0)

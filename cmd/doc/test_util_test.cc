@@ -30,7 +30,8 @@ std::unique_ptr<Package> Load(std::string& out, const go::build::Package& locate
   auto arena = std::make_unique<ast::Arena>();
   std::map<std::string, ast::Package> parsed;
   for (const auto& [name, src] : files) {
-    auto f = go::parser::ParseFile(*fs, *arena, located.dir + "/" + name, src, go::parser::ParseComments);
+    auto f = go::parser::ParseFile(*fs, *arena, located.dir + "/" + name, src,
+                                   go::parser::ParseComments);
     EXPECT_TRUE(f.ok()) << f.status().message();
     if (!f.ok()) return nullptr;
     ast::Package& p = parsed[std::string((*f)->name->name)];
@@ -50,7 +51,8 @@ std::unique_ptr<Package> Load(std::string& out, const go::build::Package& locate
 std::string PlatformMissing() {
   go::ast::Arena arena;
   go::token::FileSet fs;
-  auto f = go::parser::ParseFile(fs, arena, "x.go", "package p\n\n// T is.\ntype T int\n", go::parser::ParseComments);
+  auto f = go::parser::ParseFile(fs, arena, "x.go", "package p\n\n// T is.\ntype T int\n",
+                                 go::parser::ParseComments);
   if (!f.ok()) return "the parser";
   ast::Package pkg;
   pkg.name = "p";
@@ -87,8 +89,8 @@ void ExpectInChild(const std::function<std::string()>& body) {
 
 std::string TempDir(const std::string& name) {
   const char* base = getenv("TEST_TMP");
-  std::filesystem::path dir = std::filesystem::absolute(std::string(base ? base : "/tmp") + "/" + name + "_" +
-                                                        std::to_string(getpid()))
+  std::filesystem::path dir = std::filesystem::absolute(std::string(base ? base : "/tmp") + "/" +
+                                                        name + "_" + std::to_string(getpid()))
                                   .lexically_normal();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -96,8 +98,6 @@ std::string TempDir(const std::string& name) {
   return dir.string();
 }
 
-void ResetFlags() {
-  unexported = matchCase = showAll = showCmd = showSrc = short_ = false;
-}
+void ResetFlags() { unexported = matchCase = showAll = showCmd = showSrc = short_ = false; }
 
 }  // namespace doc::testing
