@@ -52,6 +52,7 @@ struct Fixture {
               "// Greeting is a variable.\nvar Greeting = \"hi\"\n\n"
               "// Reader reads.\ntype Reader struct {\n\tR int\n\tr int\n}\n\n"
               "// NewReader makes a Reader.\nfunc NewReader() *Reader { return nil }\n\n"
+              "func (r *Reader) Read() int { return r.R }\n\n"
               "// F does nothing.\nfunc F() {}\n\n"
               "// BUG(me): F does nothing.\n");
     writeFile(src + "/other/json/json.go",
@@ -386,6 +387,9 @@ TEST(E2E, WorkspaceFailures) {
        1,
        "doc: no method or field Decoder.NoSuch in package encoding/json\n"},
       {"", Mode::Workspace, ws, {"nosuch", "X"}, 1, "doc: no such package: nosuch\n"},
+      {"", Mode::Workspace, ws, {"-c", "json.decoder"}, 1,
+       "doc: no symbol decoder in packages encoding/json, other/json\n"},
+      {"", Mode::Workspace, ws, {"-c", "reader"}, 1, "doc: no symbol reader in package cur\n"},
       {"",
        Mode::Workspace,
        ws,
