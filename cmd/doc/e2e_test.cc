@@ -70,8 +70,9 @@ struct Fixture {
     writeFile(src + "/two/b.go", "package b\n");
     writeFile(src + "/conflict/a.go", "package conflict // import \"x/a\"\n");
     writeFile(src + "/conflict/b.go", "package conflict // import \"x/b\"\n");
-    writeFile(src + "/locked/locked.go", "package locked\n");
-    chmod((src + "/locked").c_str(), 0);
+    // Outside the code roots, so that no directory walk trips over it.
+    writeFile(root + "/locked/locked.go", "package locked\n");
+    chmod((root + "/locked").c_str(), 0);
 
     // A module requiring example.com/dep through a local replacement.
     std::string dep =
@@ -430,12 +431,12 @@ TEST(E2E, SyntaxError) {
 TEST(E2E, UnreadableDirectory) {
   if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
     GTEST_SKIP() << "root without setpriv";
-  DocRun r = runDoc(Mode::Workspace, ws, {"../locked"}, geteuid() == 0);
+  DocRun r = runDoc(Mode::Workspace, "", {"./locked"}, geteuid() == 0);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   // The locator's own text for a directory it cannot list.
   EXPECT_EQ(r.err,
-            "doc: cannot find package \"locked\" in:\n\t" + fixture().gopath + "/src/locked\n");
+            "doc: cannot find package \".\" in:\n\t" + fixture().root + "/locked\n");
 }
 
 TEST(E2E, PackageErrorEndsTheRun) {
