@@ -8,13 +8,15 @@
 // Links: [Name] resolves when Name is one of Syms, [T.Name] when T is T;
 // package names resolve by the standard library default.
 //
-// With -links, each case also lists its links.
+// With -links, each case also lists its links; with -hex, each case line is
+// hex-encoded bytes (so that invalid UTF-8 can be tested).
 //
-// Usage: doccommentpeer [-prefix P] [-codeprefix C] [-width W] [-links] [-n N] CASEFILE
+// Usage: doccommentpeer [-prefix P] [-codeprefix C] [-width W] [-links] [-hex] [-n N] CASEFILE
 package main
 
 import (
 	"bufio"
+	"encoding/hex"
 	"encoding/json"
 	"flag"
 	"fmt"
@@ -38,6 +40,7 @@ func main() {
 	width := flag.Int("width", 0, "TextWidth")
 	rounds := flag.Int("n", 0, "timing rounds")
 	links := flag.Bool("links", false, "also list the links of each case")
+	hexCases := flag.Bool("hex", false, "cases are hex-encoded bytes, not JSON strings")
 	flag.Parse()
 	f, err := os.Open(flag.Arg(0))
 	if err != nil {
@@ -49,6 +52,15 @@ func main() {
 	sc.Buffer(make([]byte, 1<<20), 1<<30)
 	for sc.Scan() {
 		var s string
+		if *hexCases {
+			b, err := hex.DecodeString(sc.Text())
+			if err != nil {
+				fmt.Fprintln(os.Stderr, err)
+				os.Exit(1)
+			}
+			cases = append(cases, string(b))
+			continue
+		}
 		if err := json.Unmarshal(sc.Bytes(), &s); err != nil {
 			fmt.Fprintln(os.Stderr, err)
 			os.Exit(1)

@@ -104,14 +104,7 @@ func nodes(name string) {
 		fmt.Fprintln(os.Stderr, err)
 		os.Exit(1)
 	}
-	show := func(what string, n any) {
-		var buf bytes.Buffer
-		err := format.Node(&buf, fset, n)
-		fmt.Printf("=== %s\n%s\n", what, buf.String())
-		if err != nil {
-			fmt.Printf("error: %v\n", err)
-		}
-	}
+	show := func(what string, n any) { showNode(fset, what, n) }
 	for i, d := range f.Decls {
 		show(fmt.Sprintf("decl %d bare", i), d)
 		show(fmt.Sprintf("decl %d commented", i), &printer.CommentedNode{Node: d, Comments: f.Comments})
@@ -130,14 +123,7 @@ func edits(name string) {
 		fmt.Fprintln(os.Stderr, err)
 		os.Exit(1)
 	}
-	show := func(what string, n any) {
-		var buf bytes.Buffer
-		err := format.Node(&buf, fset, n)
-		fmt.Printf("=== %s\n%s\n", what, buf.String())
-		if err != nil {
-			fmt.Printf("error: %v\n", err)
-		}
-	}
+	show := func(what string, n any) { showNode(fset, what, n) }
 	for i, d := range f.Decls {
 		switch d := d.(type) {
 		case *ast.FuncDecl:
@@ -190,5 +176,15 @@ func edits(name string) {
 		}
 		show(fmt.Sprintf("decl %d bare", i), d)
 		show(fmt.Sprintf("decl %d commented", i), &printer.CommentedNode{Node: d, Comments: f.Comments})
+	}
+}
+
+// showNode prints "=== what", then n as format.Node prints it (and its error).
+func showNode(fset *token.FileSet, what string, n any) {
+	var buf bytes.Buffer
+	err := format.Node(&buf, fset, n)
+	fmt.Printf("=== %s\n%s\n", what, buf.String())
+	if err != nil {
+		fmt.Printf("error: %v\n", err)
 	}
 }

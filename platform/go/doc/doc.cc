@@ -54,15 +54,42 @@ void sortValues(std::vector<Value*>& list) {
                    [](const Value* a, const Value* b) { return sortingName(a) < sortingName(b); });
 }
 
-void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<>>& set, std::vector<Func*>& out) {
+void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<>>& set,
+                 std::vector<Func*>& out) {
   for (const auto& [name, f] : set)
     if (f->decl != nullptr && b.visible(name)) out.push_back(f);
 }
 
 }  // namespace
 
-base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg, std::string_view importPath,
-                                           Mode mode) {
+void Builder::CollectSyms() {
+  auto values = [&](const std::vector<Value*>& list) {
+    for (const Value* v : list)
+      for (const std::string& n : v->names) addSym(n);
+  };
+  // Methods under their receiver text without a leading '*' ("T.M", and
+  // "G[P].M" for generic receivers, which links do not reach).
+  auto funcs = [&](const std::vector<Func*>& list) {
+    for (const Func* f : list) {
+      std::string_view recv = f->recv;
+      if (!recv.empty() && recv.front() == '*') recv.remove_prefix(1);
+      addSym(recv.empty() ? f->name : std::string(recv) + "." + f->name);
+    }
+  };
+  values(out.consts);
+  values(out.vars);
+  funcs(out.funcs);
+  for (const Type* t : out.types) {
+    addSym(t->name);
+    values(t->consts);
+    values(t->vars);
+    funcs(t->funcs);
+    funcs(t->methods);
+  }
+}
+
+base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
+                                           std::string_view importPath, Mode mode) {
   auto out = std::make_unique<Package>();
   out->name = pkg.name;
   out->importPath = std::string(importPath);
@@ -72,6 +99,7 @@ base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
     out->filenames.push_back(filename);
     BASE_RETURN_IF_ERROR(b.ReadFileHeader(file));
   }
+  out->imports.assign(b.importPaths.begin(), b.importPaths.end());
   // Types first, so that values and functions of any file can find them.
   for (auto& [filename, file] : pkg.files) BASE_RETURN_IF_ERROR(b.ReadTypes(file));
   for (auto& [filename, file] : pkg.files) {
@@ -97,6 +125,7 @@ base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
       if (listMethod(b, m)) t->methods.push_back(m);
     out->types.push_back(t);
   }
+  b.CollectSyms();
   return out;
 }
 

@@ -34,13 +34,18 @@
 //   exported methods): the shallowest wins, equal depths cancel, and the
 //   entry holds a copied FuncDecl whose receiver is the embedding type (a
 //   pointer when the method's receiver is one and no embedding on the way
-//   is). Methods of types the package does not declare are dropped, or kept
+//   is). Promotion is bounded for hostile packages (about 260000 embedding
+//   steps and promoted entries, 64 MiB of copied doc text, where the
+//   standard library needs under a thousand steps): past that, struct types
+//   (in name order) list only what was promoted before the budget ran out.
+//   Methods of types the package does not declare are dropped, or kept
 //   as package functions (not replacing one of the same name) when such a
 //   type is embedded somewhere or the package has a dot import.
 // - Each type of a parenthesised `type (...)` group gets a one-spec GenDecl
 //   of its own (lparen/rparen NoPos, tokPos at the spec), whose doc is the
-//   spec's doc under PreserveAST and null otherwise; Type::doc falls back to
-//   the group's comment. The parsed group is not changed.
+//   group's comment under PreserveAST and null otherwise (the spec keeps its
+//   own doc under PreserveAST); Type::doc is the spec's comment, else the
+//   group's. The parsed group is not changed.
 // - Without PreserveAST the trees are edited so that printing a declaration
 //   prints its signature alone: FuncDecl bodies, GenDecl, FuncDecl and
 //   TypeSpec docs and File docs are removed (docs of fields and of value
@@ -123,9 +128,10 @@ struct Package {
   std::vector<Type*> types;
   std::vector<Func*> funcs;
 
-  // Names declared at package level (for doc-link lookups): types, funcs,
-  // consts, vars when recv is empty; methods as (recv, name) with recv the
-  // receiver's base type name. Filtered declarations are included.
+  // The names the lists document (for doc-link lookups): with recv empty,
+  // types, functions, constructors, constants and variables; otherwise the
+  // methods, own and promoted, with recv the receiver text without its '*'
+  // ("T"; "G[P]" for a generic receiver).
   bool LookupSym(std::string_view recv, std::string_view name) const;
   // The import path an imported package name refers to in this package's
   // files: the import's own name, else the path's last element (a "vN"
@@ -141,14 +147,14 @@ struct Package {
   std::deque<Func> funcStore_;
   std::deque<Type> typeStore_;
   std::deque<Note> noteStore_;
-  std::set<std::string, std::less<>> syms_;  // "Name" and "Recv.Name"
+  std::set<std::string, std::less<>> syms_;                       // "Name" and "Recv.Name"
   std::map<std::string, std::string, std::less<>> importByName_;  // "" value: ambiguous
 };
 
 // Extracts the documentation of pkg (parsed with comments). Edits the trees
 // in place (unless PreserveAST), allocating new nodes and lists from arena,
 // which must be the arena pkg lives in.
-base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg, std::string_view importPath,
-                                           Mode mode);
+base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
+                                           std::string_view importPath, Mode mode);
 
 }  // namespace go::doc

@@ -75,28 +75,33 @@ const (
 )",
        "type Weekday\n  const Sunday Monday Tuesday\n"},
       {"untyped group stays at package level", "const ( A = 1; B = 2 )\n", "const A B\n"},
-      {"predeclared types are not the package's", "const ( I int = 1; J int = 2 )\n", "const I J\n"},
+      {"predeclared types are not the package's", "const ( I int = 1; J int = 2 )\n",
+       "const I J\n"},
       {"a type declared after the group, in another spot", R"(
 var ( X T; Y T )
 type T int
 )",
        "type T\n  var X Y\n"},
-      {"pointer types name their base type", "type T int\nvar ( P *T; Q **T )\n", "type T\n  var P Q\n"},
+      {"pointer types name their base type", "type T int\nvar ( P *T; Q **T )\n",
+       "type T\n  var P Q\n"},
       {"generic instances name their type", "type L[E any] []E\nvar ( P L[int]; Q *L[string] )\n",
        "type L\n  var P Q\n"},
       {"two named types: nobody's", "type T int\ntype U int\nconst ( A T = 1; B U = 2; C T = 3 )\n",
        "const A B C\ntype T\ntype U\n"},
-      {"imported types neither count nor break", "import \"io\"\ntype T int\nvar ( R io.Reader; X T )\n",
-       "type T\n  var R X\n"},
-      {"values do not name a type", "type T int\nvar ( Z1 = T(1); Z2 = T(2) )\n", "var Z1 Z2\ntype T\n"},
+      {"imported types neither count nor break",
+       "import \"io\"\ntype T int\nvar ( R io.Reader; X T )\n", "type T\n  var R X\n"},
+      {"values do not name a type", "type T int\nvar ( Z1 = T(1); Z2 = T(2) )\n",
+       "var Z1 Z2\ntype T\n"},
       {"a bare constant spec continues the type before it",
        "type T int\nconst ( C1 T = 1; C2; C3 )\n", "type T\n  const C1 C2 C3\n"},
       {"a variable spec does not continue a type", "type T int\nvar ( V1 T; V2 = 1; V3 = 2 )\n",
        "var V1 V2 V3\ntype T\n"},
       {"a bare spec after an untyped one has no type",
        "type T int\nconst ( A = 1; B; C T = 2; D = 3 )\n", "const A B C D\ntype T\n"},
-      {"undeclared types keep the group at package level", "var ( X Missing; Y Missing )\n", "var X Y\n"},
-      {"single declarations go to their type too", "type T int\nconst One T = 1\n", "type T\n  const One\n"},
+      {"undeclared types keep the group at package level", "var ( X Missing; Y Missing )\n",
+       "var X Y\n"},
+      {"single declarations go to their type too", "type T int\nconst One T = 1\n",
+       "type T\n  const One\n"},
   });
 }
 
@@ -104,8 +109,10 @@ type T int
 // type: 4 specs need 3, 3 need 2, 2 need 1.
 TEST(Values, ThreeQuarterThreshold) {
   runCases({
-      {"3 of 4", "type T int\nconst ( A T = 1; B T = 2; C T = 3; D = 4 )\n", "type T\n  const A B C D\n"},
-      {"2 of 4", "type T int\nconst ( A T = 1; B = 2; C T = 3; D = 4 )\n", "const A B C D\ntype T\n"},
+      {"3 of 4", "type T int\nconst ( A T = 1; B T = 2; C T = 3; D = 4 )\n",
+       "type T\n  const A B C D\n"},
+      {"2 of 4", "type T int\nconst ( A T = 1; B = 2; C T = 3; D = 4 )\n",
+       "const A B C D\ntype T\n"},
       {"2 of 3", "type T int\nconst ( A T = 1; B T = 2; C = 3 )\n", "type T\n  const A B C\n"},
       {"1 of 3", "type T int\nconst ( A T = 1; B = 2; C = 3 )\n", "const A B C\ntype T\n"},
       {"1 of 2", "type T int\nconst ( A T = 1; B = 2 )\n", "type T\n  const A B\n"},
@@ -155,13 +162,17 @@ TEST(Values, UnexportedTypesWithoutAllDecls) {
 
 TEST(Funcs, Constructors) {
   runCases({
-      {"pointer and error", "type File struct{}\nfunc Open(string) (*File, error) { return nil, nil }\n",
+      {"pointer and error",
+       "type File struct{}\nfunc Open(string) (*File, error) { return nil, nil }\n",
        "type File\n  func Open\n"},
       {"slice of the type", "type Field struct{}\nfunc Fields(string) []Field { return nil }\n",
        "type Field\n  func Fields\n"},
-      {"slice of pointers", "type T struct{}\nfunc All() []*T { return nil }\n", "type T\n  func All\n"},
-      {"array of the type", "type T struct{}\nfunc Four() [4]T { return [4]T{} }\n", "type T\n  func Four\n"},
-      {"pointer to a slice is not", "type T struct{}\nfunc P() *[]T { return nil }\n", "func P\ntype T\n"},
+      {"slice of pointers", "type T struct{}\nfunc All() []*T { return nil }\n",
+       "type T\n  func All\n"},
+      {"array of the type", "type T struct{}\nfunc Four() [4]T { return [4]T{} }\n",
+       "type T\n  func Four\n"},
+      {"pointer to a slice is not", "type T struct{}\nfunc P() *[]T { return nil }\n",
+       "func P\ntype T\n"},
       {"map is not", "type T struct{}\nfunc M() map[string]T { return nil }\n", "func M\ntype T\n"},
       {"two package types", "type A int\ntype B int\nfunc Pair() (A, B) { return 0, 0 }\n",
        "func Pair\ntype A\ntype B\n"},
@@ -197,11 +208,13 @@ func Open() (*File, error) { return nil, nil }
       {"no results", "type T int\nfunc Do(T) {}\n", "func Do\ntype T\n"},
       {"undeclared result type", "func U() Missing { return nil }\n", "func U\n"},
       {"imported result type", "import \"io\"\nfunc R() io.Reader { return nil }\n", "func R\n"},
-      {"a type parameter is not a type", "type T int\nfunc Id[T any](x T) T { return x }\n", "func Id\ntype T\n"},
+      {"a type parameter is not a type", "type T int\nfunc Id[T any](x T) T { return x }\n",
+       "func Id\ntype T\n"},
       {"a type parameter beside a package type",
        "type Box[E any] struct{}\nfunc Wrap[E any](x E) (E, *Box[E]) { return x, nil }\n",
        "type Box\n  func Wrap\n"},
-      {"generic instance", "type List[E any] struct{}\nfunc NewList[E any]() *List[E] { return nil }\n",
+      {"generic instance",
+       "type List[E any] struct{}\nfunc NewList[E any]() *List[E] { return nil }\n",
        "type List\n  func NewList\n"},
       {"methods are not constructors", "type T int\nfunc (T) Clone() T { return 0 }\n",
        "type T\n  method (T) Clone\n"},
@@ -209,14 +222,16 @@ func Open() (*File, error) { return nil, nil }
        "type T\n  func Abe\n  func Zed\n"},
       {"unexported type with AllDecls", "type t int\nfunc newT() *t { return nil }\n",
        "type t\n  func newT\n"},
-      {"unexported type without AllDecls", "type t int\nfunc NewT() *t { return nil }\nfunc newT() *t { return nil }\n",
-       "func NewT\n", Mode(0)},
+      {"unexported type without AllDecls",
+       "type t int\nfunc NewT() *t { return nil }\nfunc newT() *t { return nil }\n", "func NewT\n",
+       Mode(0)},
   });
 }
 
 TEST(Funcs, PackageFunctionsAndMethods) {
   runCases({
-      {"functions sorted by name", "func b() {}\nfunc A() {}\nfunc C() {}\n", "func A\nfunc C\nfunc b\n"},
+      {"functions sorted by name", "func b() {}\nfunc A() {}\nfunc C() {}\n",
+       "func A\nfunc C\nfunc b\n"},
       {"receivers", R"(
 type T int
 type G[P any] struct{}
@@ -227,14 +242,16 @@ func (G[P]) M() {}
 func (*H[P, Q]) N() {}
 func (t *T) A() {}
 )",
-       "type G\n  method (G[P]) M\ntype H\n  method (*H[P, Q]) N\ntype T\n  method (*T) A\n  method (*T) P\n"
+       "type G\n  method (G[P]) M\ntype H\n  method (*H[P, Q]) N\ntype T\n  method (*T) A\n  "
+       "method (*T) P\n"
        "  method (T) V\n"},
       {"methods of undeclared and predeclared types are dropped",
        "func (Missing) M() {}\nfunc (*int) N() {}\nfunc F() {}\n", "func F\n"},
       // They are also promoted; F does not replace the function F.
       {"methods of an undeclared embedded type stay as functions",
        "type S struct{ missing }\nfunc (missing) M() {}\nfunc (missing) F() {}\nfunc F() {}\n",
-       "func F\nmethod (missing) M\ntype S\n  method (S) F from missing level 1\n  method (S) M from missing level 1\n"},
+       "func F\nmethod (missing) M\ntype S\n  method (S) F from missing level 1\n  method (S) M "
+       "from missing level 1\n"},
       {"or when the package has a dot import",
        "import . \"strings\"\nfunc (Builder) M() {}\nvar _ = Compare\n",
        "var _\nmethod (Builder) M\n"},
@@ -259,8 +276,10 @@ func (*inner) Ptr() {}
 type Outer struct{ inner }
 type OuterP struct{ *inner }
 )",
-       "type Outer\n  method (*Outer) Ptr from *inner level 1\n  method (Outer) Val from inner level 1\n"
-       "type OuterP\n  method (OuterP) Ptr from *inner level 1\n  method (OuterP) Val from inner level 1\n"
+       "type Outer\n  method (*Outer) Ptr from *inner level 1\n  method (Outer) Val from inner "
+       "level 1\n"
+       "type OuterP\n  method (OuterP) Ptr from *inner level 1\n  method (OuterP) Val from inner "
+       "level 1\n"
        "type inner\n  method (*inner) Ptr\n  method (inner) Val\n"},
       {"exported embedded types are documented on their own", R"(
 type Pub struct{}
@@ -283,7 +302,8 @@ func (c) Z() {}
 )",
        "type S\n  method (S) Own\n  method (S) X from a level 1\n  method (S) Y from b level 2\n"
        "  method (S) Z from c level 3\n"
-       "type a\n  method (a) Own\n  method (a) X\n  method (a) Y from b level 1\n  method (a) Z from c level 2\n"
+       "type a\n  method (a) Own\n  method (a) X\n  method (a) Y from b level 1\n  method (a) Z "
+       "from c level 2\n"
        "type b\n  method (b) X\n  method (b) Y\n  method (b) Z from c level 1\n"
        "type c\n  method (c) Y\n  method (c) Z\n"},
       {"equal depths cancel, also through a diamond", R"(
@@ -300,7 +320,8 @@ type base struct{}
 func (base) B() {}
 )",
        "type DE\n  method (DE) OnlyD from d level 1\ntype Dia\n"
-       "type base\n  method (base) B\ntype d\n  method (d) OnlyD\n  method (d) Q\ntype e\n  method (e) Q\n"
+       "type base\n  method (base) B\ntype d\n  method (d) OnlyD\n  method (d) Q\ntype e\n  method "
+       "(e) Q\n"
        "type l\n  method (l) B from base level 1\ntype r\n  method (r) B from base level 1\n"},
       {"a pointer on the way makes the receiver plain", R"(
 type P1 struct{ *p2 }
@@ -339,12 +360,14 @@ type Pub struct{}
 func (Pub) M() {}
 type W struct{ Pub }
 )",
-       "type Pub\n  method (Pub) M\ntype W\n  method (W) M from Pub level 1\n", AllDecls | AllMethods},
+       "type Pub\n  method (Pub) M\ntype W\n  method (W) M from Pub level 1\n",
+       AllDecls | AllMethods},
   });
 }
 
 TEST(Funcs, PromotedDeclIsACopy) {
-  Extracted e({{"a.go", "package p\ntype in struct{}\nfunc (*in) M() {}\ntype S struct{ in }\n"}}, AllDecls);
+  Extracted e({{"a.go", "package p\ntype in struct{}\nfunc (*in) M() {}\ntype S struct{ in }\n"}},
+              AllDecls);
   ASSERT_TRUE(e.doc) << e.error;
   const Type* s = e.type("S");
   const Type* in = e.type("in");
@@ -405,8 +428,9 @@ type C int
     bool preserve = (mode & PreserveAST) != 0;
     EXPECT_NE(group->doc, nullptr) << "the group's own doc is left alone";
     EXPECT_EQ(ast::Cast<ast::TypeSpec>(a->decl->specs[0])->doc != nullptr, preserve);
-    EXPECT_EQ(a->decl->doc != nullptr, preserve) << "a one-spec view carries the spec's own doc";
-    EXPECT_EQ(b->decl->doc, nullptr);
+    EXPECT_EQ(a->decl->doc, preserve ? group->doc : nullptr)
+        << "a one-spec view carries the group's doc";
+    EXPECT_EQ(b->decl->doc, preserve ? group->doc : nullptr);
     EXPECT_EQ(c->decl->doc != nullptr, preserve);
   }
 }
@@ -422,17 +446,20 @@ TEST(Types, ParenthesisedSingleTypeIsSplitToo) {
 }
 
 TEST(Package, CommentsOfSeveralFilesAndImports) {
-  Extracted e({{"b.go", "// More from b.\npackage p\nimport (\n\t\"io\"\n\tstr \"strings\"\n)\n"},
-               {"a.go", "// Package p does things.\n//\n// In detail.\npackage p\nimport \"io\"\nimport _ \"embed\"\n"},
-               {"c.go", "package p\nimport \"example.com/x/v2\"\nimport \"example.com/go-yaml\"\n"}},
-              AllDecls);
+  Extracted e(
+      {{"b.go", "// More from b.\npackage p\nimport (\n\t\"io\"\n\tstr \"strings\"\n)\n"},
+       {"a.go",
+        "// Package p does things.\n//\n// In detail.\npackage p\nimport \"io\"\nimport _ "
+        "\"embed\"\n"},
+       {"c.go", "package p\nimport \"example.com/x/v2\"\nimport \"example.com/go-yaml\"\n"}},
+      AllDecls);
   ASSERT_TRUE(e.doc) << e.error;
   EXPECT_EQ(e.doc->doc, "Package p does things.\n\nIn detail.\n\nMore from b.\n");
   EXPECT_EQ(e.doc->name, "p");
   EXPECT_EQ(e.doc->importPath, "example.com/p");
   EXPECT_EQ(e.doc->filenames, (std::vector<std::string>{"a.go", "b.go", "c.go"}));
-  EXPECT_EQ(e.doc->imports,
-            (std::vector<std::string>{"embed", "example.com/go-yaml", "example.com/x/v2", "io", "strings"}));
+  EXPECT_EQ(e.doc->imports, (std::vector<std::string>{"embed", "example.com/go-yaml",
+                                                      "example.com/x/v2", "io", "strings"}));
   EXPECT_EQ(e.doc->LookupPackage("io"), "io");
   EXPECT_EQ(e.doc->LookupPackage("str"), "strings");
   EXPECT_EQ(e.doc->LookupPackage("strings"), std::nullopt);
@@ -444,30 +471,55 @@ TEST(Package, CommentsOfSeveralFilesAndImports) {
 }
 
 TEST(Package, AmbiguousImportNames) {
-  Extracted e({{"a.go", "package p\nimport \"math/rand\"\n"}, {"b.go", "package p\nimport \"crypto/rand\"\n"}},
+  Extracted e({{"a.go", "package p\nimport \"math/rand\"\n"},
+               {"b.go", "package p\nimport \"crypto/rand\"\n"}},
               AllDecls);
   ASSERT_TRUE(e.doc) << e.error;
   EXPECT_EQ(e.doc->LookupPackage("rand"), std::nullopt);
 }
 
 TEST(Package, LookupSym) {
-  Extracted e({{"a.go", R"(package p
-type T int
+  const char* src = R"(package p
+type T struct{ in }
+type in int
+func (in) Promoted() {}
 type t2 int
+type G[P any] struct{}
+func (G[P]) GM() {}
 func (T) M() {}
 func (*t2) m() {}
 func F() {}
+func NewT() *T { return nil }
 const C = 1
 var ( V1, V2 = 1, 2 )
-)"}},
-              Mode(0));
-  ASSERT_TRUE(e.doc) << e.error;
-  for (auto [recv, name] : std::vector<std::pair<std::string, std::string>>{
-           {"", "T"}, {"", "t2"}, {"", "F"}, {"", "C"}, {"", "V1"}, {"", "V2"}, {"T", "M"}, {"t2", "m"}})
-    EXPECT_TRUE(e.doc->LookupSym(recv, name)) << recv << "." << name;
-  for (auto [recv, name] : std::vector<std::pair<std::string, std::string>>{
-           {"", "M"}, {"T", "F"}, {"", "X"}, {"t2", "M"}})
-    EXPECT_FALSE(e.doc->LookupSym(recv, name)) << recv << "." << name;
+const ( K1 T = 1; K2 T = 2 )
+)";
+  using Names = std::vector<std::pair<std::string, std::string>>;
+  Extracted all({{"a.go", src}}, AllDecls);
+  ASSERT_TRUE(all.doc) << all.error;
+  for (auto [recv, name] : Names{{"", "T"},
+                                 {"", "t2"},
+                                 {"", "F"},
+                                 {"", "NewT"},
+                                 {"", "C"},
+                                 {"", "V1"},
+                                 {"", "V2"},
+                                 {"", "K1"},
+                                 {"T", "M"},
+                                 {"t2", "m"},
+                                 {"T", "Promoted"},
+                                 {"G[P]", "GM"}})
+    EXPECT_TRUE(all.doc->LookupSym(recv, name)) << recv << "." << name;
+  for (auto [recv, name] : Names{{"", "M"}, {"T", "F"}, {"", "X"}, {"t2", "M"}, {"G", "GM"}})
+    EXPECT_FALSE(all.doc->LookupSym(recv, name)) << recv << "." << name;
+
+  // Without AllDecls only what is documented.
+  Extracted exported({{"a.go", src}}, Mode(0));
+  ASSERT_TRUE(exported.doc) << exported.error;
+  EXPECT_TRUE(exported.doc->LookupSym("T", "Promoted"));
+  EXPECT_TRUE(exported.doc->LookupSym("", "T"));
+  EXPECT_FALSE(exported.doc->LookupSym("", "t2"));
+  EXPECT_FALSE(exported.doc->LookupSym("t2", "m"));
 }
 
 TEST(Notes, MarkersAndBodies) {
@@ -492,13 +544,15 @@ func F() {}
               AllDecls);
   ASSERT_TRUE(e.doc) << e.error;
   std::string d = Dump(*e.doc);
-  EXPECT_EQ(d.substr(d.find("note")),
-            "note BUG(rsc) \"first line\\n second line\\n\"\n"
-            "note BUG(x) \"no colon\\nmore\\n\"\n"
-            "note BUG(b) \"\\n\"\n"  // a marker alone still makes a note: its body is the line break
-            "note BUG(in) \"inside a body\\n\"\n"
-            "note NOTE(a) \"spaced out\\nX(a): one letter is no marker\\nBUG(): no uid is none either\\n\"\n"
-            "note TODO(me) \"block\\n two\\n\"\n");
+  EXPECT_EQ(
+      d.substr(d.find("note")),
+      "note BUG(rsc) \"first line\\n second line\\n\"\n"
+      "note BUG(x) \"no colon\\nmore\\n\"\n"
+      "note BUG(b) \"\\n\"\n"  // a marker alone still makes a note: its body is the line break
+      "note BUG(in) \"inside a body\\n\"\n"
+      "note NOTE(a) \"spaced out\\nX(a): one letter is no marker\\nBUG(): no uid is none "
+      "either\\n\"\n"
+      "note TODO(me) \"block\\n two\\n\"\n");
   const Note* n = e.doc->notes["BUG"][0];
   EXPECT_EQ(e.fset.PositionOf(n->pos).line, 3);
   EXPECT_EQ(e.fset.PositionOf(n->end).line, 4);
@@ -558,7 +612,8 @@ TEST(Modes, DefaultLeavesSignaturesOnly) {
   EXPECT_TRUE(st->incomplete);
   std::vector<std::string> fields;
   for (ast::Field* f : st->fields->list) {
-    if (f->names.empty()) fields.push_back("embedded " + std::string(ast::Cast<ast::Ident>(f->type)->name));
+    if (f->names.empty())
+      fields.push_back("embedded " + std::string(ast::Cast<ast::Ident>(f->type)->name));
     for (ast::Ident* id : f->names) fields.push_back(std::string(id->name));
   }
   EXPECT_EQ(fields, (std::vector<std::string>{"X", "embedded Exported", "B"}));
@@ -610,7 +665,8 @@ TEST(Modes, PreserveASTLeavesTreesAsParsed) {
   EXPECT_EQ(st->fields->list.size(), 5u);
   EXPECT_NE(e.doc->consts[0]->decl->doc, nullptr);
   EXPECT_EQ(Dump(*e.doc),
-            "package p\nconst a B c D\nfunc F\ntype Exported\ntype I\ntype T\n  method (T) M\ntype embedded\n");
+            "package p\nconst a B c D\nfunc F\ntype Exported\ntype I\ntype T\n  method (T) M\ntype "
+            "embedded\n");
 }
 
 }  // namespace

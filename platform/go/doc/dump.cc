@@ -9,7 +9,8 @@ void doc(std::string& out, bool docs, const std::string& text) {
   if (docs) out += "    doc " + base::Quote(text) + "\n";
 }
 
-void values(std::string& out, bool docs, const char* indent, const char* kw, const std::vector<Value*>& list) {
+void values(std::string& out, bool docs, const char* indent, const char* kw,
+            const std::vector<Value*>& list) {
   for (const Value* v : list) {
     out += indent;
     out += kw;
@@ -48,7 +49,8 @@ std::string dump(const Package& p, bool docs) {
     funcs(out, docs, "  ", t->methods);
   }
   for (const auto& [marker, notes] : p.notes)
-    for (const Note* n : notes) out += "note " + marker + "(" + n->uid + ") " + base::Quote(n->body) + "\n";
+    for (const Note* n : notes)
+      out += "note " + marker + "(" + n->uid + ") " + base::Quote(n->body) + "\n";
   return out;
 }
 

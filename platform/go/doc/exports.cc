@@ -25,7 +25,8 @@ bool filterNames(ast::Arena& arena, ast::List<ast::Ident>& names, ast::Commas& c
   std::vector<token::Pos> keptCommas;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i] == nullptr || !ast::IsExported(names[i]->name)) continue;
-    if (!kept.empty()) keptCommas.push_back(i > 0 && i - 1 < commas.size() ? commas[i - 1] : token::NoPos);
+    if (!kept.empty())
+      keptCommas.push_back(i > 0 && i - 1 < commas.size() ? commas[i - 1] : token::NoPos);
     kept.push_back(names[i]);
   }
   if (kept.size() == names.size()) return false;
@@ -68,7 +69,8 @@ bool filterFields(ast::Arena& arena, ast::FieldList* list, bool isInterface, int
     bool keep = true;
     if (f->names.empty()) {
       BaseName b = BaseTypeName(f->type);
-      if (!b.name.empty()) keep = ast::IsExported(b.name) || (isInterface && b.name == "error" && !b.imported);
+      if (!b.name.empty())
+        keep = ast::IsExported(b.name) || (isInterface && b.name == "error" && !b.imported);
     } else {
       removed = filterNames(arena, f->names, f->commas) || removed;
       keep = !f->names.empty();
@@ -144,7 +146,8 @@ void Builder::FilterValueDecl(ast::GenDecl* d) {
     filterType(arena, vs->type, 0);
     kept.push_back(vs);
   }
-  if (kept.size() != d->specs.size()) d->specs = arena.CopyArray<ast::Spec*>(std::span<ast::Spec* const>(kept));
+  if (kept.size() != d->specs.size())
+    d->specs = arena.CopyArray<ast::Spec*>(std::span<ast::Spec* const>(kept));
 }
 
 void Builder::FilterTypeSpec(ast::TypeSpec* s) { filterType(arena, s->type, 0); }

@@ -20,7 +20,8 @@ base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::st
   token::FileSet fset;
   ast::Arena arena;
   auto pkgs = parser::ParseDir(
-      fset, arena, dir, [&](std::string_view name) { return files.empty() || files.count(std::string(name)) > 0; },
+      fset, arena, dir,
+      [&](std::string_view name) { return files.empty() || files.count(std::string(name)) > 0; },
       parser::ParseComments);
   if (!pkgs.ok()) return pkgs.status();
   if (pkgs->size() != 1) return base::Status::Error("expected one package in " + dir);
@@ -32,7 +33,8 @@ base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::st
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {
   base::exec::Cmd cmd;
   cmd.path = base::path::Join(goroot, "bin/go");
-  cmd.args = {"list", "-f", "{{.ImportPath}}\t{{.Dir}}\t{{join .GoFiles \" \"}} {{join .CgoFiles \" \"}}", "std"};
+  cmd.args = {"list", "-f",
+              "{{.ImportPath}}\t{{.Dir}}\t{{join .GoFiles \" \"}} {{join .CgoFiles \" \"}}", "std"};
   cmd.env = base::exec::Environ({"GOROOT=" + goroot, "GOFLAGS="});
   auto out = base::exec::Output(cmd);
   if (!out.ok()) return out.status();
@@ -44,7 +46,8 @@ base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
     size_t t1 = line.find('\t'), t2 = line.find('\t', t1 == std::string_view::npos ? t1 : t1 + 1);
     if (t1 == std::string_view::npos || t2 == std::string_view::npos) continue;
-    StdPackage p{std::string(line.substr(0, t1)), std::string(line.substr(t1 + 1, t2 - t1 - 1)), {}};
+    StdPackage p{
+        std::string(line.substr(0, t1)), std::string(line.substr(t1 + 1, t2 - t1 - 1)), {}};
     std::string_view names = line.substr(t2 + 1);
     while (!names.empty()) {
       size_t sp = names.find(' ');

@@ -1,7 +1,10 @@
 // Method promotion: a struct type lists the methods of the types it embeds,
 // at any depth, with the receiver rewritten to the struct type. Depths are
-// explored breadth first, so the work is bounded by the number of types and
-// embeddings whatever their shape (cycles, diamonds, long chains).
+// explored breadth first, each type once per struct, so cycles and diamonds
+// cost no more than chains. The whole package's promotion work and output
+// grow with the square of its types in the worst case (a long embedding
+// chain), so they are bounded by a budget far beyond real packages: the
+// standard library's largest needs under a thousand steps.
 #include <string>
 #include <vector>
 
@@ -9,6 +12,11 @@
 
 namespace go::doc {
 namespace {
+
+// Embedding steps plus promoted entries, and bytes of copied doc text, for
+// the whole package.
+constexpr size_t kStepBudget = size_t(1) << 18;
+constexpr size_t kDocByteBudget = size_t(64) << 20;
 
 struct Reached {
   std::string_view name;
@@ -64,9 +72,14 @@ Func* customize(Builder& b, const Func* m, std::string_view recvTypeName, bool v
   return f;
 }
 
-void promoteInto(Builder& b, TypeEntry& t) {
+struct Budget {
+  size_t steps = 0, docBytes = 0;
+  bool spent() const { return steps >= kStepBudget || docBytes >= kDocByteBudget; }
+};
+
+void promoteInto(Builder& b, TypeEntry& t, Budget& budget) {
   t.all = t.methods;
-  if (!t.isStruct) return;
+  if (!t.isStruct || budget.spent()) return;
   std::set<std::string_view> seen{t.type->name};
   std::vector<Reached> frontier{{t.type->name, false, false}};
   for (int level = 1; !frontier.empty(); ++level) {
@@ -78,6 +91,7 @@ void promoteInto(Builder& b, TypeEntry& t) {
       auto it = b.types.find(r.name);
       if (it == b.types.end()) continue;
       for (const auto& [name, isPtr] : it->second.embedded) {
+        if (++budget.steps >= kStepBudget) return;
         if (seen.count(name) != 0) continue;  // shadowed by a shallower occurrence
         auto [pos, fresh] = index.emplace(name, next.size());
         if (fresh) {
@@ -103,8 +117,11 @@ void promoteInto(Builder& b, TypeEntry& t) {
     }
     for (const auto& [name, candidates] : found) {
       if (t.all.find(name) != t.all.end()) continue;  // a shallower method, or a collision, wins
+      if (budget.spent()) return;
+      ++budget.steps;
       if (candidates.size() == 1 && !candidates[0].second->multiple) {
         const auto& [m, r] = candidates[0];
+        budget.docBytes += m->doc.size();
         t.all[std::string(name)] = customize(b, m, t.type->name, r->viaPtr, level);
       } else {
         Func* clash = b.newFunc();
@@ -120,7 +137,8 @@ void promoteInto(Builder& b, TypeEntry& t) {
 }  // namespace
 
 void Builder::Promote() {
-  for (auto& [name, t] : types) promoteInto(*this, t);
+  Budget budget;
+  for (auto& [name, t] : types) promoteInto(*this, t, budget);
 }
 
 }  // namespace go::doc

@@ -1,11 +1,13 @@
 // Reading declarations into the Builder's tables: package comment, imports,
 // types, constant and variable groups, functions and methods.
+#include "platform/go/doc/reader.h"
+
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
-#include "platform/go/doc/reader.h"
 
 namespace go::doc {
 namespace {
@@ -21,7 +23,8 @@ bool isIdentChar(char c) {
 // identifier (".go", "-x").
 std::string assumedPackageName(std::string_view importPath) {
   std::string base = base::path::Base(importPath);
-  if (base.size() >= 2 && base[0] == 'v' && base.find_first_not_of("0123456789", 1) == std::string::npos) {
+  if (base.size() >= 2 && base[0] == 'v' &&
+      base.find_first_not_of("0123456789", 1) == std::string::npos) {
     std::string dir = base::path::Dir(importPath);
     if (dir != ".") base = base::path::Base(dir);
   }
@@ -32,13 +35,13 @@ std::string assumedPackageName(std::string_view importPath) {
   return base;
 }
 
-std::vector<std::string_view> typeParamNames(const ast::FuncType* t) {
-  std::vector<std::string_view> names;
+std::set<std::string_view> typeParamNames(const ast::FuncType* t) {
+  std::set<std::string_view> names;
   if (t == nullptr || t->typeParams == nullptr) return names;
   for (const ast::Field* f : t->typeParams->list)
     if (f != nullptr)
       for (const ast::Ident* id : f->names)
-        if (id != nullptr) names.push_back(id->name);
+        if (id != nullptr) names.insert(id->name);
   return names;
 }
 
@@ -67,12 +70,11 @@ base::Status Builder::ReadFileHeader(ast::File* f) {
     }
     if (!preserve()) f->doc = nullptr;
   }
-  std::set<std::string> paths(out.imports.begin(), out.imports.end());
   for (ast::ImportSpec* s : f->imports) {
     if (s == nullptr || s->path == nullptr) return base::Status::Error("go/doc: malformed import");
     auto path = base::Unquote(s->path->value);
     if (!path.ok()) continue;  // not a valid path: nothing to look up
-    paths.insert(*path);
+    importPaths.insert(*path);
     std::string_view name = s->name != nullptr ? s->name->name : std::string_view();
     if (name == ".") {
       dotImport = true;
@@ -84,7 +86,6 @@ base::Status Builder::ReadFileHeader(ast::File* f) {
       addImport(assumedPackageName(*path), *path);
     }
   }
-  out.imports.assign(paths.begin(), paths.end());
   return base::Status::OK();
 }
 
@@ -96,7 +97,8 @@ base::Status Builder::ReadTypes(ast::File* f) {
     bool alone = g->specs.size() == 1 && g->lparen == token::NoPos;
     for (ast::Spec* s : g->specs) {
       auto* ts = ast::As<ast::TypeSpec>(s);
-      if (ts == nullptr || ts->name == nullptr) return base::Status::Error("go/doc: malformed type declaration");
+      if (ts == nullptr || ts->name == nullptr)
+        return base::Status::Error("go/doc: malformed type declaration");
       readTypeSpec(g, ts, alone);
     }
   }
@@ -107,8 +109,6 @@ void Builder::readTypeSpec(ast::GenDecl* d, ast::TypeSpec* s, bool alone) {
   std::string_view name = s->name->name;
   if (name == "_" || name.empty()) return;
   if (types.find(name) != types.end()) return;  // a second declaration: the first one stands
-  addSym(std::string(name));
-
   Type* t = newType();
   t->name = std::string(name);
   t->doc = ast::CommentText(s->doc != nullptr ? s->doc : d->doc);
@@ -117,12 +117,13 @@ void Builder::readTypeSpec(ast::GenDecl* d, ast::TypeSpec* s, bool alone) {
   } else {
     // A one-spec declaration of its own, so that printing it shows this type
     // alone. It starts at the spec (not at the group's keyword) so that a
-    // printer working from positions does not take in its neighbours.
+    // printer working from positions does not take in its neighbours; it
+    // carries the group's comment, as Go's documentation does.
     auto* fake = arena.Make<ast::GenDecl>();
     fake->kind = ast::Kind::GenDecl;
     fake->tok = token::Token::Type;
     fake->tokPos = ast::NodePos(s);
-    fake->doc = preserve() ? s->doc : nullptr;
+    fake->doc = preserve() ? d->doc : nullptr;
     auto specs = arena.MakeArray<ast::Spec*>(1);
     specs[0] = s;
     fake->specs = specs;
@@ -162,7 +163,8 @@ base::Status Builder::ReadValues(ast::File* f) {
     auto* g = ast::As<ast::GenDecl>(d);
     if (g == nullptr || (g->tok != token::Token::Const && g->tok != token::Token::Var)) continue;
     for (ast::Spec* s : g->specs)
-      if (!ast::Is<ast::ValueSpec>(s)) return base::Status::Error("go/doc: malformed value declaration");
+      if (!ast::Is<ast::ValueSpec>(s))
+        return base::Status::Error("go/doc: malformed value declaration");
     readValue(g);
   }
   return base::Status::OK();
@@ -180,9 +182,6 @@ base::Status Builder::ReadFuncs(ast::File* f) {
 
 void Builder::readValue(ast::GenDecl* d) {
   bool isConst = d->tok == token::Token::Const;
-  for (ast::Spec* s : d->specs)
-    for (ast::Ident* id : ast::Cast<ast::ValueSpec>(s)->names)
-      if (id != nullptr) addSym(std::string(id->name));
   if (!allDecls()) {
     FilterValueDecl(d);
     if (d->specs.empty()) return;
@@ -252,7 +251,6 @@ void Builder::readFunc(ast::FuncDecl* fd) {
     // Several receivers (a broken tree) have no receiver text.
     fn->recv = RecvString(fd->recv->list.size() == 1 ? rt : nullptr);
     fn->orig = fn->recv;
-    addSym(std::string(b.name) + "." + fn->name);
     auto it = types.find(b.name);
     if (it != types.end()) {
       SetFunc(it->second.methods, fn);
@@ -262,23 +260,20 @@ void Builder::readFunc(ast::FuncDecl* fd) {
     return;
   }
 
-  addSym(fn->name);
   // A constructor has exactly one result field whose type (through a slice,
   // an array and pointers) is a type of this package and not a type
   // parameter of its own.
   TypeEntry* owner = nullptr;
   int owners = 0;
   if (fd->type != nullptr && fd->type->results != nullptr) {
-    std::vector<std::string_view> tparams = typeParamNames(fd->type);
+    std::set<std::string_view> tparams = typeParamNames(fd->type);
     for (ast::Field* r : fd->type->results->list) {
       if (r == nullptr) continue;
       ast::Expr* t = r->type;
       if (auto* at = ast::As<ast::ArrayType>(t)) t = at->elt;
       BaseName b = BaseTypeName(t);
       if (b.name.empty() || b.imported || !visible(b.name)) continue;
-      bool isParam = false;
-      for (std::string_view p : tparams) isParam = isParam || p == b.name;
-      if (isParam) continue;
+      if (tparams.count(b.name) != 0) continue;
       // Each result field counts: (T, T) names T twice and is no constructor,
       // (x, y T) names it once.
       auto it = types.find(b.name);

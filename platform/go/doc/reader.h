@@ -58,15 +58,16 @@ struct Builder {
   Mode mode;
   Package& out;
 
-  std::map<std::string, TypeEntry, std::less<>> types;     // declared types, by name
-  std::map<std::string, Func*, std::less<>> funcs;         // package-level functions
-  std::map<std::string, MethodSet, std::less<>> orphans;   // methods of types not declared here
-  std::set<std::string, std::less<>> embeddedNames;        // every name embedded somewhere
+  std::map<std::string, TypeEntry, std::less<>> types;    // declared types, by name
+  std::map<std::string, Func*, std::less<>> funcs;        // package-level functions
+  std::map<std::string, MethodSet, std::less<>> orphans;  // methods of types not declared here
+  std::set<std::string, std::less<>> embeddedNames;       // every name embedded somewhere
   // Predeclared type names (not declared here) that the package uses as the
   // type of a constant or variable group or embeds: Go's documentation then
   // counts them among a function's result types, as if declared here.
   std::set<std::string, std::less<>> usedPredeclared;
-  std::vector<Value*> consts, vars;                        // package-level groups, source order
+  std::vector<Value*> consts, vars;  // package-level groups, source order
+  std::set<std::string, std::less<>> importPaths;
   bool dotImport = false;
 
   bool preserve() const { return (mode & PreserveAST) != 0; }
@@ -79,6 +80,8 @@ struct Builder {
   Type* newType() { return &out.typeStore_.emplace_back(); }
   Note* newNote() { return &out.noteStore_.emplace_back(); }
   void addSym(std::string s) { out.syms_.insert(std::move(s)); }
+  // Records the names of the finished lists for LookupSym.
+  void CollectSyms();
   void addImport(std::string_view name, std::string_view path);
 
   // reader.cc
@@ -86,7 +89,7 @@ struct Builder {
   base::Status ReadTypes(ast::File* f);
   base::Status ReadValues(ast::File* f);
   base::Status ReadFuncs(ast::File* f);  // after ReadValues of every file
-  void SettleOrphans();  // methods of undeclared types that Go keeps as functions
+  void SettleOrphans();                  // methods of undeclared types that Go keeps as functions
 
   // promote.cc
   void Promote();

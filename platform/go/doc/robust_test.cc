@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/go/doc/doc.h"
-#include "platform/go/doc/extract_for_test.h"
 #include "platform/go/doc/dump.h"
+#include "platform/go/doc/extract_for_test.h"
 #include "platform/go/parser/parser.h"
 
 namespace go::doc {
@@ -50,7 +50,8 @@ TEST(Robust, DeepEmbeddingChain) {
   const int n = 3000;
   std::string src = "package p\n";
   for (int i = 0; i < n; ++i)
-    src += "type t" + std::to_string(i) + " struct{ " + (i % 2 ? "*" : "") + "t" + std::to_string(i + 1) + " }\n";
+    src += "type t" + std::to_string(i) + " struct{ " + (i % 2 ? "*" : "") + "t" +
+           std::to_string(i + 1) + " }\n";
   src += "type t" + std::to_string(n) + " struct{}\nfunc (*t" + std::to_string(n) + ") Deep() {}\n";
   Parsed p(src);
   ASSERT_EQ(p.error, "");
@@ -60,9 +61,35 @@ TEST(Robust, DeepEmbeddingChain) {
   ASSERT_TRUE(t0);
   // t1 is embedded through a pointer, so the receiver is plain.
   EXPECT_EQ(methodLines(t0), "(t0) Deep *t3000 3000\n");
-  const Type* last = findType(**d, "t2999");
-  ASSERT_TRUE(last);
-  EXPECT_EQ(methodLines(last), "(t2999) Deep *t3000 1\n");
+  const Type* t1 = findType(**d, "t1");
+  ASSERT_TRUE(t1);
+  EXPECT_EQ(methodLines(t1), "(t1) Deep *t3000 2999\n");  // t1 embeds *t2
+}
+
+// A chain where every type has a method would list n*n/2 promoted methods;
+// promotion stops at its budget (types in name order), far past what real
+// packages need, instead of taking gigabytes.
+TEST(Robust, PromotionBudget) {
+  const int n = 3000;
+  std::string src = "package p\n";
+  for (int i = 0; i < n; ++i) {
+    src += "type t" + std::to_string(i) + " struct{ t" + std::to_string(i + 1) + " }\n";
+    src += "// Doc.\nfunc (t" + std::to_string(i) + ") M" + std::to_string(i) + "() {}\n";
+  }
+  src += "type t" + std::to_string(n) + " struct{}\n";
+  Parsed p(src);
+  ASSERT_EQ(p.error, "");
+  auto d = p.extract(AllDecls);
+  ASSERT_TRUE(d.ok()) << d.status().message();
+  size_t promoted = 0;
+  for (const Type* t : (*d)->types)
+    for (const Func* m : t->methods) promoted += m->level > 0;
+  EXPECT_GT(promoted, size_t(100000));
+  EXPECT_LT(promoted, size_t(1) << 18);
+  // The first types in name order are complete.
+  EXPECT_EQ(findType(**d, "t0")->methods.size(), size_t(n));
+  EXPECT_EQ(findType(**d, "t1")->methods.size(), size_t(n - 1));
+  EXPECT_EQ(findType(**d, "t999")->methods.size(), size_t(1)) << "past the budget: own methods only";
 }
 
 TEST(Robust, EmbeddingCycles) {
@@ -131,8 +158,9 @@ func F(...Missing) (Missing, error) { return nil, nil }
   for (Mode mode : {Mode(0), AllDecls, AllDecls | PreserveAST}) {
     auto d = p.extract(mode);
     ASSERT_TRUE(d.ok()) << d.status().message();
-    EXPECT_EQ(Dump(**d), "package p\nfunc F\ntype T\n  method (BADRECV) M4\n  method (T) M5\n  method (T) M7\n"
-                           "  method (*BADRECV) M8\n  method (BADRECV) M9\n");
+    EXPECT_EQ(Dump(**d),
+              "package p\nfunc F\ntype T\n  method (BADRECV) M4\n  method (T) M5\n  method (T) M7\n"
+              "  method (*BADRECV) M8\n  method (BADRECV) M9\n");
   }
 }
 

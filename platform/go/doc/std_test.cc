@@ -37,7 +37,8 @@ TEST(Std, EveryPackageInEveryMode) {
     if (p.files.empty()) continue;  // test files only
     for (Mode mode : {Mode(0), AllDecls, AllDecls | PreserveAST, AllDecls | AllMethods}) {
       auto dump = DumpDir(p.dir, p.files, p.importPath, mode);
-      EXPECT_TRUE(dump.ok()) << p.importPath << " mode " << unsigned(mode) << ": " << dump.status().message();
+      EXPECT_TRUE(dump.ok()) << p.importPath << " mode " << unsigned(mode) << ": "
+                             << dump.status().message();
       if (dump.ok()) {
         EXPECT_EQ(dump->rfind("package ", 0), 0u) << p.importPath;
       }
@@ -77,7 +78,8 @@ TEST(Std, PromotedUnexportedMethodsWithAllDecls) {
   size_t at = dump->find("\ntype TCPConn\n");
   ASSERT_NE(at, std::string::npos);
   std::string section = dump->substr(at, dump->find("\ntype ", at + 1) - at);
-  for (const char* line : {"  method (*TCPConn) Read from *conn level 1\n", "  method (*TCPConn) ok from *conn level 1\n",
+  for (const char* line : {"  method (*TCPConn) Read from *conn level 1\n",
+                           "  method (*TCPConn) ok from *conn level 1\n",
                            "  method (*TCPConn) readFrom\n", "  func newTCPConn\n"})
     EXPECT_NE(section.find(line), std::string::npos) << line << "in" << section;
 }

@@ -72,9 +72,9 @@ std::string RecvString(const ast::Expr* x) {
 
 bool IsPredeclaredType(std::string_view name) {
   static constexpr std::array<std::string_view, 22> kNames = {
-      "any",     "bool",    "byte",   "comparable", "complex64", "complex128", "error",  "float32",
-      "float64", "int",     "int8",   "int16",      "int32",     "int64",      "rune",   "string",
-      "uint",    "uint8",   "uint16", "uint32",     "uint64",    "uintptr"};
+      "any",     "bool",  "byte",   "comparable", "complex64", "complex128", "error", "float32",
+      "float64", "int",   "int8",   "int16",      "int32",     "int64",      "rune",  "string",
+      "uint",    "uint8", "uint16", "uint32",     "uint64",    "uintptr"};
   for (std::string_view n : kNames)
     if (n == name) return true;
   return false;

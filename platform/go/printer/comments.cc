@@ -262,7 +262,7 @@ bool Printer::commentBefore(const Place& next) const {
 }
 
 void Printer::setComment(ast::CommentGroup* g) {
-  if (g == nullptr || !useNodeComments_) return;
+  if (g == nullptr || g->list.empty() || !useNodeComments_) return;
   if (comments_.empty()) {
     comments_.push_back(nullptr);
   } else if (cindex_ < comments_.size()) {

@@ -130,10 +130,9 @@ std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) 
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // Sizes are remembered per node: nested literals would otherwise be
   // measured over and over.
-  auto it = sizes_.find(n);
-  if (it != sizes_.end()) return it->second;
+  auto [it, fresh] = sizes_.try_emplace(n, maxSize + 1);
+  if (!fresh) return it->second;
   int size = maxSize + 1;
-  sizes_[n] = size;
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.
@@ -373,6 +372,10 @@ void Printer::valueSpec(const ast::ValueSpec* s, bool keepType) {
 }
 
 void Printer::spec(const ast::Spec* s0, int n, bool doIndent) {
+  if (s0 == nullptr) {
+    fail("missing spec");
+    return;
+  }
   switch (s0->kind) {
     case ast::Kind::ImportSpec: {
       auto* s = ast::Cast<ast::ImportSpec>(s0);
@@ -489,6 +492,10 @@ void Printer::funcDecl(const ast::FuncDecl* d) {
 }
 
 void Printer::decl(const ast::Decl* d) {
+  if (d == nullptr) {
+    fail("missing declaration");
+    return;
+  }
   if (overflow_ || !enter()) return;
   switch (d->kind) {
     case ast::Kind::BadDecl:
@@ -511,6 +518,10 @@ void Printer::decl(const ast::Decl* d) {
 void Printer::declList(std::span<ast::Decl* const> list) {
   Token t = Token::Illegal;
   for (const ast::Decl* d : list) {
+    if (d == nullptr) {
+      fail("missing declaration");
+      return;
+    }
     Token prev = t;
     t = declToken(d);
     // A blank line between declarations of different kinds and before a
@@ -543,7 +554,11 @@ void Printer::PrintNode(const ast::Node* node, std::span<ast::CommentGroup* cons
   if (haveComments) {
     // Only the comments within the node (from its doc comment on) print.
     token::Pos beg = ast::NodePos(node), end = ast::NodeEnd(node);
-    if (ast::CommentGroup* doc = docOf(node)) beg = doc->list[0]->slash;
+    if (node == nullptr) {
+      fail("nil node");
+      return;
+    }
+    if (ast::CommentGroup* doc = docOf(node); doc != nullptr && !doc->list.empty()) beg = doc->list[0]->slash;
     if (ast::CommentGroup* com = lastCommentOf(node)) {
       token::Pos e = ast::NodeEnd(com);
       if (e > end) end = e;

@@ -138,6 +138,7 @@ std::string_view normalizedNumber(const ast::BasicLit* lit, std::string& scratch
 }
 
 bool isTypeLit(const ast::Expr* x) {
+  if (x == nullptr) return false;
   switch (x->kind) {
     case ast::Kind::ArrayType:
     case ast::Kind::StructType:

@@ -77,18 +77,23 @@ int LineIndex::LineOf(const token::File* file, int offset) {
   return line;
 }
 
-Place Printer::placeOf(token::Pos p) {
-  if (!token::IsValid(p)) return {};
-  if (p == lastPos_) return lastPlace_;
+Place Printer::placeOfSlow(token::Pos p) {
   if (lastFile_ == nullptr || !lastFile_->Contains(p)) {
     lastFile_ = fset_.FileOf(p);
+    lineStart_ = lineEnd_ = 0;
     if (lastFile_ == nullptr) return {};
   }
   Place r;
   r.offset = lastFile_->Offset(p);
-  int line = shared_.lines.LineOf(lastFile_, r.offset);
-  r.line = line;
-  r.column = r.offset - lastFile_->Lines()[line - 1] + 1;
+  if (r.offset < lineStart_ || r.offset >= lineEnd_) {
+    int line = shared_.lines.LineOf(lastFile_, r.offset);
+    const std::vector<int>& lines = lastFile_->Lines();
+    lastLine_ = line;
+    lineStart_ = lines[static_cast<size_t>(line - 1)];
+    lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)] : lastFile_->Size() + 1;
+  }
+  r.line = lastLine_;
+  r.column = r.offset - lineStart_ + 1;
   lastPos_ = p;
   lastPlace_ = r;
   return r;
@@ -203,9 +208,18 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   out_.append(s);
   int nlines = 0;
   size_t li = 0;
-  for (size_t i = s.find('\n'); i != std::string_view::npos; i = s.find('\n', i + 1)) {
-    ++nlines;
-    li = i;
+  if (s.size() < 32) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\n') {
+        ++nlines;
+        li = i;
+      }
+    }
+  } else {
+    for (size_t i = s.find('\n'); i != std::string_view::npos; i = s.find('\n', i + 1)) {
+      ++nlines;
+      li = i;
+    }
   }
   if (isLit) escapes_ += 2;
   if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_)) overflow_ = true;

@@ -95,7 +95,21 @@ class Printer {
 
  private:
   // ---- positions ----
-  Place placeOf(token::Pos p);
+  Place placeOf(token::Pos p) {
+    if (!token::IsValid(p)) return {};
+    if (p == lastPos_) return lastPlace_;
+    // On the line of the last lookup (the common case)?
+    int off = p - fileBase_;
+    if (lastFile_ != nullptr && off >= lineStart_ && off < lineEnd_) {
+      lastPos_ = p;
+      lastPlace_ = {off, lastLine_, off - lineStart_ + 1};
+      return lastPlace_;
+    }
+    Place r = placeOfSlow(p);
+    fileBase_ = lastFile_ != nullptr ? lastFile_->Base() : 0;
+    return r;
+  }
+  Place placeOfSlow(token::Pos p);
   int lineOf(token::Pos p) { return placeOf(p).line; }
 
   // ---- output primitives (output.cc) ----
@@ -173,6 +187,8 @@ class Printer {
   const token::File* lastFile_ = nullptr;
   token::Pos lastPos_ = token::NoPos;  // the last position resolved, and its place
   Place lastPlace_;
+  int lastLine_ = 0, lineStart_ = 0, lineEnd_ = 0;
+  int fileBase_ = 0;  // lastFile_'s base  // the line of the last lookup: [start, end)
   BinaryWalkCache binaryWalks_;
   Shared& shared_;
   SizeCache& sizes_;

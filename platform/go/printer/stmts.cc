@@ -109,6 +109,10 @@ void Printer::stmtList(std::span<ast::Stmt* const> list, int nindent, bool nextI
 }
 
 void Printer::block(const ast::BlockStmt* b, int nindent) {
+  if (b == nullptr) {
+    fail("missing block");
+    return;
+  }
   setPos(b->lbrace);
   tok(Token::LBrace);
   stmtList(b->list, nindent, true);
@@ -353,6 +357,10 @@ void Printer::stmt(const ast::Stmt* s0, bool nextIsRBrace) {
       tok(Token::Select);
       ws(kBlank);
       const ast::BlockStmt* body = s->body;
+      if (body == nullptr) {
+        fail("missing block");
+        break;
+      }
       if (body->list.empty() && !commentBefore(placeOf(body->rbrace))) {
         // An empty select without comments stays on one line.
         setPos(body->lbrace);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/base/file.h"
+#include "platform/go/ast/walk.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
 
@@ -57,6 +58,15 @@ static int bench(int rounds, const char* listFile) {
   return 0;
 }
 
+// Prints "=== what", then node as Fprint prints it (and its error).
+template <typename N>
+static void showNode(const go::token::FileSet& fset, const std::string& what, const N& node) {
+  std::string out;
+  base::Status st = go::printer::Fprint(out, fset, node);
+  std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
+  if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
+}
+
 static int nodes(const char* name) {
   go::token::FileSet fset;
   go::ast::Arena arena;
@@ -65,12 +75,7 @@ static int nodes(const char* name) {
     std::fprintf(stderr, "%s\n", f.status().message().c_str());
     return 1;
   }
-  auto show = [&](const std::string& what, auto&& n) {
-    std::string out;
-    base::Status st = go::printer::Fprint(out, fset, n);
-    std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
-    if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
-  };
+  auto show = [&](const std::string& what, auto&& n) { showNode(fset, what, n); };
   go::ast::File* file = *f;
   for (size_t i = 0; i < file->decls.size(); ++i) {
     go::ast::Decl* d = file->decls[i];
@@ -96,12 +101,7 @@ static int edits(const char* name) {
     std::fprintf(stderr, "%s\n", f.status().message().c_str());
     return 1;
   }
-  auto show = [&](const std::string& what, auto&& n) {
-    std::string out;
-    base::Status st = go::printer::Fprint(out, fset, n);
-    std::printf("=== %s\n%s\n", what.c_str(), out.c_str());
-    if (!st.ok()) std::printf("error: %s\n", st.message().c_str());
-  };
+  auto show = [&](const std::string& what, auto&& n) { showNode(fset, what, n); };
   ast::File* file = *f;
   for (size_t i = 0; i < file->decls.size(); ++i) {
     ast::Decl* d = file->decls[i];
@@ -169,7 +169,30 @@ static int edits(const char* name) {
   return 0;
 }
 
+// Prints every node of the file bare; reports failures (robustness check).
+static int everyNode(const char* name) {
+  go::token::FileSet fset;
+  go::ast::Arena arena;
+  auto f = go::parser::ParseFileFromDisk(fset, arena, name, go::parser::ParseComments);
+  if (!f.ok()) return 1;
+  int n = 0, bad = 0;
+  go::ast::Inspect(*f, [&](go::ast::Node* node) {
+    if (node == nullptr) return true;
+    std::string out;
+    base::Status st = go::printer::Fprint(out, fset, node);
+    if (!st.ok()) {
+      ++bad;
+      std::printf("%s: %s\n", std::string(go::ast::KindName(node->kind)).c_str(), st.message().c_str());
+    }
+    ++n;
+    return true;
+  });
+  std::printf("%d nodes, %d failed\n", n, bad);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "-every") return everyNode(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "-edits") return edits(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "-nodes") return nodes(argv[2]);
   bool dump = false;

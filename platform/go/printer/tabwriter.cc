@@ -1,11 +1,15 @@
 #include "platform/go/printer/tabwriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace go::printer::tabwriter {
 
 Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar, unsigned flags)
     : out_(out), minWidth_(minWidth), tabWidth_(tabWidth), padding_(padding), padChar_(padChar), flags_(flags) {
+  keep_ = out.size();
+  // Trimming needs to know the escaped text: keep the markers in buf_.
+  if (flags_ & TrimTrailing) flags_ |= KeepEscape;
   lineStart_.push_back(0);
   lineStart_.push_back(0);
 }
@@ -89,6 +93,55 @@ void Writer::writePadding(int textw, int cellw, bool useTabs) {
   if (cellw > textw) out_.append(static_cast<size_t>(cellw - textw), padChar_);
 }
 
+void Writer::appendText(size_t pos, size_t n) {
+  if (!(flags_ & TrimTrailing)) {
+    out_.append(buf_, pos, n);
+    return;
+  }
+  const char* p = buf_.data() + pos;
+  const char* end = p + n;
+  while (p < end) {
+    if (inOutEscape_) {
+      const char* e = static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+      const char* stop = e == nullptr ? end : e;
+      out_.append(p, static_cast<size_t>(stop - p));
+      keep_ = out_.size();
+      p = stop;
+      if (e != nullptr) {
+        inOutEscape_ = false;
+        ++p;
+      }
+      continue;
+    }
+    const char* e = static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+    const char* stop = e == nullptr ? end : e;
+    size_t base = out_.size();
+    out_.append(p, static_cast<size_t>(stop - p));
+    for (const char* q = stop; q > p; --q) {
+      if (q[-1] != ' ' && q[-1] != '\t') {
+        keep_ = base + static_cast<size_t>(q - p);
+        break;
+      }
+    }
+    p = stop;
+    if (e != nullptr) {
+      inOutEscape_ = true;
+      keep_ = out_.size();
+      ++p;
+    }
+  }
+}
+
+void Writer::newline() {
+  if (flags_ & TrimTrailing) {
+    if (!inOutEscape_) out_.resize(keep_);
+    out_.push_back('\n');
+    keep_ = out_.size();
+    return;
+  }
+  out_.push_back('\n');
+}
+
 int Writer::writeLines(int pos, int line0, int line1) {
   int nlines = static_cast<int>(lineStart_.size()) - 1;
   for (int i = line0; i < line1; ++i) {
@@ -103,9 +156,9 @@ int Writer::writeLines(int pos, int line0, int line1) {
         useTabs = false;
         if (flags_ & AlignRight) {
           if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
-          out_.append(buf_, pos, c.size);
+          appendText(static_cast<size_t>(pos), static_cast<size_t>(c.size));
         } else {
-          out_.append(buf_, pos, c.size);
+          appendText(static_cast<size_t>(pos), static_cast<size_t>(c.size));
           if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
         }
         pos += c.size;
@@ -114,7 +167,7 @@ int Writer::writeLines(int pos, int line0, int line1) {
     if (i + 1 == nlines) {
       // The last buffered line is still open: no newline yet.
     } else {
-      out_.push_back('\n');
+      newline();
     }
   }
   return pos;

@@ -28,6 +28,9 @@ inline constexpr unsigned DiscardEmptyColumns = 1u << 1;  // columns of only sof
 inline constexpr unsigned TabIndent = 1u << 2;            // leading empty cells are written as tabs
 inline constexpr unsigned Debug = 1u << 3;                // '|' between columns
 inline constexpr unsigned KeepEscape = 1u << 4;           // pass Escape bytes through to the output
+// Drop blanks and tabs that end a line (padding included), except those in
+// escaped text; the text's very end is trimmed by Trim.
+inline constexpr unsigned TrimTrailing = 1u << 5;
 
 class Writer {
  public:
@@ -37,6 +40,9 @@ class Writer {
   void Write(std::string_view text);
   // Formats and emits everything buffered (ends all open column blocks).
   void Flush();
+  // With TrimTrailing: drops the blanks that end the output so far (call
+  // after the last Flush).
+  void Trim() { out_.resize(keep_); }
 
  private:
   struct Cell {
@@ -51,6 +57,8 @@ class Writer {
   int format(int pos, int line0, int line1);
   int writeLines(int pos, int line0, int line1);
   void writePadding(int textw, int cellw, bool useTabs);
+  void appendText(size_t pos, size_t n);
+  void newline();
 
   std::string& out_;
   int minWidth_, tabWidth_, padding_;
@@ -61,6 +69,8 @@ class Writer {
   int cellStart_ = 0;      // where the cell being collected starts in buf_
   int cellWidth_ = 0;      // runes of the cell being collected
   bool inEscape_ = false;
+  size_t keep_ = 0;
+  bool inOutEscape_ = false;  // writing escaped text to out_  // with TrimTrailing: out_ up to here is kept at the next newline
   std::vector<Cell> cells_;     // every buffered cell, line after line
   std::vector<int> lineStart_;  // index in cells_ of each line's first cell, plus one past the end
   std::vector<int> widths_;     // widths of the columns of the block being formatted

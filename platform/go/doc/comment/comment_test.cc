@@ -88,7 +88,7 @@ TEST(Comment, Layout) {
        "// [a]: http://a.example\n// [c]: http://c.example\n"},
       {"only a definition", "[a]: http://a.example\n", "//\n// [a]: http://a.example\n"},
       {"item holding only a definition", "x\n - [a]: http://a.example\n - b\n",
-       "// x\n//   - \n//   - b\n//\n// [a]: http://a.example\n"},
+       "// x\n//\n//   - \n//   - b\n//\n// [a]: http://a.example\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Printer{}.Comment(Parser{}.Parse(c.text)), c.want) << c.name;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,6 @@ bool IsScheme(std::string_view s);
 // Minimises the squared slack of every line but the last, preferring breaks
 // after punctuation; a word wider than max gets a line of its own.
 std::vector<size_t> Wrap(const std::vector<size_t>& widths,
-                         const std::vector<bool>& endsInPunct, size_t max);
+                         const std::vector<bool>& endsInPunct, int64_t max);
 
 }  // namespace go::doc::comment::internal

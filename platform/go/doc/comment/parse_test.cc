@@ -165,7 +165,7 @@ TEST(Parse, Lists) {
            "P \"Items:\"\nL tight [-: P \"a\"] [-: P \"b\\nwrapped\"]\nP \"End.\"\n"},
           {"indent common to all is removed", "  - a\n  - b", "P \"- a\\n- b\"\n"},
           {"item holding only a definition", "x\n  - [a]: http://a.example\n  - b",
-           "P \"x\"\nL tight [-:] [-: P \"b\"]\ndef [a] http://a.example\n"},
+           "P \"x\"\nL blank-before loose [-:] [-: P \"b\"]\ndef [a] http://a.example\n"},
       },
       Parser{});
 }

@@ -74,7 +74,6 @@ void block(std::string& out, const Block& b) {
         const ListItem& item = b.items[i];
         if (i > 0 && loose) out += '\n';
         out += internal::ListMarker(item);
-        if (item.content.empty()) out += '\n';
         for (size_t k = 0; k < item.content.size(); k++) {
           if (k > 0) {
             out += '\n';

@@ -89,7 +89,6 @@ class TextPrinter {
           }
           out += prefix_;
           out += internal::ListMarker(item);
-          if (item.content.empty()) newline(out);
           for (size_t k = 0; k < item.content.size(); k++) {
             if (k > 0) {
               newline(out);
@@ -124,7 +123,7 @@ class TextPrinter {
         char last = w.back();
         punct.push_back(last == '.' || last == ',' || last == ':' || last == ';');
       }
-      seq = internal::Wrap(widths, punct, max < 0 ? 0 : static_cast<size_t>(max));
+      seq = internal::Wrap(widths, punct, max);
     }
     for (size_t i = 0; i + 1 < seq.size(); i++) {
       if (i > 0) {

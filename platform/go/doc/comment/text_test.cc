@@ -38,6 +38,20 @@ TEST(Text, Wrapping) {
       // "a verylongword" would overflow by 8 (64) rather than by 6 (36).
       {"long word on its own line", "a verylongwordxx b", 10, "a\nverylongwordxx\nb\n"},
       {"long words only", "abcdef ghijkl", 3, "abcdef\nghijkl\n"},
+      // Two layouts cost the same here (173: slack 1, 2, 6, 2 plus two
+      // penalties against 5, 4, 0, 2 plus two); Go 1.19 keeps the later
+      // first break, as its queue of candidate breaks orders them.
+      {"ties fall as in Go 1.19",
+       "NT kernel handles are divisible by 4, with the bottom 3 bits left as a tag. The fully set tag "
+       "correlates with the types of handles we're concerned about here. Except, the kernel will "
+       "interpret some special handle values, like -1, -2, and so forth, so kernelbase.dll checks to "
+       "see that those bottom three bits are checked, but that top bit is not checked.",
+       80,
+       "NT kernel handles are divisible by 4, with the bottom 3 bits left as a tag. The\n"
+       "fully set tag correlates with the types of handles we're concerned about here.\n"
+       "Except, the kernel will interpret some special handle values, like -1, -2,\n"
+       "and so forth, so kernelbase.dll checks to see that those bottom three bits are\n"
+       "checked, but that top bit is not checked.\n"},
       {"width counts code points", "ééé ééé ééé", 7, "ééé ééé\nééé\n"},
       {"no limit", "aaaa bbbb cccc dddd", -1, "aaaa bbbb cccc dddd\n"},
       {"white space of every kind separates words", "a\u00a0b\u2028c\td", 80, "a b c d\n"},
@@ -59,7 +73,10 @@ TEST(Text, Blocks) {
       {"item paragraphs", "x\n - a\n\n   b", 0, "x\n\n  - a\n\n    b\n"},
       {"item wraps under its text", "x\n - aaa bbb ccc ddd\n\ny", 10,
        "x\n  - aaa\n    bbb\n    ccc\n    ddd\n\ny\n"},
-      {"item holding only a definition", "x\n - [a]: http://a.example\n - b", 0, "x\n  -\n  - b\n"},
+      // An item without a paragraph makes the list loose and ends without a
+      // newline of its own.
+      {"item holding only a definition", "x\n - [a]: http://a.example\n - b", 0, "x\n\n  -\n  - b\n"},
+      {"last item holding only a definition", "x\n - b\n - [a]: http://a.example", 0, "x\n\n  - b\n\n  - "},
       {"links show their text, used definitions at the end",
        "See [Go], [fmt.Println], [Nope] and https://go.dev.\n\n[Go]: https://go.dev\n"
        "[X]: http://x.example\n",
