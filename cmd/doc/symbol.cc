@@ -224,11 +224,12 @@ ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInt
   }
   if (!trimmed) return fields;
 
-  // The marker: an unnamed field of an empty type whose line comment tells
-  // what is hidden, placed just before the closing brace.
+  // The marker: an unnamed field of an empty type, placed just before the
+  // closing brace, whose line comment tells what is hidden. The comment is
+  // synthesized and has no source position of its own; it follows its field.
   token::Pos at = fields->closing - 1;
   auto* comment = newNode<ast::Comment>(*arena);
-  comment->slash = at;
+  comment->slash = token::NoPos;
   comment->text = arena->CopyString(fmt::format("// Has unexported {}.\n", what));
   auto* group = newNode<ast::CommentGroup>(*arena);
   ast::Comment* list[] = {comment};
