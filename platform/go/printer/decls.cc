@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/quote.h"
+#include "platform/base/unicode.h"
+#include "platform/base/utf8.h"
+
 #include "platform/go/printer/printer_impl.h"
 
 namespace go::printer::internal {
@@ -108,20 +112,26 @@ std::vector<bool> keepTypeColumn(std::span<ast::Spec* const> specs) {
   return m;
 }
 
-// The import path as gofmt prints it: double-quoted when it is a valid
-// path written with backquotes; anything unusual prints as written.
+// The import path as gofmt prints it: a valid path (graphic characters, no
+// spaces, none of !"#$%&'()*,:;<=>?[\]^{|}` or U+FFFD) in its double-quoted
+// form; anything else as written.
 std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) {
   std::string_view v = lit->value;
-  if (lit->tok != Token::String || v.size() < 2 || v.front() != '`' || v.back() != '`') return v;
-  std::string_view s = v.substr(1, v.size() - 2);
-  if (s.empty()) return v;
+  if (lit->tok != Token::String) return v;
+  auto s = base::Unquote(v);
+  if (!s.ok() || s->empty()) return v;
   static constexpr std::string_view kIllegal = "!\"#$%&'()*,:;<=>?[\\]^{|}`";
-  for (unsigned char c : s) {
-    if (c < 0x21 || c >= 0x7f || kIllegal.find(static_cast<char>(c)) != std::string_view::npos) return v;
+  std::string_view rest = *s;
+  while (!rest.empty()) {
+    base::utf8::Decoded d = base::utf8::DecodeRune(rest);
+    char32_t r = d.rune;
+    if (!base::unicode::IsGraphic(r) || base::unicode::IsSpace(r) || r == 0xFFFD ||
+        (r < 0x80 && kIllegal.find(static_cast<char>(r)) != std::string_view::npos)) {
+      return v;
+    }
+    rest.remove_prefix(static_cast<size_t>(d.size));
   }
-  scratch = "\"";
-  scratch.append(s);
-  scratch.push_back('"');
+  scratch = base::Quote(*s);
   return scratch;
 }
 

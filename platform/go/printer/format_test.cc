@@ -65,10 +65,19 @@ const Case kCases[] = {
      "x.(type) {\n\tcase int, string:\n\t\t_ = y\n\t}\n}\n"},
     // Parentheses dropped around control clauses.
     {"package p\nfunc f() {\nif (x) {\n}\nfor (i < 3) {\n}\n}\n", "package p\n\nfunc f() {\n\tif x {\n\t}\n\tfor i < 3 {\n\t}\n}\n"},
+    // ... but kept around a composite literal of a named type, even one
+    // inside a function literal.
+    {"package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) {\n\t}\n"
+     "\tif (x == (T{})) {\n\t}\n}\n",
+     "package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) {\n\t}\n"
+     "\tif x == (T{}) {\n\t}\n}\n"},
     // A comment at the end of the file.
     {"package p\n\nvar x int\n// end\n", "package p\n\nvar x int\n\n// end\n"},
-    // Import paths in backquotes become double-quoted.
+    // Import paths in backquotes become double-quoted; escapes are resolved
+    // (and the paths sorted by value).
     {"package p\n\nimport `fmt`\n", "package p\n\nimport \"fmt\"\n"},
+    {"package p\n\nimport (\n\t`os`\n\t\"\\x66mt\"\n\t`\xc3\xbcnicode`\n)\n",
+     "package p\n\nimport (\n\t\"fmt\"\n\t\"os\"\n\t\"\xc3\xbcnicode\"\n)\n"},
     // Channel types and receive operators.
     {"package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n",
      "package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n"},

@@ -5,15 +5,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/quote.h"
+
 namespace go::printer {
 
 namespace {
 
-std::string_view unquoted(const ast::ImportSpec* s) {
+// The import path's value (as written when it does not unquote).
+std::string unquoted(const ast::ImportSpec* s) {
   if (s->path == nullptr) return {};
-  std::string_view v = s->path->value;
-  if (v.size() >= 2) return v.substr(1, v.size() - 2);
-  return v;
+  auto v = base::Unquote(s->path->value);
+  return v.ok() ? *v : std::string(s->path->value);
 }
 
 std::string_view nameOf(const ast::ImportSpec* s) { return s->name == nullptr ? std::string_view() : s->name->name; }
@@ -57,16 +59,22 @@ std::span<ast::Spec*> sortRun(const token::FileSet& fset, ast::File* file, std::
       owned[specs[si]].push_back(g);
     }
   }
-  auto commentOf = [](const ast::Spec* s) {
-    auto* is = ast::Cast<ast::ImportSpec>(s);
-    return is->comment == nullptr ? std::string() : ast::CommentText(is->comment);
+  // Sort keys: path, name, line comment.
+  struct Key {
+    std::string path, comment;
+    std::string_view name;
   };
+  std::unordered_map<const ast::Spec*, Key> keys;
+  for (ast::Spec* sp : specs) {
+    auto* is = ast::Cast<ast::ImportSpec>(sp);
+    keys[sp] = {unquoted(is), is->comment == nullptr ? std::string() : ast::CommentText(is->comment), nameOf(is)};
+  }
   std::stable_sort(specs.begin(), specs.end(), [&](const ast::Spec* a, const ast::Spec* b) {
-    auto* x = ast::Cast<ast::ImportSpec>(a);
-    auto* y = ast::Cast<ast::ImportSpec>(b);
-    if (unquoted(x) != unquoted(y)) return unquoted(x) < unquoted(y);
-    if (nameOf(x) != nameOf(y)) return nameOf(x) < nameOf(y);
-    return commentOf(a) < commentOf(b);
+    const Key& x = keys[a];
+    const Key& y = keys[b];
+    if (x.path != y.path) return x.path < y.path;
+    if (x.name != y.name) return x.name < y.name;
+    return x.comment < y.comment;
   });
   // Drop a spec that the next one repeats (when it has no line comment).
   size_t n = 0;
@@ -74,7 +82,7 @@ std::span<ast::Spec*> sortRun(const token::FileSet& fset, ast::File* file, std::
     auto* s = ast::Cast<ast::ImportSpec>(specs[i]);
     if (i + 1 < specs.size()) {
       auto* t = ast::Cast<ast::ImportSpec>(specs[i + 1]);
-      if (unquoted(s) == unquoted(t) && nameOf(s) == nameOf(t) && s->comment == nullptr) continue;
+      if (keys[s].path == keys[t].path && nameOf(s) == nameOf(t) && s->comment == nullptr) continue;
     }
     specs[n++] = specs[i];
   }

@@ -1,4 +1,5 @@
 // Printing of statements and blocks.
+#include "platform/go/ast/walk.h"
 #include "platform/go/printer/printer_impl.h"
 
 namespace go::printer::internal {
@@ -13,69 +14,24 @@ bool isTypeName(const ast::Expr* x) {
   return false;
 }
 
-// True when x holds, outside parentheses, a composite literal whose type is
-// a (qualified) type name: such a literal needs its parentheses in a
-// control clause.
-bool hasBareTypedLiteral(const ast::Node* n, int budget) {
-  if (n == nullptr || budget <= 0) return false;
-  switch (n->kind) {
-    case ast::Kind::ParenExpr:
-      return false;
-    case ast::Kind::CompositeLit:
-      return isTypeName(ast::Cast<ast::CompositeLit>(n)->type);
-    case ast::Kind::BinaryExpr: {
-      auto* b = ast::Cast<ast::BinaryExpr>(n);
-      return hasBareTypedLiteral(b->x, budget - 1) || hasBareTypedLiteral(b->y, budget - 1);
-    }
-    case ast::Kind::UnaryExpr:
-      return hasBareTypedLiteral(ast::Cast<ast::UnaryExpr>(n)->x, budget - 1);
-    case ast::Kind::StarExpr:
-      return hasBareTypedLiteral(ast::Cast<ast::StarExpr>(n)->x, budget - 1);
-    case ast::Kind::SelectorExpr:
-      return hasBareTypedLiteral(ast::Cast<ast::SelectorExpr>(n)->x, budget - 1);
-    case ast::Kind::CallExpr: {
-      auto* c = ast::Cast<ast::CallExpr>(n);
-      if (hasBareTypedLiteral(c->fun, budget - 1)) return true;
-      for (auto* a : c->args) {
-        if (hasBareTypedLiteral(a, budget - 1)) return true;
-      }
-      return false;
-    }
-    case ast::Kind::IndexExpr: {
-      auto* c = ast::Cast<ast::IndexExpr>(n);
-      return hasBareTypedLiteral(c->x, budget - 1) || hasBareTypedLiteral(c->index, budget - 1);
-    }
-    case ast::Kind::IndexListExpr: {
-      auto* c = ast::Cast<ast::IndexListExpr>(n);
-      if (hasBareTypedLiteral(c->x, budget - 1)) return true;
-      for (auto* a : c->indices) {
-        if (hasBareTypedLiteral(a, budget - 1)) return true;
-      }
-      return false;
-    }
-    case ast::Kind::SliceExpr: {
-      auto* c = ast::Cast<ast::SliceExpr>(n);
-      return hasBareTypedLiteral(c->x, budget - 1) || hasBareTypedLiteral(c->low, budget - 1) ||
-             hasBareTypedLiteral(c->high, budget - 1) || hasBareTypedLiteral(c->max, budget - 1);
-    }
-    case ast::Kind::TypeAssertExpr: {
-      auto* c = ast::Cast<ast::TypeAssertExpr>(n);
-      return hasBareTypedLiteral(c->x, budget - 1) || hasBareTypedLiteral(c->type, budget - 1);
-    }
-    case ast::Kind::KeyValueExpr: {
-      auto* c = ast::Cast<ast::KeyValueExpr>(n);
-      return hasBareTypedLiteral(c->key, budget - 1) || hasBareTypedLiteral(c->value, budget - 1);
-    }
-    default:
-      return false;
-  }
-}
-
-// x without the parentheses a control clause does not need.
+// x without the parentheses a control clause does not need. They stay when
+// x holds, outside inner parentheses, a composite literal whose type is a
+// (qualified) type name: "if (T{}) == x {" must not lose them.
 const ast::Expr* stripParens(const ast::Expr* x) {
   for (int guard = 0; guard < 100000; ++guard) {
     auto* px = ast::As<ast::ParenExpr>(x);
-    if (px == nullptr || hasBareTypedLiteral(px->x, 10000)) return x;
+    if (px == nullptr) return x;
+    bool strip = true;
+    ast::Inspect(const_cast<ast::Expr*>(px->x), [&](ast::Node* n) {
+      if (n == nullptr || !strip) return false;
+      if (ast::Is<ast::ParenExpr>(n)) return false;
+      if (auto* lit = ast::As<ast::CompositeLit>(n)) {
+        if (isTypeName(lit->type)) strip = false;
+        return false;
+      }
+      return true;
+    });
+    if (!strip) return x;
     x = px->x;
   }
   return x;
