@@ -18,12 +18,13 @@ namespace {
 
 // glibc gives each thread a heap of its own and grows it by the pages each
 // allocation needs, every step an mprotect that takes the address-space lock
-// for writing, so a dozen threads that allocate millions of small strings
-// queue behind each other there (one full run made some 40000 such calls).
+// for writing, so threads that allocate millions of small strings at once
+// queue behind each other there (a full run made some 40000 such calls).
 // Allocating about 30 MB in blocks below the mmap threshold and freeing them
 // grows the calling thread's heap in a few hundred steps; glibc keeps the
 // pages writable after the free, so later growth up to that size needs no
-// further call. Only address space is kept: the freed pages are returned.
+// further call (unless overcommit is off). Only address space is kept: the
+// freed pages are returned to the system.
 void reserveThreadHeap() {
   constexpr size_t blockSize = 120 << 10;
   constexpr int blocks = 256;
@@ -42,8 +43,9 @@ struct groupOutcome {
   base::Status failure;
 };
 
-// The body of one group's thread: the contexts of group in order. Writes only
-// its walkers, out, and the slots of aliasesOf and traces of its contexts.
+// The work of one group, on the thread that took it: the contexts of group in
+// order. Writes only their walkers, out, and their slots of aliasesOf and
+// traces.
 void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<uint32_t>& group,
               const std::vector<std::string>& names, bool wantAliases,
               std::vector<aliasMap>& aliasesOf, std::vector<std::vector<std::string>>& traces,
