@@ -6,7 +6,10 @@
 // Links: [Name] resolves when Name is Foo, Bar or Reader, [T.Name] for any
 // name; package names resolve by the standard library default.
 //
-// Usage: bench_doccomment [-prefix P] [-codeprefix C] [-width W] [-n N] CASEFILE
+// With -links, each case also lists its links; with -hex, each case line is
+// hex-encoded bytes (so that invalid UTF-8 can be tested).
+//
+// Usage: bench_doccomment [-prefix P] [-codeprefix C] [-width W] [-links] [-hex] [-n N] CASEFILE
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/go/doc/comment/comment.h"
+#include "platform/go/doc/comment/peer_format.h"
 
 namespace {
 
@@ -25,16 +29,13 @@ using go::doc::comment::Doc;
 using go::doc::comment::Parser;
 using go::doc::comment::Printer;
 
-bool lookupSym(std::string_view recv, std::string_view name) {
-  if (recv.empty()) return name == "Foo" || name == "Bar" || name == "Reader";
-  return recv == "T" && !name.empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Printer pr;
   int rounds = 0;
+  bool links = false;
+  bool hexCases = false;
   std::string file;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
       pr.textCodePrefix = argv[++i];
     } else if (i + 1 < argc && a == "-width") {
       pr.textWidth = std::atoi(argv[++i]);
+    } else if (a == "-hex") {
+      hexCases = true;
+    } else if (a == "-links") {
+      links = true;
     } else if (i + 1 < argc && a == "-n") {
       rounds = std::atoi(argv[++i]);
     } else {
@@ -57,6 +62,14 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> cases;
   for (std::string line; std::getline(in, line);) {
+    if (hexCases) {
+      std::string bytes;
+      for (size_t k = 0; k + 1 < line.size(); k += 2) {
+        bytes += static_cast<char>(std::stoi(line.substr(k, 2), nullptr, 16));
+      }
+      cases.push_back(bytes);
+      continue;
+    }
     try {
       cases.push_back(nlohmann::json::parse(line).get<std::string>());
     } catch (const std::exception& e) {
@@ -65,7 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   Parser p;
-  p.lookupSym = lookupSym;
+  p.lookupSym = go::doc::comment::PeerLookupSym;
   if (rounds > 0) {
     double best = 1e300;
     size_t total = 0;
@@ -85,21 +98,7 @@ int main(int argc, char** argv) {
   }
   std::string out;
   for (size_t i = 0; i < cases.size(); i++) {
-    Doc d = p.Parse(cases[i]);
-    out += "=== case " + std::to_string(i) + "\n--- text\n" + pr.Text(d) + "--- comment\n";
-    // The peer prints the comment body without markers; strip ours to compare.
-    std::string c = pr.Comment(d);
-    for (size_t pos = 0; pos < c.size();) {
-      size_t nl = c.find('\n', pos);
-      std::string line = c.substr(pos, nl - pos);
-      if (line.starts_with("// ")) {
-        line = line.substr(3);
-      } else {
-        line = line.substr(2);
-      }
-      out += line + "\n";
-      pos = nl + 1;
-    }
+    go::doc::comment::AppendPeerCase(out, i, p.Parse(cases[i]), pr, links);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;

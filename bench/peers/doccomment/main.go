@@ -8,11 +8,15 @@
 // Links: [Name] resolves when Name is one of Syms, [T.Name] when T is T;
 // package names resolve by the standard library default.
 //
-// Usage: doccommentpeer [-prefix P] [-codeprefix C] [-width W] [-n N] CASEFILE
+// With -links, each case also lists its links; with -hex, each case line is
+// hex-encoded bytes (so that invalid UTF-8 can be tested).
+//
+// Usage: doccommentpeer [-prefix P] [-codeprefix C] [-width W] [-links] [-hex] [-n N] CASEFILE
 package main
 
 import (
 	"bufio"
+	"encoding/hex"
 	"encoding/json"
 	"flag"
 	"fmt"
@@ -35,6 +39,8 @@ func main() {
 	codePrefix := flag.String("codeprefix", "", "TextCodePrefix")
 	width := flag.Int("width", 0, "TextWidth")
 	rounds := flag.Int("n", 0, "timing rounds")
+	links := flag.Bool("links", false, "also list the links of each case")
+	hexCases := flag.Bool("hex", false, "cases are hex-encoded bytes, not JSON strings")
 	flag.Parse()
 	f, err := os.Open(flag.Arg(0))
 	if err != nil {
@@ -46,6 +52,15 @@ func main() {
 	sc.Buffer(make([]byte, 1<<20), 1<<30)
 	for sc.Scan() {
 		var s string
+		if *hexCases {
+			b, err := hex.DecodeString(sc.Text())
+			if err != nil {
+				fmt.Fprintln(os.Stderr, err)
+				os.Exit(1)
+			}
+			cases = append(cases, string(b))
+			continue
+		}
 		if err := json.Unmarshal(sc.Bytes(), &s); err != nil {
 			fmt.Fprintln(os.Stderr, err)
 			os.Exit(1)
@@ -77,5 +92,37 @@ func main() {
 	for i, c := range cases {
 		d := p.Parse(c)
 		fmt.Fprintf(w, "=== case %d\n--- text\n%s--- comment\n%s", i, pr.Text(d), pr.Comment(d))
+		if *links {
+			fmt.Fprintf(w, "--- links\n")
+			printLinks(w, d)
+		}
+	}
+}
+
+// printLinks lists the links of every paragraph, list items included, one
+// line each, in the layout bench_doccomment -links uses.
+func printLinks(w *bufio.Writer, d *comment.Doc) {
+	var paras []*comment.Paragraph
+	for _, b := range d.Content {
+		switch b := b.(type) {
+		case *comment.Paragraph:
+			paras = append(paras, b)
+		case *comment.List:
+			for _, it := range b.Items {
+				for _, c := range it.Content {
+					paras = append(paras, c.(*comment.Paragraph))
+				}
+			}
+		}
+	}
+	for _, p := range paras {
+		for _, t := range p.Text {
+			switch t := t.(type) {
+			case *comment.Link:
+				fmt.Fprintf(w, "link auto=%v %s\n", t.Auto, t.URL)
+			case *comment.DocLink:
+				fmt.Fprintf(w, "doclink %s|%s|%s\n", t.ImportPath, t.Recv, t.Name)
+			}
+		}
 	}
 }

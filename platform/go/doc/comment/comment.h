@@ -6,10 +6,13 @@
 // Callers may rely on:
 // - Parse accepts any bytes (invalid UTF-8 included), never fails, and works in
 //   time and memory bounded by the input: no recursion on input depth.
-// - Text and Comment are pure functions of the Doc and the Printer settings;
-//   Text wraps paragraphs by minimising the squared slack of every line but the
-//   last (a dynamic program over the lines that fit the width, so its cost is
-//   the number of words times the words per line).
+// - Text and Comment are pure functions of the Doc and the Printer settings.
+//   Text wraps a paragraph by minimising the squared slack of every line but
+//   the last, with a penalty for breaks not after punctuation, in O(n log n)
+//   for n words whatever the width; ties between equally good layouts fall as
+//   they do in Go 1.19's go/doc/comment, so the output matches it byte for
+//   byte. The whole of Parse and both printers run in time close to linear in
+//   the input.
 // - Everything here is a plain value: Parser and Printer are safe to use from
 //   several threads at once as long as their callbacks are.
 #pragma once
@@ -59,8 +62,8 @@ struct Block {
   // A list needs a blank line before it when the source had one or when it
   // is loose; every other block always has one.
   bool BlankBefore() const;
-  // Loose: a blank line in the source between items, or an item holding more
-  // than one paragraph.
+  // Loose: a blank line in the source between items, or an item that does
+  // not hold exactly one paragraph (an item of link definitions holds none).
   bool BlankBetween() const;
 };
 

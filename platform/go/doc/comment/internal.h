@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,16 @@ inline Text MakeText(TextKind kind, std::string text = {}) {
   return t;
 }
 
+// The lines of s, each without its '\n'; a last line is one only when it is
+// not empty (so "a\n" has one line and "" none).
+std::vector<std::string_view> SplitLines(std::string_view s);
+
+// What starts a list item in both printers: " - " or the number and ". ",
+// after one space.
+inline std::string ListMarker(const ListItem& item) {
+  return item.number.empty() ? std::string("  - ") : " " + item.number + ". ";
+}
+
 // Link definitions by their text: the index in Doc::links of the first
 // definition of each text.
 using LinkIndex = std::unordered_map<std::string, size_t>;
@@ -45,6 +56,6 @@ bool IsScheme(std::string_view s);
 // Minimises the squared slack of every line but the last, preferring breaks
 // after punctuation; a word wider than max gets a line of its own.
 std::vector<size_t> Wrap(const std::vector<size_t>& widths,
-                         const std::vector<bool>& endsInPunct, size_t max);
+                         const std::vector<bool>& endsInPunct, int64_t max);
 
 }  // namespace go::doc::comment::internal

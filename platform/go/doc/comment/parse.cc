@@ -313,7 +313,7 @@ void parseInline(Block& para, const Parser& parser, const internal::LinkIndex& i
 bool Block::BlankBetween() const {
   if (forceBlankBetween) return true;
   for (const ListItem& item : items) {
-    if (item.content.size() > 1) return true;
+    if (item.content.size() != 1) return true;
   }
   return false;
 }

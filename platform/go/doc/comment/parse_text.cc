@@ -42,45 +42,80 @@ bool isPath(unsigned char c) {
   }
 }
 
-// The URL at the start of s, if any: scheme://host[path], where the host and
-// the path do not end in punctuation and the path's brackets balance.
-std::string_view autoURL(std::string_view s) {
+bool isOpener(unsigned char c) { return c == '(' || c == '[' || c == '{'; }
+bool isCloser(unsigned char c) { return c == ')' || c == ']' || c == '}'; }
+char closerOf(unsigned char c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
+
+// A URL path may hold brackets only in balanced pairs. For every opening
+// bracket of s: the index of the bracket that closes it, when a path scan
+// that reaches it would get there (within one run of path bytes and without
+// a wrong closer first), else npos. Balance is local to the pair, so the
+// table serves URLs starting anywhere in s, and one pass builds it.
+std::vector<size_t> matchBrackets(std::string_view s) {
+  std::vector<size_t> match(s.size(), std::string_view::npos);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < s.size(); i++) {
+    unsigned char c = s[i];
+    if (isURLPunct(c)) continue;
+    if (!isPath(c)) {
+      open.clear();
+    } else if (isOpener(c)) {
+      open.push_back(i);
+    } else if (isCloser(c)) {
+      if (!open.empty() && closerOf(static_cast<unsigned char>(s[open.back()])) == static_cast<char>(c)) {
+        match[open.back()] = i;
+        open.pop_back();
+      } else {
+        open.clear();
+      }
+    }
+  }
+  return match;
+}
+
+// The URL starting at offset `at` of s, if any: scheme://host[path], where
+// the host and the path do not end in punctuation and the path's brackets
+// balance. match is matchBrackets(s), built on first use.
+std::string_view autoURL(std::string_view s, size_t at, std::optional<std::vector<size_t>>& match) {
+  std::string_view t = s.substr(at);
   // The shortest URL is ftp://x.
-  if (s.size() < 7) return {};
+  if (t.size() < 7) return {};
   size_t i = 0;
   for (size_t k = 3; k <= 6; k++) {
-    if (s[k] == ':') {
+    if (t[k] == ':') {
       i = k;
       break;
     }
   }
-  if (i == 0 || i + 3 > s.size() || s.substr(i, 3) != "://" || !IsScheme(s.substr(0, i))) return {};
+  if (i == 0 || i + 3 > t.size() || t.substr(i, 3) != "://" || !IsScheme(t.substr(0, i))) return {};
   i += 3;
-  if (i >= s.size() || !isHost(s[i]) || isURLPunct(s[i])) return {};
+  if (i >= t.size() || !isHost(t[i]) || isURLPunct(t[i])) return {};
   i++;
   size_t end = i;
-  for (; i < s.size() && isHost(s[i]); i++) {
-    if (!isURLPunct(s[i])) end = i + 1;
+  for (; i < t.size() && isHost(t[i]); i++) {
+    if (!isURLPunct(t[i])) end = i + 1;
   }
-  i = end;
-  std::string closers;  // the closing brackets still due, innermost last
-  for (; i < s.size(); i++) {
-    unsigned char c = s[i];
-    if (isURLPunct(c)) continue;
-    if (!isPath(c)) break;
-    if (c == '(') {
-      closers += ')';
-    } else if (c == '{') {
-      closers += '}';
-    } else if (c == '[') {
-      closers += ']';
-    } else if (c == ')' || c == '}' || c == ']') {
-      if (closers.empty() || closers.back() != static_cast<char>(c)) break;
-      closers.pop_back();
+  // The path: punctuation extends it only when more path follows; a
+  // bracketed group only when it closes, so the URL ends before an unclosed
+  // group or a stray closer.
+  for (i = end; i < t.size();) {
+    unsigned char c = t[i];
+    if (isURLPunct(c)) {
+      i++;
+      continue;
     }
-    if (closers.empty()) end = i + 1;
+    if (!isPath(c) || isCloser(c)) break;
+    if (isOpener(c)) {
+      if (!match) match = matchBrackets(s);
+      size_t closer = (*match)[at + i];
+      if (closer == std::string_view::npos) break;
+      i = closer - at + 1;
+    } else {
+      i++;
+    }
+    end = i;
   }
-  return s.substr(0, end);
+  return t.substr(0, end);
 }
 
 // The identifier at the start of s: a letter or '_', then letters, '_' and
@@ -246,6 +281,7 @@ class InlineParser {
   void plainText(std::vector<Text>& out, std::string_view s, bool autoLink) {
     std::string w;
     size_t wrote = 0;
+    std::optional<std::vector<size_t>> brackets;
     auto writeUntil = [&](size_t i) {
       w.append(s.substr(wrote, i - wrote));
       wrote = i;
@@ -258,7 +294,7 @@ class InlineParser {
     for (size_t i = 0; i < s.size();) {
       std::string_view t = s.substr(i);
       if (autoLink) {
-        if (std::string_view url = autoURL(t); !url.empty()) {
+        if (std::string_view url = autoURL(s, i, brackets); !url.empty()) {
           flushTo(i);
           Text link = MakeText(TextKind::Link);
           link.autoLink = true;

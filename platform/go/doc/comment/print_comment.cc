@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/go/doc/comment/comment.h"
+#include "platform/go/doc/comment/internal.h"
 
 namespace go::doc::comment {
 namespace {
@@ -57,11 +58,7 @@ void block(std::string& out, const Block& b) {
       out += '\n';
       break;
     case BlockKind::Code: {
-      std::string_view rest = b.code;
-      while (!rest.empty()) {
-        size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+      for (std::string_view line : internal::SplitLines(b.code)) {
         if (!line.empty()) {
           out += '\t';
           out += line;
@@ -76,9 +73,7 @@ void block(std::string& out, const Block& b) {
       for (size_t i = 0; i < b.items.size(); i++) {
         const ListItem& item = b.items[i];
         if (i > 0 && loose) out += '\n';
-        out += ' ';
-        out += item.number.empty() ? " - " : item.number + ". ";
-        if (item.content.empty()) out += '\n';
+        out += internal::ListMarker(item);
         for (size_t k = 0; k < item.content.size(); k++) {
           if (k > 0) {
             out += '\n';
@@ -114,11 +109,7 @@ std::string Printer::Comment(const Doc& doc) const {
   }
   std::string out;
   out.reserve(body.size() + body.size() / 8 + 4);
-  std::string_view rest = body;
-  while (!rest.empty()) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+  for (std::string_view line : internal::SplitLines(body)) {
     if (line.empty()) {
       out += "//";
     } else if (line[0] == '\t') {

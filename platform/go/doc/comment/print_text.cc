@@ -69,11 +69,7 @@ class TextPrinter {
         text(out, "", b.text);
         break;
       case BlockKind::Code: {
-        std::string_view rest = b.code;
-        while (!rest.empty()) {
-          size_t nl = rest.find('\n');
-          std::string_view line = rest.substr(0, nl);
-          rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        for (std::string_view line : internal::SplitLines(b.code)) {
           if (!line.empty()) {
             out += codePrefix_;
             out += line;
@@ -92,9 +88,7 @@ class TextPrinter {
             newline(out);
           }
           out += prefix_;
-          out += ' ';
-          out += item.number.empty() ? " - " : item.number + ". ";
-          if (item.content.empty()) newline(out);
+          out += internal::ListMarker(item);
           for (size_t k = 0; k < item.content.size(); k++) {
             if (k > 0) {
               newline(out);
@@ -129,7 +123,7 @@ class TextPrinter {
         char last = w.back();
         punct.push_back(last == '.' || last == ',' || last == ':' || last == ';');
       }
-      seq = internal::Wrap(widths, punct, max < 0 ? 0 : static_cast<size_t>(max));
+      seq = internal::Wrap(widths, punct, max);
     }
     for (size_t i = 0; i + 1 < seq.size(); i++) {
       if (i > 0) {

@@ -65,4 +65,14 @@ std::vector<std::string_view> Fields(std::string_view s) {
   return words;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view s) {
+  std::vector<std::string_view> lines;
+  while (!s.empty()) {
+    size_t nl = s.find('\n');
+    lines.push_back(s.substr(0, nl));
+    s = nl == std::string_view::npos ? std::string_view{} : s.substr(nl + 1);
+  }
+  return lines;
+}
+
 }  // namespace go::doc::comment::internal

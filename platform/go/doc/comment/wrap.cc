@@ -44,7 +44,7 @@ struct Score {
 
 class LineBreaker {
  public:
-  LineBreaker(const std::vector<size_t>& widths, const std::vector<bool>& endsInPunct, size_t max)
+  LineBreaker(const std::vector<size_t>& widths, const std::vector<bool>& endsInPunct, int64_t max)
       : n_(widths.size()), max_(max), endsInPunct_(endsInPunct), total_(n_ + 1, 0), best_(n_ + 1) {
     for (size_t k = 0; k < n_; k++) total_[k + 1] = total_[k] + widths[k] + 1;
   }
@@ -77,11 +77,12 @@ class LineBreaker {
  private:
   // The weight of the line of words [i, j).
   Score weight(size_t i, size_t j) const {
-    uint64_t w = total_[j] - 1 - total_[i];
+    // Widths are bounded by the input's size, far below 2^62.
+    int64_t w = static_cast<int64_t>(total_[j] - 1 - total_[i]);
     if (j == n_ && w <= max_) return Score{};
     uint64_t penalty = endsInPunct_[j - 1] ? 0 : noPunctPenalty;
-    if (w > max_) return Score{square(w - max_), penalty};
-    return Score{0, addSat(square(max_ - w), penalty)};
+    if (w > max_) return Score{square(static_cast<uint64_t>(w - max_)), penalty};
+    return Score{0, addSat(square(static_cast<uint64_t>(max_ - w)), penalty)};
   }
 
   Score g(size_t i, size_t j) const { return best_[i] + weight(i, j); }
@@ -103,7 +104,7 @@ class LineBreaker {
   }
 
   size_t n_;
-  size_t max_;
+  int64_t max_;  // may be negative: then every line overflows
   const std::vector<bool>& endsInPunct_;
   std::vector<uint64_t> total_;  // total_[k]: width of words [0, k), one space after each
   std::vector<Score> best_;      // best_[m]: least weight of the lines before word m
@@ -112,7 +113,7 @@ class LineBreaker {
 }  // namespace
 
 std::vector<size_t> Wrap(const std::vector<size_t>& widths, const std::vector<bool>& endsInPunct,
-                         size_t max) {
+                         int64_t max) {
   return LineBreaker(widths, endsInPunct, max).run();
 }
 
