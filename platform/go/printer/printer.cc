@@ -26,8 +26,7 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
   tabwriter::Writer tw(out, 0, 8, 1, ' ',
                        tabwriter::DiscardEmptyColumns | tabwriter::TabIndent | tabwriter::TrimTrailing);
   out.reserve(out.size() + text.size() + text.size() / 8);
-  tw.Write(text);
-  tw.Flush();
+  tw.WriteAndFlush(text);
   tw.Trim();
   return p.status();
 }
