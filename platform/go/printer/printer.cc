@@ -1,6 +1,5 @@
 #include "platform/go/printer/printer.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/go/printer/build_lines.h"
