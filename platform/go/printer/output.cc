@@ -60,6 +60,16 @@ int LineIndex::LineOf(const token::File* file, int offset) {
   const std::vector<int>& lines = Starts(file);
   int n = static_cast<int>(lines.size());
   if (file != file_) {
+    // Small prints (a declaration of a large file) do with binary search;
+    // the table pays off once lookups add up.
+    if (file != searched_) {
+      searched_ = file;
+      searches_ = 0;
+    }
+    if (++searches_ < 256) {
+      int line = static_cast<int>(std::upper_bound(lines.begin(), lines.end(), offset) - lines.begin());
+      return line < 1 ? 1 : line;
+    }
     file_ = file;
     int blocks = file->Size() / 64 + 1;
     blockLine_.assign(static_cast<size_t>(blocks), 1);

@@ -127,11 +127,14 @@ class LineIndex {
     override_ = file;
     overrideLines_ = std::move(lines);
     file_ = nullptr;
+    searched_ = nullptr;
   }
 
  private:
-  const token::File* file_ = nullptr;
+  const token::File* file_ = nullptr;  // the file blockLine_ is for
   std::vector<int> blockLine_;
+  const token::File* searched_ = nullptr;  // the file looked up by binary search so far
+  int searches_ = 0;
   const token::File* override_ = nullptr;
   std::vector<int> overrideLines_;
 };
