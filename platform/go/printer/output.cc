@@ -109,16 +109,6 @@ Place Printer::placeOfSlow(token::Pos p) {
   return r;
 }
 
-void Printer::ws(Ws w) {
-  if (w == kIgnore) return;
-  if (wsbuf_.size() == 16) {
-    // White space runs are short; a longer one is flushed early.
-    writeWhitespace(wsbuf_.size());
-  }
-  wsbuf_.push_back(w);
-  if (w == kNewline || w == kFormfeed) impliedSemi_ = false;
-}
-
 // Token texts without a call per token.
 constexpr std::string_view kTokenText[] = {
 #define GO_TOKEN(name, text, prec) text,
@@ -175,7 +165,11 @@ void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
   if (overflow_) return;
   Place next = pos_;
   bool wroteNewline = false, droppedFF = false;
-  flush(next, lastTok_, &wroteNewline, &droppedFF);
+  if (commentBefore(next)) {
+    intersperseComments(next, lastTok_, &wroteNewline, &droppedFF);
+  } else if (!wsbuf_.empty()) {
+    writeWhitespace(wsbuf_.size());
+  }
   // Keep line breaks of the source where they cannot introduce a semicolon.
   if (!impliedSemi_) {
     int n = nlimit(next.line - pos_.line);

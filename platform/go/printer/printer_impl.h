@@ -182,7 +182,13 @@ class Printer {
   int lineOf(token::Pos p) { return placeOf(p).line; }
 
   // ---- output primitives (output.cc) ----
-  void ws(Ws w);
+  void ws(Ws w) {
+    if (w == kIgnore) return;
+    // White space runs are short; a longer one is flushed early.
+    if (wsbuf_.size() == 16) writeWhitespace(wsbuf_.size());
+    wsbuf_.push_back(w);
+    if (w == kNewline || w == kFormfeed) impliedSemi_ = false;
+  }
   void toggleMode(unsigned m) { mode_ ^= m; }
   void setPos(token::Pos p) {
     if (token::IsValid(p)) pos_ = placeOf(p);
@@ -203,7 +209,9 @@ class Printer {
 
   // ---- comments (comments.cc) ----
   void nextComment();
-  bool commentBefore(const Place& next) const;
+  bool commentBefore(const Place& next) const {
+    return commentOffset_ < next.offset && (!impliedSemi_ || !commentNewline_);
+  }
   bool commentsHaveNewline(std::span<ast::Comment* const> list);
   void setComment(ast::CommentGroup* g);
   void flush(const Place& next, token::Token t, bool* wroteNewline, bool* droppedFF);
