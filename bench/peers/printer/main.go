@@ -11,7 +11,7 @@
 //		edits each top-level declaration of FILE the way a documentation
 //		tool trims trees (bodies dropped, const/var groups cut to their
 //		exported specs, untyped value specs given a named type, unexported
-//		struct fields replaced by a marker field) and prints it bare and
+//		struct fields and interface methods replaced by a marker field) and prints it bare and
 //		with the file's comments.
 package main
 
@@ -147,13 +147,20 @@ func edits(name string) {
 			if d.Tok == token.TYPE {
 				for _, s := range d.Specs {
 					ts := s.(*ast.TypeSpec)
-					st, ok := ts.Type.(*ast.StructType)
-					if !ok {
+					var fields *ast.FieldList
+					what := "fields"
+					switch t := ts.Type.(type) {
+					case *ast.StructType:
+						fields = t.Fields
+					case *ast.InterfaceType:
+						fields = t.Methods
+						what = "methods"
+					default:
 						continue
 					}
 					var list []*ast.Field
 					trimmed := false
-					for _, fl := range st.Fields.List {
+					for _, fl := range fields.List {
 						if len(fl.Names) > 0 && !fl.Names[0].IsExported() {
 							trimmed = true
 							continue
@@ -163,13 +170,19 @@ func edits(name string) {
 					if trimmed {
 						slash := token.NoPos
 						if i%2 == 1 {
-							slash = st.Fields.Closing - 1
+							slash = fields.Closing - 1
 						}
 						list = append(list, &ast.Field{
-							Type:    &ast.Ident{Name: "", NamePos: st.Fields.Closing - 1},
-							Comment: &ast.CommentGroup{List: []*ast.Comment{{Slash: slash, Text: "// Has unexported fields.\n"}}},
+							Type:    &ast.Ident{Name: "", NamePos: fields.Closing - 1},
+							Comment: &ast.CommentGroup{List: []*ast.Comment{{Slash: slash, Text: "// Has unexported " + what + ".\n"}}},
 						})
-						st.Fields = &ast.FieldList{Opening: st.Fields.Opening, List: list, Closing: st.Fields.Closing}
+						trimmedList := &ast.FieldList{Opening: fields.Opening, List: list, Closing: fields.Closing}
+						switch t := ts.Type.(type) {
+						case *ast.StructType:
+							t.Fields = trimmedList
+						case *ast.InterfaceType:
+							t.Methods = trimmedList
+						}
 					}
 				}
 			}

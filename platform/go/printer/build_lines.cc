@@ -104,7 +104,7 @@ class ExprParser {
   ExprParser(Conds& c, std::string_view s) : c_(c), s_(s) { lex(); }
   int parse() {
     int x = orExpr();
-    if (x < 0 || !tok_.empty()) return -1;
+    if (x < 0 || !tok_.empty() || bad_) return -1;
     return x;
   }
 

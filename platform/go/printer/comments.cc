@@ -257,10 +257,6 @@ bool Printer::commentsHaveNewline(std::span<ast::Comment* const> list) {
   return false;
 }
 
-bool Printer::commentBefore(const Place& next) const {
-  return commentOffset_ < next.offset && (!impliedSemi_ || !commentNewline_);
-}
-
 void Printer::setComment(ast::CommentGroup* g) {
   if (g == nullptr || g->list.empty() || !useNodeComments_) return;
   if (comments_.empty()) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/exec.h"
@@ -103,6 +104,27 @@ TEST(CorpusTest, TestDirectorySampleMatchesGofmt) {
     ++compared;
   }
   EXPECT_GT(compared, 50);
+}
+
+TEST(CorpusTest, ConcurrentCallsOnDistinctTreesAgree) {
+  std::vector<std::string> files = goFiles(goroot() + "/src");
+  ASSERT_GT(files.size(), 1000u);
+  std::vector<std::string> sample;
+  for (size_t i = 7; i < files.size(); i += 40) sample.push_back(files[i]);
+  std::vector<std::string> want(sample.size()), got(sample.size());
+  bool parsed;
+  for (size_t i = 0; i < sample.size(); ++i) want[i] = format(sample[i], &parsed);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t i = static_cast<size_t>(t); i < sample.size(); i += 4) {
+        bool ok;
+        got[i] = format(sample[i], &ok);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(got[i], want[i]) << sample[i];
 }
 
 }  // namespace

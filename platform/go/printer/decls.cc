@@ -140,8 +140,9 @@ std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) 
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // Sizes are remembered per node: nested literals would otherwise be
   // measured over and over.
-  auto [it, fresh] = sizes_.try_emplace(n, maxSize + 1);
-  if (!fresh) return it->second;
+  bool fresh;
+  int cached = sizes_.FindOrInsert(n, maxSize + 1, &fresh);
+  if (!fresh) return cached;
   int size = maxSize + 1;
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
@@ -193,7 +194,7 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   len -= trailing;
   if (len <= maxSize) {
     size = len;
-    sizes_[n] = size;
+    sizes_.FindOrInsert(n, size, &fresh) = size;
   }
   return size;
 }
@@ -287,6 +288,7 @@ void Printer::fieldList(const ast::FieldList* fields, bool isStruct, bool incomp
         setComment(f->comment);
       }
     }
+    if (linePtr_ == &line) linePtr_ = nullptr;
   } else {
     int line = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -302,6 +304,7 @@ void Printer::fieldList(const ast::FieldList* fields, bool isStruct, bool incomp
       }
       setComment(f->comment);
     }
+    if (linePtr_ == &line) linePtr_ = nullptr;
   }
   ws(kUnindent);
   ws(kFormfeed);
@@ -474,6 +477,7 @@ void Printer::genDecl(const ast::GenDecl* d) {
           spec(s, static_cast<int>(n), false);
         }
       }
+      if (linePtr_ == &line) linePtr_ = nullptr;
       ws(kUnindent);
       ws(kFormfeed);
     }

@@ -48,7 +48,7 @@ int prec(Token t) {
 // bit 0: has4, bit 1: has5, bits 2+: maxProblem. Results are memoised: the
 // printer asks again for every operand of a chain.
 unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
-  if (auto it = memo.find(e); it != memo.end()) return it->second;
+  if (const unsigned* r = memo.Find(e)) return *r;
   int p = prec(e->op);
   unsigned has = p == 4 ? 1u : p == 5 ? 2u : 0u;
   int maxProblem = 0;
@@ -75,7 +75,8 @@ unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
     }
   }
   unsigned result = has | (static_cast<unsigned>(maxProblem) << 2);
-  memo.emplace(e, result);
+  bool fresh;
+  memo.FindOrInsert(e, result, &fresh) = result;
   return result;
 }
 
@@ -87,9 +88,9 @@ int cutoffOf(const ast::BinaryExpr* e, int depth, BinaryWalkCache& memo) {
   return depth == 1 ? 6 : 4;
 }
 
-int diffPrec(const ast::Expr* x, int prec) {
+int diffPrec(const ast::Expr* x, int p) {
   auto* b = ast::As<ast::BinaryExpr>(x);
-  if (b == nullptr || prec != token::Precedence(b->op)) return 1;
+  if (b == nullptr || p != prec(b->op)) return 1;
   return 0;
 }
 
@@ -164,7 +165,7 @@ const ast::Expr* stripParensAlways(const ast::Expr* x) {
 }  // namespace
 
 void Printer::binaryExpr(const ast::BinaryExpr* x, int prec1, int cutoff, int depth) {
-  int prec = token::Precedence(x->op);
+  int prec = internal::prec(x->op);
   if (prec < prec1) {
     // Only for trees built by hand: the parser keeps ParenExprs.
     tok(Token::LParen);
@@ -331,7 +332,7 @@ void Printer::exprList(token::Pos pos0, std::span<ast::Expr* const> list, int de
       lnsum += std::log(static_cast<double>(size));
       ++count;
     }
-    prevLine = lineOf(ast::NodeEnd(x));
+    prevLine = line;  // the line the entry starts on
   }
   if ((mode & kCommaTerm) != 0 && next.valid() && pos_.line < next.line) {
     // A trailing comma when the closing token is on a later line.
@@ -438,7 +439,7 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
   // operand prints; finding it here would walk down every chain again.
   switch (x0->kind) {
     case ast::Kind::BinaryExpr:
-      if (token::Precedence(ast::Cast<ast::BinaryExpr>(x0)->op) < prec1) setPos(ast::NodePos(x0));
+      if (prec(ast::Cast<ast::BinaryExpr>(x0)->op) < prec1) setPos(ast::NodePos(x0));
       break;
     case ast::Kind::SelectorExpr:
     case ast::Kind::IndexExpr:
@@ -504,22 +505,12 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       }
       break;
     }
-    case ast::Kind::BasicLit: {
-      auto* x = ast::Cast<ast::BasicLit>(x0);
-      std::string scratch;
-      lastTok_ = x->tok;
-      lit(normalizedNumber(x, scratch));
+    case ast::Kind::BasicLit:
+      exprBasicLit(x0, depth);
       break;
-    }
-    case ast::Kind::FuncLit: {
-      auto* x = ast::Cast<ast::FuncLit>(x0);
-      setPos(ast::NodePos(x->type));
-      tok(Token::Func);
-      int startCol = outColumn_ - 4;
-      signature(x->type);
-      funcBody(distanceFrom(ast::NodePos(x->type), startCol), kBlank, x->body);
+    case ast::Kind::FuncLit:
+      exprFuncLit(x0, depth);
       break;
-    }
     case ast::Kind::ParenExpr: {
       auto* x = ast::Cast<ast::ParenExpr>(x0);
       if (ast::Is<ast::ParenExpr>(x->x)) {
@@ -571,37 +562,9 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       tok(Token::RBrack);
       break;
     }
-    case ast::Kind::SliceExpr: {
-      auto* x = ast::Cast<ast::SliceExpr>(x0);
-      expr1(x->x, token::HighestPrec, 1);
-      setPos(x->lbrack);
-      tok(Token::LBrack);
-      const ast::Expr* idx[3] = {x->low, x->high, x->max};
-      int n = x->max != nullptr ? 3 : 2;
-      bool needsBlanks = false;
-      if (depth <= 1) {
-        int count = 0;
-        bool hasBinaries = false;
-        for (int i = 0; i < n; ++i) {
-          if (idx[i] != nullptr) {
-            ++count;
-            if (isBinary(idx[i])) hasBinaries = true;
-          }
-        }
-        needsBlanks = count > 1 && hasBinaries;
-      }
-      for (int i = 0; i < n; ++i) {
-        if (i > 0) {
-          if (idx[i - 1] != nullptr && needsBlanks) ws(kBlank);
-          tok(Token::Colon);
-          if (idx[i] != nullptr && needsBlanks) ws(kBlank);
-        }
-        if (idx[i] != nullptr) expr0(idx[i], depth + 1);
-      }
-      setPos(x->rbrack);
-      tok(Token::RBrack);
+    case ast::Kind::SliceExpr:
+      exprSliceExpr(x0, depth);
       break;
-    }
     case ast::Kind::CallExpr: {
       auto* x = ast::Cast<ast::CallExpr>(x0);
       if (x->args.size() > 1) ++depth;
@@ -632,28 +595,9 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       if (wasIndented) ws(kUnindent);
       break;
     }
-    case ast::Kind::CompositeLit: {
-      auto* x = ast::Cast<ast::CompositeLit>(x0);
-      if (x->type != nullptr) expr1(x->type, token::HighestPrec, depth);
-      ++level_;
-      setPos(x->lbrace);
-      tok(Token::LBrace);
-      exprList(x->lbrace, x->elts, 1, kCommaTerm, x->rbrace, x->incomplete);
-      // No line break after a /*-style comment before the closing brace
-      // (it could drop a needed comma), and no blank unless the literal is
-      // empty.
-      unsigned m = kNoExtraLinebreak;
-      if (!x->elts.empty()) m |= kNoExtraBlank;
-      // The indent lets a lone comment before the brace indent right.
-      ws(kIndent);
-      ws(kUnindent);
-      toggleMode(m);
-      setPos(x->rbrace);
-      tok(Token::RBrace);
-      toggleMode(m);
-      --level_;
+    case ast::Kind::CompositeLit:
+      exprCompositeLit(x0, depth);
       break;
-    }
     case ast::Kind::Ellipsis: {
       auto* x = ast::Cast<ast::Ellipsis>(x0);
       tok(Token::Ellipsis);
@@ -715,10 +659,85 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       break;
     }
     default:
-      fail("unexpected expression " + std::string(ast::KindName(x0->kind)));
+      unexpected(x0);
       break;
   }
   leave();
 }
+
+void Printer::exprBasicLit(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::BasicLit>(x0);
+  std::string scratch;
+  lastTok_ = x->tok;
+  lit(normalizedNumber(x, scratch));
+}
+
+void Printer::exprFuncLit(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::FuncLit>(x0);
+  if (x->type == nullptr) {
+    fail("missing function type");
+    return;
+  }
+  setPos(ast::NodePos(x->type));
+  tok(Token::Func);
+  int startCol = outColumn_ - 4;
+  signature(x->type);
+  funcBody(distanceFrom(ast::NodePos(x->type), startCol), kBlank, x->body);
+}
+
+void Printer::exprSliceExpr(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::SliceExpr>(x0);
+  expr1(x->x, token::HighestPrec, 1);
+  setPos(x->lbrack);
+  tok(Token::LBrack);
+  const ast::Expr* idx[3] = {x->low, x->high, x->max};
+  int n = x->max != nullptr ? 3 : 2;
+  bool needsBlanks = false;
+  if (depth <= 1) {
+    int count = 0;
+    bool hasBinaries = false;
+    for (int i = 0; i < n; ++i) {
+      if (idx[i] != nullptr) {
+        ++count;
+        if (isBinary(idx[i])) hasBinaries = true;
+      }
+    }
+    needsBlanks = count > 1 && hasBinaries;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) {
+      if (idx[i - 1] != nullptr && needsBlanks) ws(kBlank);
+      tok(Token::Colon);
+      if (idx[i] != nullptr && needsBlanks) ws(kBlank);
+    }
+    if (idx[i] != nullptr) expr0(idx[i], depth + 1);
+  }
+  setPos(x->rbrack);
+  tok(Token::RBrack);
+}
+
+void Printer::exprCompositeLit(const ast::Expr* x0, int depth) {
+  auto* x = ast::Cast<ast::CompositeLit>(x0);
+  if (x->type != nullptr) expr1(x->type, token::HighestPrec, depth);
+  ++level_;
+  setPos(x->lbrace);
+  tok(Token::LBrace);
+  exprList(x->lbrace, x->elts, 1, kCommaTerm, x->rbrace, x->incomplete);
+  // No line break after a /*-style comment before the closing brace
+  // (it could drop a needed comma), and no blank unless the literal is
+  // empty.
+  unsigned m = kNoExtraLinebreak;
+  if (!x->elts.empty()) m |= kNoExtraBlank;
+  // The indent lets a lone comment before the brace indent right.
+  ws(kIndent);
+  ws(kUnindent);
+  toggleMode(m);
+  setPos(x->rbrace);
+  tok(Token::RBrace);
+  toggleMode(m);
+  --level_;
+}
+
+void Printer::unexpected(const ast::Node* n) { fail("unexpected node " + std::string(ast::KindName(n->kind))); }
 
 }  // namespace go::printer::internal

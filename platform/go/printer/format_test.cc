@@ -78,6 +78,10 @@ const Case kCases[] = {
     {"package p\n\nimport `fmt`\n", "package p\n\nimport \"fmt\"\n"},
     {"package p\n\nimport (\n\t`os`\n\t\"\\x66mt\"\n\t`\xc3\xbcnicode`\n)\n",
      "package p\n\nimport (\n\t\"fmt\"\n\t\"os\"\n\t\"\xc3\xbcnicode\"\n)\n"},
+    // A comment after a comma stays after it when the entry before spans
+    // lines, and moves before it otherwise.
+    {"package p\n\nfunc f() {\n\treturn a, /* c */ nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: 1,\n\t}, /* c */ nil\n}\n",
+     "package p\n\nfunc f() {\n\treturn a /* c */, nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: 1,\n\t}, /* c */ nil\n}\n"},
     // Channel types and receive operators.
     {"package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n",
      "package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n"},
@@ -91,6 +95,36 @@ TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   const char* in =
       "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";
   const char* want = "package p\n\nimport (\n\t\"bytes\"\n\t\"os\" // os\n\n\t\"aa\"\n\t\"zz\"\n)\n";
+  EXPECT_EQ(formatSource("x.go", in), want);
+}
+
+// //go:build and // +build lines, each checked against gofmt.
+const Case kBuildLines[] = {
+    // The expression is normalised.
+    {"//go:build  linux&&amd64\n\npackage p\n", "//go:build linux && amd64\n\npackage p\n"},
+    // // +build lines follow the //go:build line; lines before it stay.
+    {"// +build windows\n//go:build linux && !cgo\n\npackage p\n",
+     "// +build windows\n//go:build linux && !cgo\n// +build linux,!cgo\n\npackage p\n"},
+    // A line that does not parse stays as it is.
+    {"//go:build a /* x */\n\npackage p\n", "//go:build a /* x */\n\npackage p\n"},
+    // A //go:build line moves before the package clause.
+    {"// Doc.\npackage p\n\n//go:build ignore\n\nvar x = 1\n",
+     "//go:build ignore\n\n// Doc.\npackage p\n\nvar x = 1\n"},
+    // // +build lines alone get a //go:build line.
+    {"// +build !a,b c\n// +build d\n\npackage p\n",
+     "//go:build ((!a && b) || c) && d\n// +build !a,b c\n// +build d\n\npackage p\n"},
+};
+
+TEST(FormatTest, BuildLines) {
+  for (const Case& c : kBuildLines) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
+TEST(FormatTest, NoBlankLineBeforeTheClosingParenthesisOfImports) {
+  const char* in =
+      "package p\n\nimport (\n\t\"b\"\n\t\"a\"\n\t// comment\n\n)\n\nimport (\n\t\"x\"\n\t\"x\"\n\n\n)\n\n"
+      "var v = 1\n";
+  const char* want =
+      "package p\n\nimport (\n\t\"a\"\n\t\"b\"\n\t// comment\n)\n\nimport (\n\t\"x\"\n)\n\nvar v = 1\n";
   EXPECT_EQ(formatSource("x.go", in), want);
 }
 

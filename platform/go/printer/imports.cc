@@ -24,20 +24,39 @@ struct Span {
   token::Pos start, end;
 };
 
-std::span<ast::Spec*> sortRun(const token::FileSet& fset, ast::File* file, std::span<ast::Spec*> specs) {
+// The file's line table as sorting edits it: dropping a duplicate spec, or
+// a blank line before the closing parenthesis, merges a line with the next.
+class Lines {
+ public:
+  Lines(const token::File* f, std::vector<int>& starts) : f_(f), starts_(starts) {}
+  int lineAt(token::Pos p) const {
+    int off = f_->Offset(p);
+    return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), off) - starts_.begin());
+  }
+  token::Pos lineStart(int line) const { return f_->PosOf(starts_[static_cast<size_t>(line - 1)]); }
+  int count() const { return static_cast<int>(starts_.size()); }
+  // Joins line with the one after it.
+  void merge(int line) {
+    if (line >= 1 && line < count()) starts_.erase(starts_.begin() + line);
+  }
+
+ private:
+  const token::File* f_;
+  std::vector<int>& starts_;
+};
+
+std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> specs) {
   if (specs.size() <= 1) return specs;
   for (ast::Spec* s : specs) {
     if (!ast::Is<ast::ImportSpec>(s)) return specs;
   }
-  const token::File* tf = fset.FileOf(ast::NodePos(specs[0]));
-  if (tf == nullptr) return specs;
   std::vector<Span> pos;
   pos.reserve(specs.size());
   for (ast::Spec* s : specs) pos.push_back({ast::NodePos(s), ast::NodeEnd(s)});
   // The comments on the lines of the run.
-  token::Pos beg = tf->LineStart(tf->Line(pos.front().start));
-  int endLine = tf->Line(pos.back().end);
-  token::Pos end = endLine >= tf->LineCount() ? pos.back().end : tf->LineStart(endLine + 1);
+  token::Pos beg = tf.lineStart(tf.lineAt(pos.front().start));
+  int endLine = tf.lineAt(pos.back().end);
+  token::Pos end = endLine >= tf.count() ? pos.back().end : tf.lineStart(endLine + 1);
   size_t first = file->comments.size();
   size_t last = 0;
   bool any = false;
@@ -82,7 +101,10 @@ std::span<ast::Spec*> sortRun(const token::FileSet& fset, ast::File* file, std::
     auto* s = ast::Cast<ast::ImportSpec>(specs[i]);
     if (i + 1 < specs.size()) {
       auto* t = ast::Cast<ast::ImportSpec>(specs[i + 1]);
-      if (keys[s].path == keys[t].path && nameOf(s) == nameOf(t) && s->comment == nullptr) continue;
+      if (keys[s].path == keys[t].path && nameOf(s) == nameOf(t) && s->comment == nullptr) {
+        tf.merge(tf.lineAt(ast::NodePos(s)));
+        continue;
+      }
     }
     specs[n++] = specs[i];
   }
@@ -107,20 +129,22 @@ std::span<ast::Spec*> sortRun(const token::FileSet& fset, ast::File* file, std::
 
 }  // namespace
 
-void SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena) {
+bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena, std::vector<int>& lines) {
+  const token::File* f = fset.FileOf(file->packagePos);
+  if (f == nullptr) return false;
+  lines = f->Lines();
+  Lines tf(f, lines);
   for (ast::Decl* d0 : file->decls) {
     auto* d = ast::As<ast::GenDecl>(d0);
     if (d == nullptr || d->tok != token::Token::Import) break;
-    if (!token::IsValid(d->lparen) || d->specs.empty()) continue;
-    const token::File* tf = fset.FileOf(d->lparen);
-    if (tf == nullptr) continue;
+    if (!token::IsValid(d->lparen) || d->specs.empty() || !f->Contains(d->lparen)) continue;
     std::vector<ast::Spec*> result;
     size_t i = 0;
     for (size_t j = 0; j <= d->specs.size(); ++j) {
       bool boundary = j == d->specs.size() ||
-                      (j > i && tf->Line(ast::NodePos(d->specs[j])) > 1 + tf->Line(ast::NodeEnd(d->specs[j - 1])));
+                      (j > i && tf.lineAt(ast::NodePos(d->specs[j])) > 1 + tf.lineAt(ast::NodeEnd(d->specs[j - 1])));
       if (!boundary) continue;
-      std::span<ast::Spec*> run = sortRun(fset, file, d->specs.subspan(i, j - i));
+      std::span<ast::Spec*> run = sortRun(tf, file, d->specs.subspan(i, j - i));
       result.insert(result.end(), run.begin(), run.end());
       i = j;
     }
@@ -131,7 +155,16 @@ void SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena)
     } else {
       std::copy(result.begin(), result.end(), d->specs.begin());
     }
+    // No blank line before the closing parenthesis.
+    if (!d->specs.empty() && token::IsValid(d->rparen)) {
+      int lastLine = tf.lineAt(ast::NodePos(d->specs.back()));
+      for (int rparenLine = tf.lineAt(d->rparen); rparenLine > lastLine + 1;) {
+        --rparenLine;
+        tf.merge(rparenLine);
+      }
+    }
   }
+  return lines.size() != f->Lines().size();
 }
 
 }  // namespace go::printer

@@ -1,6 +1,10 @@
 // Import sorting as gofmt does it before printing a file.
 #pragma once
 
+#include <vector>
+
+#include <vector>
+
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
 #include "platform/go/token/position.h"
@@ -12,7 +16,10 @@ namespace go::printer {
 // line comment, and drops a spec that repeats the next one exactly (same
 // path and name, no line comment). Sorted specs take over the positions of
 // the slots they move to; comments on their lines move with them, and
-// file->comments stays in position order.
-void SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena);
+// file->comments stays in position order. Dropping a spec, and a blank line
+// before the closing parenthesis, joins lines: lines receives the file's
+// line starts after that (the FileSet is left alone). Returns whether any
+// lines were joined.
+bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena, std::vector<int>& lines);
 
 }  // namespace go::printer

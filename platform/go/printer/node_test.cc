@@ -40,16 +40,17 @@ class NodeTest : public ::testing::Test {
   }
   // The synthesized last field that stands for removed ones: an empty
   // identifier just before the closing brace carrying the marker comment.
-  void trimStruct(ast::StructType* st, token::Pos slash) {
+  void trimStruct(ast::StructType* st, token::Pos slash) { trimList(&st->fields, slash, "// Has unexported fields.\n"); }
+  void trimList(ast::FieldList** fields, token::Pos slash, std::string_view text) {
     std::vector<ast::Field*> kept;
-    for (ast::Field* f : st->fields->list) {
+    for (ast::Field* f : (*fields)->list) {
       if (f->names.empty() || ast::IsExported(f->names[0]->name)) kept.push_back(f);
     }
     auto* id = make<ast::Ident>();
-    id->namePos = st->fields->closing - 1;
+    id->namePos = (*fields)->closing - 1;
     auto* c = make<ast::Comment>();
     c->slash = slash;
-    c->text = "// Has unexported fields.\n";
+    c->text = text;
     auto* g = make<ast::CommentGroup>();
     ast::Comment* cs[] = {c};
     g->list = arena_.CopyArray<ast::Comment*>(cs);
@@ -58,10 +59,10 @@ class NodeTest : public ::testing::Test {
     marker->comment = g;
     kept.push_back(marker);
     auto* fl = make<ast::FieldList>();
-    fl->opening = st->fields->opening;
-    fl->closing = st->fields->closing;
+    fl->opening = (*fields)->opening;
+    fl->closing = (*fields)->closing;
     fl->list = arena_.CopyArray<ast::Field*>(kept);
-    st->fields = fl;
+    *fields = fl;
   }
 
   token::FileSet fset_;
@@ -126,6 +127,14 @@ TEST_F(NodeTest, ExpressionsAndStatements) {
   EXPECT_EQ(print(fd->type), "func()");
 }
 
+TEST_F(NodeTest, FieldsAndCommentGroups) {
+  ast::File* f = parse("package p\n\ntype T struct {\n\t// doc\n\tA, B int `json:\"a\"` // line\n}\n\n// one\n// two\nvar x int\n");
+  ASSERT_NE(f, nullptr);
+  auto* st = ast::Cast<ast::StructType>(ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
+  EXPECT_EQ(print(st->fields->list[0]), "// doc\nA, B int `json:\"a\"` // line\n");
+  EXPECT_EQ(print(ast::Cast<ast::GenDecl>(f->decls[1])->doc), "// one\n// two\n");
+}
+
 TEST_F(NodeTest, DeclarationWithoutBodyIsASignature) {
   ast::File* f = parse("package p\n\n// Method doc.\nfunc (s *S) Method(x int) error {\n\treturn nil\n}\n");
   ASSERT_NE(f, nullptr);
@@ -179,6 +188,14 @@ TEST_F(NodeTest, UnexportedFieldsMarker) {
   // With the file's comments the marker, which is none of them, shows only
   // where the declaration holds no comment of the file.
   EXPECT_EQ(printCommented(f->decls[1], f), "type W struct {\n\tA int\n\n\t// Has unexported fields.\n}");
+}
+
+TEST_F(NodeTest, UnexportedMethodsMarker) {
+  ast::File* f = parse("package p\n\ntype I interface {\n\tM()\n\tm()\n}\n");
+  ASSERT_NE(f, nullptr);
+  auto* it = ast::Cast<ast::InterfaceType>(ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
+  trimList(&it->methods, token::NoPos, "// Has unexported methods.\n");
+  EXPECT_EQ(print(f->decls[0]), "type I interface {\n\tM()\n\t// Has unexported methods.\n}");
 }
 
 TEST_F(NodeTest, ErrorsAreValues) {

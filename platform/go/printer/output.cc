@@ -57,9 +57,19 @@ bool Printer::enter() {
 }
 
 int LineIndex::LineOf(const token::File* file, int offset) {
-  const std::vector<int>& lines = file->Lines();
+  const std::vector<int>& lines = Starts(file);
   int n = static_cast<int>(lines.size());
   if (file != file_) {
+    // Small prints (a declaration of a large file) do with binary search;
+    // the table pays off once lookups add up.
+    if (file != searched_) {
+      searched_ = file;
+      searches_ = 0;
+    }
+    if (++searches_ < 256) {
+      int line = static_cast<int>(std::upper_bound(lines.begin(), lines.end(), offset) - lines.begin());
+      return line < 1 ? 1 : line;
+    }
     file_ = file;
     int blocks = file->Size() / 64 + 1;
     blockLine_.assign(static_cast<size_t>(blocks), 1);
@@ -87,7 +97,7 @@ Place Printer::placeOfSlow(token::Pos p) {
   r.offset = lastFile_->Offset(p);
   if (r.offset < lineStart_ || r.offset >= lineEnd_) {
     int line = shared_.lines.LineOf(lastFile_, r.offset);
-    const std::vector<int>& lines = lastFile_->Lines();
+    const std::vector<int>& lines = shared_.lines.Starts(lastFile_);
     lastLine_ = line;
     lineStart_ = lines[static_cast<size_t>(line - 1)];
     lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)] : lastFile_->Size() + 1;
@@ -99,18 +109,15 @@ Place Printer::placeOfSlow(token::Pos p) {
   return r;
 }
 
-void Printer::ws(Ws w) {
-  if (w == kIgnore) return;
-  if (wsbuf_.size() == 16) {
-    // White space runs are short; a longer one is flushed early.
-    writeWhitespace(wsbuf_.size());
-  }
-  wsbuf_.push_back(w);
-  if (w == kNewline || w == kFormfeed) impliedSemi_ = false;
-}
+// Token texts without a call per token.
+constexpr std::string_view kTokenText[] = {
+#define GO_TOKEN(name, text, prec) text,
+#include "platform/go/token/token_kind.def"
+#undef GO_TOKEN
+};
 
 void Printer::tok(Token t) {
-  std::string_view s = token::String(t);
+  std::string_view s = kTokenText[static_cast<size_t>(t)];
   if (mayCombine(lastTok_, s[0])) {
     // The operator would fuse with the previous one: keep them apart.
     wsbuf_.clear();
@@ -158,7 +165,11 @@ void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
   if (overflow_) return;
   Place next = pos_;
   bool wroteNewline = false, droppedFF = false;
-  flush(next, lastTok_, &wroteNewline, &droppedFF);
+  if (commentBefore(next)) {
+    intersperseComments(next, lastTok_, &wroteNewline, &droppedFF);
+  } else if (!wsbuf_.empty()) {
+    writeWhitespace(wsbuf_.size());
+  }
   // Keep line breaks of the source where they cannot introduce a semicolon.
   if (!impliedSemi_) {
     int n = nlimit(next.line - pos_.line);
@@ -203,9 +214,18 @@ void Printer::writeByte(char ch, int n) {
 
 void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   if (outColumn_ == 1) writeIndent();
-  if (pos.valid()) pos_ = pos;
-  if (isLit) out_.push_back(tabwriter::Escape);
-  out_.append(s);
+  // The new position is computed in locals and stored once: copying the
+  // freshly stored fields as a whole would stall on store forwarding.
+  Place p = pos.valid() ? pos : pos_;
+  int size = static_cast<int>(s.size());
+  if (isLit) {
+    out_.push_back(tabwriter::Escape);
+    out_.append(s);
+    out_.push_back(tabwriter::Escape);
+    escapes_ += 2;
+  } else {
+    out_.append(s);
+  }
   int nlines = 0;
   size_t li = 0;
   if (s.size() < 32) {
@@ -221,21 +241,20 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
       li = i;
     }
   }
-  if (isLit) escapes_ += 2;
   if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_)) overflow_ = true;
-  pos_.offset += static_cast<int>(s.size());
+  p.offset += size;
   if (nlines > 0) {
-    pos_.line += nlines;
+    p.line += nlines;
     outLine_ += nlines;
-    int c = static_cast<int>(s.size() - li);
-    pos_.column = c;
+    int c = size - static_cast<int>(li);
+    p.column = c;
     outColumn_ = c;
   } else {
-    pos_.column += static_cast<int>(s.size());
-    outColumn_ += static_cast<int>(s.size());
+    p.column += size;
+    outColumn_ += size;
   }
-  if (isLit) out_.push_back(tabwriter::Escape);
-  last_ = pos_;
+  pos_ = p;
+  last_ = p;
 }
 
 void Printer::writeWhitespace(size_t n) {
@@ -271,7 +290,11 @@ void Printer::writeWhitespace(size_t n) {
         break;
     }
   }
-  wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<long>(n));
+  if (n == wsbuf_.size()) {
+    wsbuf_.clear();
+  } else {
+    wsbuf_.erase(wsbuf_.begin(), wsbuf_.begin() + static_cast<long>(n));
+  }
 }
 
 int Printer::linebreak(int line, int min, Ws w, bool newSection) {

@@ -1,6 +1,6 @@
 #include "platform/go/printer/printer.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "platform/go/printer/build_lines.h"
 #include "platform/go/printer/imports.h"
@@ -12,9 +12,11 @@ namespace go::printer {
 namespace {
 
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
-                 std::span<ast::CommentGroup* const> comments, bool haveComments) {
+                 std::span<ast::CommentGroup* const> comments, bool haveComments,
+                 const token::File* linesFor = nullptr, std::vector<int> lines = {}) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   internal::Shared shared;
+  if (linesFor != nullptr) shared.lines.Override(linesFor, std::move(lines));
   internal::Printer p(fset, shared, false);
   p.PrintNode(node, comments, haveComments);
   p.Finish();
@@ -23,8 +25,7 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
   tabwriter::Writer tw(out, 0, 8, 1, ' ',
                        tabwriter::DiscardEmptyColumns | tabwriter::TabIndent | tabwriter::TrimTrailing);
   out.reserve(out.size() + text.size() + text.size() / 8);
-  tw.Write(text);
-  tw.Flush();
+  tw.WriteAndFlush(text);
   tw.Trim();
   return p.status();
 }
@@ -41,7 +42,10 @@ base::Status Fprint(std::string& out, const token::FileSet& fset, const Commente
 
 base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file, ast::Arena& arena) {
   if (file == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
-  SortImports(fset, file, arena);
+  std::vector<int> lines;
+  if (SortImports(fset, file, arena, lines)) {
+    return run(out, fset, file, {}, false, fset.FileOf(file->packagePos), std::move(lines));
+  }
   return run(out, fset, file, {}, false);
 }
 

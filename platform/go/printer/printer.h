@@ -22,8 +22,10 @@
 
 namespace go::printer {
 
-// Prints node in canonical form, appending to out. node may be an ast::File,
-// any Decl, Spec, Stmt, Expr, Field, FieldList or CommentGroup.
+// Prints node in canonical form, appending to out. node may be an ast::File
+// (printed with its comments, imports as they are), any Decl, Spec, Stmt,
+// Expr, Field (names, type, tag and its own comments), FieldList (as a
+// parameter list) or CommentGroup (its comments, one per line).
 base::Status Fprint(std::string& out, const token::FileSet& fset, const ast::Node* node);
 
 // A node together with a comment list (normally its file's comments): every

@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/base/status.h"
@@ -56,18 +55,88 @@ inline constexpr unsigned kNoIndent = 2;   // no extra indentation on line break
 
 enum class ParamMode { Func, FuncTypeParams, TypeParams };
 
-using SizeCache = std::unordered_map<const ast::Node*, int>;
+// A map from nodes to small values: open addressing, no per-entry
+// allocation (the printer consults it for many nodes of every file).
+template <typename V>
+class NodeMap {
+ public:
+  // The value for n, inserting init when n is new; fresh tells which.
+  V& FindOrInsert(const ast::Node* n, V init, bool* fresh) {
+    if ((size_ + 1) * 2 > keys_.size()) grow();
+    size_t mask = keys_.size() - 1;
+    size_t i = hash(n) & mask;
+    while (keys_[i] != nullptr) {
+      if (keys_[i] == n) {
+        *fresh = false;
+        return values_[i];
+      }
+      i = (i + 1) & mask;
+    }
+    keys_[i] = n;
+    values_[i] = init;
+    ++size_;
+    *fresh = true;
+    return values_[i];
+  }
+  const V* Find(const ast::Node* n) const {
+    if (keys_.empty()) return nullptr;
+    size_t mask = keys_.size() - 1;
+    for (size_t i = hash(n) & mask; keys_[i] != nullptr; i = (i + 1) & mask) {
+      if (keys_[i] == n) return &values_[i];
+    }
+    return nullptr;
+  }
+
+ private:
+  static size_t hash(const ast::Node* n) {
+    auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(n));
+    return static_cast<size_t>(((x >> 3) * 0x9E3779B97F4A7C15ull) >> 20);
+  }
+  void grow() {
+    std::vector<const ast::Node*> keys = std::move(keys_);
+    std::vector<V> values = std::move(values_);
+    size_t cap = keys.empty() ? 1024 : keys.size() * 2;
+    keys_.assign(cap, nullptr);
+    values_.assign(cap, V());
+    size_ = 0;
+    bool fresh;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] != nullptr) FindOrInsert(keys[i], values[i], &fresh);
+    }
+  }
+  std::vector<const ast::Node*> keys_;
+  std::vector<V> values_;
+  size_t size_ = 0;
+};
+
+using SizeCache = NodeMap<int>;
 
 // Line lookup for one file in constant time: the line of every 64-byte
-// block's first byte, from which a short forward scan finds the line.
+// block's first byte, from which a short forward scan finds the line. The
+// file's own line table is used unless one was given for it (import sorting
+// joins lines).
 class LineIndex {
  public:
   // The 1-based line of offset in file.
   int LineOf(const token::File* file, int offset);
+  // The line starts in use for file.
+  const std::vector<int>& Starts(const token::File* file) const {
+    return file == override_ ? overrideLines_ : file->Lines();
+  }
+  void Override(const token::File* file, std::vector<int> lines) {
+    override_ = file;
+    overrideLines_ = std::move(lines);
+    file_ = nullptr;
+    searched_ = nullptr;
+  }
 
  private:
-  const token::File* file_ = nullptr;
+  const token::File* file_ = nullptr;  // the file blockLine_ is for
   std::vector<int> blockLine_;
+  const token::File* searched_ = nullptr;  // the file looked up by binary search so far
+  int searches_ = 0;
+  const token::File* override_ = nullptr;
+  std::vector<int> overrideLines_;
 };
 
 // What a printer and the printers measuring sizes for it share.
@@ -75,7 +144,7 @@ struct Shared {
   SizeCache sizes;
   LineIndex lines;
 };
-using BinaryWalkCache = std::unordered_map<const ast::Node*, unsigned>;
+using BinaryWalkCache = NodeMap<unsigned>;
 
 class Printer {
  public:
@@ -113,7 +182,13 @@ class Printer {
   int lineOf(token::Pos p) { return placeOf(p).line; }
 
   // ---- output primitives (output.cc) ----
-  void ws(Ws w);
+  void ws(Ws w) {
+    if (w == kIgnore) return;
+    // White space runs are short; a longer one is flushed early.
+    if (wsbuf_.size() == 16) writeWhitespace(wsbuf_.size());
+    wsbuf_.push_back(w);
+    if (w == kNewline || w == kFormfeed) impliedSemi_ = false;
+  }
   void toggleMode(unsigned m) { mode_ ^= m; }
   void setPos(token::Pos p) {
     if (token::IsValid(p)) pos_ = placeOf(p);
@@ -134,7 +209,9 @@ class Printer {
 
   // ---- comments (comments.cc) ----
   void nextComment();
-  bool commentBefore(const Place& next) const;
+  bool commentBefore(const Place& next) const {
+    return commentOffset_ < next.offset && (!impliedSemi_ || !commentNewline_);
+  }
   bool commentsHaveNewline(std::span<ast::Comment* const> list);
   void setComment(ast::CommentGroup* g);
   void flush(const Place& next, token::Token t, bool* wroteNewline, bool* droppedFF);
@@ -152,6 +229,13 @@ class Printer {
   void expr0(const ast::Expr* x, int depth) { expr1(x, token::LowestPrec, depth); }
   void expr1(const ast::Expr* x, int prec1, int depth);
   void binaryExpr(const ast::BinaryExpr* x, int prec1, int cutoff, int depth);
+  // Cases of expr1 kept out of its frame (the frame repeats on every level
+  // of deep operator and call chains).
+  [[gnu::noinline]] void exprBasicLit(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void exprFuncLit(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void exprSliceExpr(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void exprCompositeLit(const ast::Expr* x, int depth);
+  [[gnu::noinline]] void unexpected(const ast::Node* n);
   bool selectorExpr(const ast::SelectorExpr* x, int depth, bool isMethod);
   bool possibleSelectorExpr(const ast::Expr* x, int prec1, int depth);
   void exprList(token::Pos pos0, std::span<ast::Expr* const> list, int depth, unsigned mode, token::Pos next0,

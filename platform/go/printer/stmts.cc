@@ -43,10 +43,6 @@ void Printer::stmtList(std::span<ast::Stmt* const> list, int nindent, bool nextI
   if (nindent > 0) ws(kIndent);
   int line = 0;
   size_t i = 0;
-  size_t n = 0;
-  for (auto* s : list) {
-    if (!ast::Is<ast::EmptyStmt>(s)) ++n;
-  }
   for (size_t k = 0; k < list.size(); ++k) {
     const ast::Stmt* s = list[k];
     if (ast::Is<ast::EmptyStmt>(s)) continue;
@@ -60,7 +56,7 @@ void Printer::stmtList(std::span<ast::Stmt* const> list, int nindent, bool nextI
     for (const ast::Stmt* t = s; ast::Is<ast::LabeledStmt>(t); t = ast::Cast<ast::LabeledStmt>(t)->stmt) ++line;
     ++i;
   }
-  (void)n;
+  if (linePtr_ == &line) linePtr_ = nullptr;  // nothing printed after the last record
   if (nindent > 0) ws(kUnindent);
 }
 

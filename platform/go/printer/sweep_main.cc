@@ -125,11 +125,19 @@ static int edits(const char* name) {
       if (g->tok == go::token::Token::Type) {
         for (ast::Spec* s : g->specs) {
           auto* ts = ast::Cast<ast::TypeSpec>(s);
-          auto* st = ast::As<ast::StructType>(ts->type);
-          if (st == nullptr) continue;
+          ast::FieldList** fields = nullptr;
+          std::string what = "fields";
+          if (auto* st = ast::As<ast::StructType>(ts->type)) {
+            fields = &st->fields;
+          } else if (auto* it = ast::As<ast::InterfaceType>(ts->type)) {
+            fields = &it->methods;
+            what = "methods";
+          } else {
+            continue;
+          }
           std::vector<ast::Field*> list;
           bool trimmed = false;
-          for (ast::Field* fl : st->fields->list) {
+          for (ast::Field* fl : (*fields)->list) {
             if (!fl->names.empty() && !ast::IsExported(fl->names[0]->name)) {
               trimmed = true;
               continue;
@@ -139,11 +147,11 @@ static int edits(const char* name) {
           if (!trimmed) continue;
           auto* id = arena.Make<ast::Ident>();
           id->kind = ast::Kind::Ident;
-          id->namePos = st->fields->closing - 1;
+          id->namePos = (*fields)->closing - 1;
           auto* c = arena.Make<ast::Comment>();
           c->kind = ast::Kind::Comment;
-          c->slash = i % 2 == 1 ? st->fields->closing - 1 : go::token::NoPos;
-          c->text = "// Has unexported fields.\n";
+          c->slash = i % 2 == 1 ? (*fields)->closing - 1 : go::token::NoPos;
+          c->text = arena.CopyString("// Has unexported " + what + ".\n");
           auto* g2 = arena.Make<ast::CommentGroup>();
           g2->kind = ast::Kind::CommentGroup;
           ast::Comment* cl[] = {c};
@@ -155,10 +163,10 @@ static int edits(const char* name) {
           list.push_back(marker);
           auto* fl = arena.Make<ast::FieldList>();
           fl->kind = ast::Kind::FieldList;
-          fl->opening = st->fields->opening;
-          fl->closing = st->fields->closing;
+          fl->opening = (*fields)->opening;
+          fl->closing = (*fields)->closing;
           fl->list = arena.CopyArray<ast::Field*>(list);
-          st->fields = fl;
+          *fields = fl;
         }
       }
     }

@@ -1,9 +1,19 @@
 #include "platform/go/printer/tabwriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace go::printer::tabwriter {
+
+namespace {
+// The bytes that end plain text: cell terminators, line breaks, Escape.
+constexpr auto kControl = [] {
+  std::array<bool, 256> t{};
+  t['\t'] = t['\v'] = t['\n'] = t['\f'] = t[0xff] = true;
+  return t;
+}();
+}  // namespace
 
 Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar, unsigned flags)
     : out_(out), minWidth_(minWidth), tabWidth_(tabWidth), padding_(padding), padChar_(padChar), flags_(flags) {
@@ -16,12 +26,14 @@ Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char p
 
 void Writer::endCell(bool htab) {
   Cell c;
-  c.size = static_cast<int>(buf_.size()) - cellStart_;
+  int end = curEnd();
+  c.start = cellStart_;
+  c.size = end - cellStart_;
   c.width = cellWidth_;
   c.htab = htab;
   cells_.push_back(c);
   lineStart_.back() = static_cast<int>(cells_.size());
-  cellStart_ = static_cast<int>(buf_.size());
+  cellStart_ = end;
   cellWidth_ = 0;
 }
 
@@ -48,12 +60,14 @@ void Writer::Write(std::string_view text) {
     }
     // Plain text up to the next control byte.
     size_t k = i;
+    int width = 0;
     while (k < n) {
-      char ch = text[k];
-      if (ch == '\t' || ch == '\v' || ch == '\n' || ch == '\f' || ch == Escape) break;
-      if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++cellWidth_;
+      unsigned char ch = static_cast<unsigned char>(text[k]);
+      if (kControl[ch]) break;
+      width += (ch & 0xC0) != 0x80;
       ++k;
     }
+    cellWidth_ += width;
     buf_.append(text.data() + i, k - i);
     i = k;
     if (i == n) break;
@@ -81,6 +95,74 @@ void Writer::Write(std::string_view text) {
   }
 }
 
+void Writer::WriteAndFlush(std::string_view text) {
+  if (!(flags_ & TrimTrailing) || !buf_.empty() || !cells_.empty() || inEscape_ || cellWidth_ != 0 ||
+      text.size() > (1u << 30)) {
+    Write(text);
+    Flush();
+    return;
+  }
+  // The same scan as Write, with the cells viewing text; escapes stay in
+  // the cells' text for appendText to drop.
+  src_ = text.data();
+  int n = static_cast<int>(text.size());
+  int i = 0;
+  cellStart_ = 0;
+  while (i < n) {
+    if (inEscape_) {
+      const void* e = std::memchr(text.data() + i, Escape, static_cast<size_t>(n - i));
+      int stop = e == nullptr ? n : static_cast<int>(static_cast<const char*>(e) - text.data());
+      for (int k = i; k < stop; ++k) {
+        if ((static_cast<unsigned char>(text[static_cast<size_t>(k)]) & 0xC0) != 0x80) ++cellWidth_;
+      }
+      i = stop;
+      if (e != nullptr) {
+        inEscape_ = false;
+        ++i;
+      }
+      continue;
+    }
+    int k = i;
+    int width = 0;
+    while (k < n) {
+      unsigned char ch = static_cast<unsigned char>(text[static_cast<size_t>(k)]);
+      if (kControl[ch]) break;
+      width += (ch & 0xC0) != 0x80;
+      ++k;
+    }
+    cellWidth_ += width;
+    i = k;
+    if (i == n) break;
+    char ch = text[static_cast<size_t>(i)];
+    srcPos_ = i;
+    ++i;
+    switch (ch) {
+      case '\t':
+      case '\v':
+        endCell(ch == '\t');
+        cellStart_ = i;
+        break;
+      case '\n':
+      case '\f': {
+        endCell(false);
+        int ncells = cellsOf(static_cast<int>(lineStart_.size()) - 2);
+        endLine();
+        if (ch == '\f' || ncells == 1) Flush();
+        cellStart_ = i;
+        break;
+      }
+      default:  // Escape: part of the cell's text
+        inEscape_ = true;
+        break;
+    }
+  }
+  srcPos_ = n;
+  Flush();
+  src_ = nullptr;
+  srcPos_ = 0;
+  cellStart_ = 0;
+}
+
 void Writer::writePadding(int textw, int cellw, bool useTabs) {
   if (padChar_ == '\t' || useTabs) {
     if (tabWidth_ == 0) return;
@@ -94,11 +176,12 @@ void Writer::writePadding(int textw, int cellw, bool useTabs) {
 }
 
 void Writer::appendText(size_t pos, size_t n) {
+  const char* base = src_ != nullptr ? src_ : buf_.data();
   if (!(flags_ & TrimTrailing)) {
-    out_.append(buf_, pos, n);
+    out_.append(base + pos, n);
     return;
   }
-  const char* p = buf_.data() + pos;
+  const char* p = base + pos;
   const char* end = p + n;
   while (p < end) {
     if (inOutEscape_) {
@@ -142,7 +225,7 @@ void Writer::newline() {
   out_.push_back('\n');
 }
 
-int Writer::writeLines(int pos, int line0, int line1) {
+void Writer::writeLines(int line0, int line1) {
   int nlines = static_cast<int>(lineStart_.size()) - 1;
   for (int i = line0; i < line1; ++i) {
     bool useTabs = (flags_ & TabIndent) != 0;
@@ -156,12 +239,11 @@ int Writer::writeLines(int pos, int line0, int line1) {
         useTabs = false;
         if (flags_ & AlignRight) {
           if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
-          appendText(static_cast<size_t>(pos), static_cast<size_t>(c.size));
+          appendText(static_cast<size_t>(c.start), static_cast<size_t>(c.size));
         } else {
-          appendText(static_cast<size_t>(pos), static_cast<size_t>(c.size));
+          appendText(static_cast<size_t>(c.start), static_cast<size_t>(c.size));
           if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
         }
-        pos += c.size;
       }
     }
     if (i + 1 == nlines) {
@@ -170,15 +252,14 @@ int Writer::writeLines(int pos, int line0, int line1) {
       newline();
     }
   }
-  return pos;
 }
 
-int Writer::format(int pos, int line0, int line1) {
+void Writer::format(int line0, int line1) {
   int column = static_cast<int>(widths_.size());
   for (int line = line0; line < line1; ++line) {
     if (column >= cellsOf(line) - 1) continue;
     // This line has a cell in this column: it starts a column block.
-    pos = writeLines(pos, line0, line);
+    writeLines(line0, line);
     line0 = line;
     int width = minWidth_;
     bool discardable = true;
@@ -190,18 +271,18 @@ int Writer::format(int pos, int line0, int line1) {
     }
     if (discardable && (flags_ & DiscardEmptyColumns)) width = 0;
     widths_.push_back(width);
-    pos = format(pos, line0, line);
+    format(line0, line);
     widths_.pop_back();
     line0 = line;
   }
-  return writeLines(pos, line0, line1);
+  writeLines(line0, line1);
 }
 
 void Writer::Flush() {
   // The cell being collected belongs to the open last line.
-  if (static_cast<int>(buf_.size()) > cellStart_ || cellWidth_ > 0) endCell(false);
+  if (curEnd() > cellStart_ || cellWidth_ > 0) endCell(false);
   int nlines = static_cast<int>(lineStart_.size()) - 1;
-  format(0, 0, nlines);
+  format(0, nlines);
   buf_.clear();
   cells_.clear();
   lineStart_.assign({0, 0});

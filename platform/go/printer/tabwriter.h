@@ -29,7 +29,8 @@ inline constexpr unsigned TabIndent = 1u << 2;            // leading empty cells
 inline constexpr unsigned Debug = 1u << 3;                // '|' between columns
 inline constexpr unsigned KeepEscape = 1u << 4;           // pass Escape bytes through to the output
 // Drop blanks and tabs that end a line (padding included), except those in
-// escaped text; the text's very end is trimmed by Trim.
+// escaped text, and drop the Escape bytes (KeepEscape notwithstanding); the
+// text's very end is trimmed by Trim.
 inline constexpr unsigned TrimTrailing = 1u << 5;
 
 class Writer {
@@ -40,13 +41,17 @@ class Writer {
   void Write(std::string_view text);
   // Formats and emits everything buffered (ends all open column blocks).
   void Flush();
+  // Write(text) then Flush(), without copying text (with TrimTrailing and
+  // nothing buffered; otherwise it does just that).
+  void WriteAndFlush(std::string_view text);
   // With TrimTrailing: drops the blanks that end the output so far (call
   // after the last Flush).
   void Trim() { out_.resize(keep_); }
 
  private:
   struct Cell {
-    int size = 0;   // bytes of text in buf_
+    int start = 0;  // offset of the text in buf_ (or in the text of WriteAndFlush)
+    int size = 0;   // bytes of text
     int width = 0;  // width in columns (runes)
     bool htab = false;  // terminated by '\t' rather than '\v'
   };
@@ -54,8 +59,9 @@ class Writer {
   const Cell& cell(int line, int j) const { return cells_[lineStart_[line] + j]; }
   void endCell(bool htab);
   void endLine();
-  int format(int pos, int line0, int line1);
-  int writeLines(int pos, int line0, int line1);
+  int curEnd() const { return src_ != nullptr ? srcPos_ : static_cast<int>(buf_.size()); }
+  void format(int line0, int line1);
+  void writeLines(int line0, int line1);
   void writePadding(int textw, int cellw, bool useTabs);
   void appendText(size_t pos, size_t n);
   void newline();
@@ -66,7 +72,9 @@ class Writer {
   unsigned flags_;
 
   std::string buf_;        // text of the buffered cells, back to back
-  int cellStart_ = 0;      // where the cell being collected starts in buf_
+  const char* src_ = nullptr;  // WriteAndFlush's text, which the cells then view
+  int srcPos_ = 0;             // how far WriteAndFlush has read
+  int cellStart_ = 0;      // where the cell being collected starts (buf_ or src_)
   int cellWidth_ = 0;      // runes of the cell being collected
   bool inEscape_ = false;
   size_t keep_ = 0;

@@ -59,6 +59,43 @@ TEST(TabwriterTest, WritesInPiecesGiveTheSameText) {
   }
 }
 
+TEST(TabwriterTest, TrimTrailing) {
+  struct Trim {
+    std::string in, want;
+  };
+  const Trim cases[] = {
+      {"a\t\nbb\tx\n", "a\nbb x\n"},                   // the padding of a last cell goes
+      {"a  \n\t\n", "a\n\n"},                           // blanks and indentation before a newline go
+      {"\xff" "a  \n  \xff\n", "a  \n  \n"},            // escaped text keeps its blanks
+      {"x\t\xff\tq\xff\ty\nzz\t\t\n", "x  \tq y\nzz\n"},  // escapes dropped, cells aligned
+      {"end  ", "end"},                                  // Trim drops the very end
+  };
+  for (const Trim& c : cases) {
+    std::string a, b;
+    Writer w1(a, 0, 8, 1, ' ', TrimTrailing);
+    w1.Write(c.in);
+    w1.Flush();
+    w1.Trim();
+    EXPECT_EQ(a, c.want) << c.in;
+    Writer w2(b, 0, 8, 1, ' ', TrimTrailing);
+    w2.WriteAndFlush(c.in);
+    w2.Trim();
+    EXPECT_EQ(b, c.want) << c.in;
+  }
+}
+
+TEST(TabwriterTest, WriteAndFlushMatchesWriteThenFlush) {
+  for (const Case& c : kCases) {
+    std::string a, b;
+    Writer w1(a, 0, 8, 1, c.padChar, c.flags | TrimTrailing);
+    w1.Write(c.in);
+    w1.Flush();
+    Writer w2(b, 0, 8, 1, c.padChar, c.flags | TrimTrailing);
+    w2.WriteAndFlush(c.in);
+    EXPECT_EQ(a, b) << c.name;
+  }
+}
+
 TEST(TabwriterTest, MinWidthAndPadding) {
   std::string out;
   Writer w(out, 5, 8, 2, '.', 0);
