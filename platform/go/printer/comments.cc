@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/go/doc/comment/comment.h"
 #include "platform/go/printer/printer_impl.h"
 
 namespace go::printer::internal {
@@ -132,7 +133,106 @@ void stripCommonPrefix(std::vector<std::string>& lines) {
     if (!lines[i].empty()) lines[i].erase(0, std::min(prefix.size(), lines[i].size()));
   }
 }
+// True when the interior of a /* */ comment starts every line after the
+// first with a star: an old-style layout that stays as written.
+bool allStars(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    size_t j = i + 1;
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+    if (j < text.size() && text[j] != '*') return false;
+  }
+  return true;
+}
+
+// The directive test of doc comments, on the text after "//".
+bool isDirectiveText(std::string_view c) {
+  for (std::string_view p : {"line ", "extern ", "export "}) {
+    if (c.substr(0, p.size()) == p) return true;
+  }
+  size_t colon = c.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 >= c.size()) return false;
+  for (size_t i = 0; i <= colon + 1; ++i) {
+    if (i == colon) continue;
+    char b = c[i];
+    if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool Printer::formatDocComment(std::span<ast::Comment* const> list, std::vector<const ast::Comment*>& out) {
+  out.clear();
+  std::string text;
+  bool block = false;
+  std::vector<const ast::Comment*> directives;
+  if (list.size() == 1 && list[0]->text.substr(0, 2) == "/*") {
+    std::string_view t = list[0]->text;
+    if (t.find('\n') == std::string_view::npos || t.size() < 4) return false;
+    t = t.substr(2, t.size() - 4);
+    if (allStars(t)) return false;
+    text.assign(t);
+    block = true;
+  } else if (list[0]->text.substr(0, 2) == "//") {
+    for (const ast::Comment* c : list) {
+      if (c->text.substr(0, 2) != "//") return false;
+      std::string_view after = c->text.substr(2);
+      if (isDirectiveText(after)) {
+        directives.push_back(c);
+        continue;
+      }
+      if (!after.empty() && after[0] == ' ') after.remove_prefix(1);
+      text.append(after);
+      text.push_back('\n');
+    }
+  } else {
+    return false;
+  }
+  if (text.empty()) return false;
+  doc::comment::Doc d = doc::comment::Parser{}.Parse(text);
+  std::string lines = doc::comment::Printer{}.Comment(d);
+  token::Pos slash = list[0]->slash;
+  auto make = [&](std::string s) {
+    docTexts_.push_back(std::move(s));
+    docComments_.emplace_back();
+    ast::Comment& c = docComments_.back();
+    c.kind = ast::Kind::Comment;
+    c.slash = slash;
+    c.text = docTexts_.back();
+    out.push_back(&c);
+  };
+  if (block) {
+    // The canonical lines without their markers, between /* and */.
+    std::string body = "/*\n";
+    size_t start = 0;
+    while (start < lines.size()) {
+      size_t nl = lines.find('\n', start);
+      if (nl == std::string::npos) nl = lines.size();
+      std::string_view l(lines.data() + start, nl - start);
+      if (l.substr(0, 2) == "//") l.remove_prefix(2);
+      if (!l.empty() && l[0] == ' ') l.remove_prefix(1);
+      body.append(l);
+      body.push_back('\n');
+      start = nl + 1;
+    }
+    body.append("*/");
+    make(std::move(body));
+  } else {
+    size_t start = 0;
+    while (start < lines.size()) {
+      size_t nl = lines.find('\n', start);
+      if (nl == std::string::npos) nl = lines.size();
+      make(lines.substr(start, nl - start));
+      start = nl + 1;
+    }
+  }
+  if (!directives.empty()) {
+    make("//");
+    for (const ast::Comment* c : directives) make(std::string(c->text));
+  }
+  return true;
+}
 
 void Printer::nextComment() {
   while (cindex_ < comments_.size()) {
@@ -188,11 +288,42 @@ void Printer::flush(const Place& next, Token t, bool* wroteNewline, bool* droppe
 
 void Printer::intersperseComments(const Place& next, Token t, bool* wroteNewline, bool* droppedFF) {
   const ast::Comment* last = nullptr;
+  std::vector<const ast::Comment*> rewritten;
   while (commentBefore(next)) {
-    for (const ast::Comment* c : comment_->list) {
-      writeCommentPrefix(placeOf(c->slash), next, last, t);
-      writeComment(c);
-      last = c;
+    std::span<ast::Comment* const> list = comment_->list;
+    bool changed = false;
+    if (!raw_ && lastTok_ != Token::Import && placeOf(list[0]->slash).column == 1) {
+      // An unindented comment right above the next token is a doc comment
+      // of a top-level declaration: it prints in canonical form.
+      Place after = placeOf(ast::NodeEnd(comment_) + 1);
+      if (after.valid() && after.offset == next.offset && after.line == next.line) {
+        changed = formatDocComment(list, rewritten);
+      }
+    }
+    if (changed) {
+      if (rewritten.empty()) {
+        writeCommentPrefix(placeOf(list[0]->slash), next, last, t);
+        pos_ = next;
+        last_ = next;
+        nextComment();
+        writeCommentSuffix(false, wroteNewline, droppedFF);
+        return;
+      }
+      for (const ast::Comment* c : rewritten) {
+        writeCommentPrefix(placeOf(c->slash), next, last, t);
+        writeComment(c);
+        last = c;
+      }
+      // Go on from where the comment as written ends.
+      last = list.back();
+      pos_ = placeOf(ast::NodeEnd(list.back()));
+      last_ = pos_;
+    } else {
+      for (const ast::Comment* c : list) {
+        writeCommentPrefix(placeOf(c->slash), next, last, t);
+        writeComment(c);
+        last = c;
+      }
     }
     nextComment();
   }

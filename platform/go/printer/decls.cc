@@ -134,7 +134,7 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   if (it != sizes_.end()) return it->second;
   int size = maxSize + 1;
   sizes_[n] = size;
-  if (!sub_) sub_ = std::make_unique<Printer>(fset_, sizes_, true);
+  if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.
   p.status_ = base::Status();
@@ -157,8 +157,12 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   p.commentOffset_ = kInfinity;
   p.commentNewline_ = false;
   p.depth_ = depth_;
+  p.sizeLimit_ = maxSize;
+  p.overflow_ = false;
+  p.escapes_ = 0;
   p.PrintNode(n, {}, false);
-  p.Finish();
+  if (!p.overflow_) p.Finish();
+  if (p.overflow_) return size;
   if (!p.status_.ok()) {
     if (p.status_.message().find("nesting too deep") != std::string::npos) status_ = p.status_;
     return size;
@@ -485,7 +489,7 @@ void Printer::funcDecl(const ast::FuncDecl* d) {
 }
 
 void Printer::decl(const ast::Decl* d) {
-  if (!enter()) return;
+  if (overflow_ || !enter()) return;
   switch (d->kind) {
     case ast::Kind::BadDecl:
       setPos(ast::NodePos(d));

@@ -1,4 +1,5 @@
 // Printing of expressions and types, and of the lists they contain.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,35 +11,79 @@ using token::Token;
 
 namespace {
 
-// Which binary operators appear in e (precedence 4 and 5) and the worst
-// token fusion a tight layout would risk ("x/ *p", "a&& b").
-void walkBinary(const ast::BinaryExpr* e, bool& has4, bool& has5, int& maxProblem) {
-  int prec = token::Precedence(e->op);
-  if (prec == 4) has4 = true;
-  if (prec == 5) has5 = true;
-  if (auto* l = ast::As<ast::BinaryExpr>(e->x)) {
-    if (token::Precedence(l->op) >= prec) walkBinary(l, has4, has5, maxProblem);
-  }
-  if (auto* r = ast::As<ast::BinaryExpr>(e->y)) {
-    if (token::Precedence(r->op) > prec) walkBinary(r, has4, has5, maxProblem);
-  } else if (ast::Is<ast::StarExpr>(e->y)) {
-    if (e->op == Token::Quo) maxProblem = 5;  // "/*"
-  } else if (auto* u = ast::As<ast::UnaryExpr>(e->y)) {
-    std::string pair = std::string(token::String(e->op)) + std::string(token::String(u->op));
-    if (pair == "/*" || pair == "&&" || pair == "&^") {
-      maxProblem = 5;
-    } else if (pair == "++" || pair == "--") {
-      if (maxProblem < 4) maxProblem = 4;
-    }
+// Binary precedence without the out-of-line lookup (hot in long chains).
+int prec(Token t) {
+  switch (t) {
+    case Token::LOr:
+      return 1;
+    case Token::LAnd:
+      return 2;
+    case Token::Eql:
+    case Token::Neq:
+    case Token::Lss:
+    case Token::Leq:
+    case Token::Gtr:
+    case Token::Geq:
+      return 3;
+    case Token::Add:
+    case Token::Sub:
+    case Token::Or:
+    case Token::Xor:
+      return 4;
+    case Token::Mul:
+    case Token::Quo:
+    case Token::Rem:
+    case Token::Shl:
+    case Token::Shr:
+    case Token::And:
+    case Token::AndNot:
+      return 5;
+    default:
+      return 0;
   }
 }
 
-int cutoffOf(const ast::BinaryExpr* e, int depth) {
-  bool has4 = false, has5 = false;
+// Which binary operators appear in e (precedence 4 and 5), and the worst
+// token fusion a tight layout would risk ("x/ *p", "a&& b"), packed as
+// bit 0: has4, bit 1: has5, bits 2+: maxProblem. Results are memoised: the
+// printer asks again for every operand of a chain.
+unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
+  if (auto it = memo.find(e); it != memo.end()) return it->second;
+  int p = prec(e->op);
+  unsigned has = p == 4 ? 1u : p == 5 ? 2u : 0u;
   int maxProblem = 0;
-  walkBinary(e, has4, has5, maxProblem);
+  if (auto* l = ast::As<ast::BinaryExpr>(e->x); l != nullptr && prec(l->op) >= p) {
+    unsigned r = walkBinary(l, memo);
+    has |= r & 3u;
+    maxProblem = std::max(maxProblem, static_cast<int>(r >> 2));
+  }
+  if (auto* r = ast::As<ast::BinaryExpr>(e->y)) {
+    if (prec(r->op) > p) {
+      unsigned w = walkBinary(r, memo);
+      has |= w & 3u;
+      maxProblem = std::max(maxProblem, static_cast<int>(w >> 2));
+    }
+  } else if (ast::Is<ast::StarExpr>(e->y)) {
+    if (e->op == Token::Quo) maxProblem = 5;  // "/*"
+  } else if (auto* u = ast::As<ast::UnaryExpr>(e->y)) {
+    Token a = e->op, b = u->op;
+    if ((a == Token::Quo && b == Token::Mul) || (a == Token::And && b == Token::And) ||
+        (a == Token::And && b == Token::Xor)) {
+      maxProblem = 5;
+    } else if ((a == Token::Add && b == Token::Add) || (a == Token::Sub && b == Token::Sub)) {
+      maxProblem = std::max(maxProblem, 4);
+    }
+  }
+  unsigned result = has | (static_cast<unsigned>(maxProblem) << 2);
+  memo.emplace(e, result);
+  return result;
+}
+
+int cutoffOf(const ast::BinaryExpr* e, int depth, BinaryWalkCache& memo) {
+  unsigned r = walkBinary(e, memo);
+  int maxProblem = static_cast<int>(r >> 2);
   if (maxProblem > 0) return maxProblem + 1;
-  if (has4 && has5) return depth == 1 ? 5 : 4;
+  if ((r & 3u) == 3u) return depth == 1 ? 5 : 4;
   return depth == 1 ? 6 : 4;
 }
 
@@ -171,6 +216,7 @@ bool Printer::possibleSelectorExpr(const ast::Expr* x, int prec1, int depth) {
 
 void Printer::exprList(token::Pos pos0, std::span<ast::Expr* const> list, int depth, unsigned mode,
                        token::Pos next0, bool incomplete) {
+  if (overflow_) return;
   static constexpr std::string_view kFiltered = "contains filtered or unexported fields";
   if (list.empty()) {
     if (incomplete) {
@@ -386,8 +432,30 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
     fail("missing expression");
     return;
   }
-  if (!enter()) return;
-  setPos(ast::NodePos(x0));
+  if (overflow_ || !enter()) return;
+  // Expressions that start with an operand get their position when the
+  // operand prints; finding it here would walk down every chain again.
+  switch (x0->kind) {
+    case ast::Kind::BinaryExpr:
+      if (token::Precedence(ast::Cast<ast::BinaryExpr>(x0)->op) < prec1) setPos(ast::NodePos(x0));
+      break;
+    case ast::Kind::SelectorExpr:
+    case ast::Kind::IndexExpr:
+    case ast::Kind::IndexListExpr:
+    case ast::Kind::SliceExpr:
+    case ast::Kind::TypeAssertExpr:
+    case ast::Kind::KeyValueExpr:
+      break;
+    case ast::Kind::CallExpr:
+      if (ast::Is<ast::FuncType>(ast::Cast<ast::CallExpr>(x0)->fun)) setPos(ast::NodePos(x0));
+      break;
+    case ast::Kind::CompositeLit:
+      if (ast::Cast<ast::CompositeLit>(x0)->type == nullptr) setPos(ast::NodePos(x0));
+      break;
+    default:
+      setPos(ast::NodePos(x0));
+      break;
+  }
   switch (x0->kind) {
     case ast::Kind::BadExpr:
       str("BadExpr");
@@ -398,7 +466,7 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
     case ast::Kind::BinaryExpr: {
       auto* x = ast::Cast<ast::BinaryExpr>(x0);
       if (depth < 1) depth = 1;
-      binaryExpr(x, prec1, cutoffOf(x, depth), depth);
+      binaryExpr(x, prec1, cutoffOf(x, depth, binaryWalks_), depth);
       break;
     }
     case ast::Kind::KeyValueExpr: {

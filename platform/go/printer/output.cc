@@ -35,7 +35,8 @@ bool mayCombine(Token prev, char next) {
 }
 }  // namespace
 
-Printer::Printer(const token::FileSet& fset, SizeCache& sizes, bool raw) : fset_(fset), sizes_(sizes), raw_(raw) {
+Printer::Printer(const token::FileSet& fset, Shared& shared, bool raw)
+    : fset_(fset), shared_(shared), sizes_(shared.sizes), raw_(raw) {
   wsbuf_.reserve(16);
 }
 
@@ -55,20 +56,41 @@ bool Printer::enter() {
   return true;
 }
 
+int LineIndex::LineOf(const token::File* file, int offset) {
+  const std::vector<int>& lines = file->Lines();
+  int n = static_cast<int>(lines.size());
+  if (file != file_) {
+    file_ = file;
+    int blocks = file->Size() / 64 + 1;
+    blockLine_.assign(static_cast<size_t>(blocks), 1);
+    int line = 1;
+    for (int b = 0; b < blocks; ++b) {
+      int off = b * 64;
+      while (line < n && lines[line] <= off) ++line;
+      blockLine_[static_cast<size_t>(b)] = line;
+    }
+  }
+  int b = offset / 64;
+  if (b < 0 || b >= static_cast<int>(blockLine_.size())) return 1;
+  int line = blockLine_[static_cast<size_t>(b)];
+  while (line < n && lines[line] <= offset) ++line;
+  return line;
+}
+
 Place Printer::placeOf(token::Pos p) {
   if (!token::IsValid(p)) return {};
+  if (p == lastPos_) return lastPlace_;
   if (lastFile_ == nullptr || !lastFile_->Contains(p)) {
     lastFile_ = fset_.FileOf(p);
     if (lastFile_ == nullptr) return {};
   }
   Place r;
   r.offset = lastFile_->Offset(p);
-  const std::vector<int>& lines = lastFile_->Lines();
-  auto it = std::upper_bound(lines.begin(), lines.end(), r.offset);
-  int line = static_cast<int>(it - lines.begin());
-  if (line < 1) line = 1;
+  int line = shared_.lines.LineOf(lastFile_, r.offset);
   r.line = line;
-  r.column = r.offset - lines[line - 1] + 1;
+  r.column = r.offset - lastFile_->Lines()[line - 1] + 1;
+  lastPos_ = p;
+  lastPlace_ = r;
   return r;
 }
 
@@ -128,6 +150,7 @@ void Printer::str(std::string_view text) {
 }
 
 void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
+  if (overflow_) return;
   Place next = pos_;
   bool wroteNewline = false, droppedFF = false;
   flush(next, lastTok_, &wroteNewline, &droppedFF);
@@ -158,6 +181,7 @@ void Printer::writeIndent() {
 }
 
 void Printer::writeByte(char ch, int n) {
+  if (raw_ && (ch == '\n' || ch == '\f')) overflow_ = true;
   if (outColumn_ == 1) writeIndent();
   out_.append(static_cast<size_t>(n), ch);
   pos_.offset += n;
@@ -179,12 +203,12 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   out_.append(s);
   int nlines = 0;
   size_t li = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n') {
-      ++nlines;
-      li = i;
-    }
+  for (size_t i = s.find('\n'); i != std::string_view::npos; i = s.find('\n', i + 1)) {
+    ++nlines;
+    li = i;
   }
+  if (isLit) escapes_ += 2;
+  if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_)) overflow_ = true;
   pos_.offset += static_cast<int>(s.size());
   if (nlines > 0) {
     pos_.line += nlines;

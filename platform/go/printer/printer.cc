@@ -15,37 +15,41 @@ namespace {
 // text), except inside escaped text where every byte is kept.
 void trimInto(std::string& out, std::string_view in) {
   size_t spaceStart = std::string::npos;  // start in out of pending blanks
-  bool inEscape = false;
-  for (char c : in) {
-    if (inEscape) {
-      if (c == tabwriter::Escape) {
-        inEscape = false;
-      } else {
-        out.push_back(c);
-      }
+  size_t i = 0, n = in.size();
+  while (i < n) {
+    char c = in[i];
+    if (c == tabwriter::Escape) {
+      // Escaped text goes out verbatim.
+      size_t j = in.find(tabwriter::Escape, i + 1);
+      if (j == std::string_view::npos) j = n;
+      out.append(in.data() + i + 1, j - i - 1);
+      spaceStart = std::string::npos;
+      i = j + 1;
       continue;
     }
-    switch (c) {
-      case ' ':
-      case '\t':
-        if (spaceStart == std::string::npos) spaceStart = out.size();
-        out.push_back(c);
-        break;
-      case '\n':
-      case '\f':
-        if (spaceStart != std::string::npos) out.resize(spaceStart);
-        spaceStart = std::string::npos;
-        out.push_back('\n');
-        break;
-      case tabwriter::Escape:
-        spaceStart = std::string::npos;
-        inEscape = true;
-        break;
-      default:
-        spaceStart = std::string::npos;
-        out.push_back(c);
-        break;
+    if (c == ' ' || c == '\t') {
+      if (spaceStart == std::string::npos) spaceStart = out.size();
+      out.push_back(c);
+      ++i;
+      continue;
     }
+    if (c == '\n' || c == '\f') {
+      if (spaceStart != std::string::npos) out.resize(spaceStart);
+      spaceStart = std::string::npos;
+      out.push_back('\n');
+      ++i;
+      continue;
+    }
+    // A run of ordinary text.
+    size_t j = i + 1;
+    while (j < n) {
+      char d = in[j];
+      if (d == ' ' || d == '\t' || d == '\n' || d == '\f' || d == tabwriter::Escape) break;
+      ++j;
+    }
+    out.append(in.data() + i, j - i);
+    spaceStart = std::string::npos;
+    i = j;
   }
   if (spaceStart != std::string::npos) out.resize(spaceStart);
 }
@@ -53,8 +57,8 @@ void trimInto(std::string& out, std::string_view in) {
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
                  std::span<ast::CommentGroup* const> comments, bool haveComments) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
-  internal::SizeCache sizes;
-  internal::Printer p(fset, sizes, false);
+  internal::Shared shared;
+  internal::Printer p(fset, shared, false);
   p.PrintNode(node, comments, haveComments);
   p.Finish();
   std::string& text = p.output();

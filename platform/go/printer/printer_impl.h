@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,9 +54,28 @@ enum class ParamMode { Func, FuncTypeParams, TypeParams };
 
 using SizeCache = std::unordered_map<const ast::Node*, int>;
 
+// Line lookup for one file in constant time: the line of every 64-byte
+// block's first byte, from which a short forward scan finds the line.
+class LineIndex {
+ public:
+  // The 1-based line of offset in file.
+  int LineOf(const token::File* file, int offset);
+
+ private:
+  const token::File* file_ = nullptr;
+  std::vector<int> blockLine_;
+};
+
+// What a printer and the printers measuring sizes for it share.
+struct Shared {
+  SizeCache sizes;
+  LineIndex lines;
+};
+using BinaryWalkCache = std::unordered_map<const ast::Node*, unsigned>;
+
 class Printer {
  public:
-  Printer(const token::FileSet& fset, SizeCache& sizes, bool raw);
+  Printer(const token::FileSet& fset, Shared& shared, bool raw);
 
   // Prints node; comments, when given, are interspersed by position; without
   // them the nodes' own doc and line comments are used.
@@ -70,8 +90,6 @@ class Printer {
   const std::vector<size_t>& plusBuild() const { return plusBuild_; }
 
  private:
-  friend class NodePrinter;
-
   // ---- positions ----
   Place placeOf(token::Pos p);
   int lineOf(token::Pos p) { return placeOf(p).line; }
@@ -107,6 +125,8 @@ class Printer {
   void writeComment(const ast::Comment* c);
   void writeCommentSuffix(bool needsLinebreak, bool* wroteNewline, bool* droppedFF);
   int commentSizeBefore(const Place& next);
+  // The canonical form of a doc comment into out; false to keep it as is.
+  bool formatDocComment(std::span<ast::Comment* const> list, std::vector<const ast::Comment*>& out);
 
   // ---- nodes (nodes.cc, decls.cc) ----
   int nodeSize(const ast::Node* n, int maxSize);
@@ -147,8 +167,17 @@ class Printer {
 
   const token::FileSet& fset_;
   const token::File* lastFile_ = nullptr;
+  token::Pos lastPos_ = token::NoPos;  // the last position resolved, and its place
+  Place lastPlace_;
+  BinaryWalkCache binaryWalks_;
+  Shared& shared_;
   SizeCache& sizes_;
   bool raw_;
+  // Measuring printers stop once the text cannot fit: a line break or more
+  // than sizeLimit_ bytes.
+  int sizeLimit_ = kInfinity;
+  bool overflow_ = false;
+  size_t escapes_ = 0;  // Escape bytes in out_
   base::Status status_;
   int depth_ = 0;
 
@@ -174,6 +203,8 @@ class Printer {
   bool commentNewline_ = false;
   bool useNodeComments_ = false;
 
+  std::deque<ast::Comment> docComments_;  // rewritten doc comments
+  std::deque<std::string> docTexts_;
   std::vector<size_t> goBuild_, plusBuild_;
   std::unique_ptr<Printer> sub_;  // measures node sizes
 };

@@ -170,7 +170,7 @@ void Printer::stmt(const ast::Stmt* s0, bool nextIsRBrace) {
     fail("missing statement");
     return;
   }
-  if (!enter()) return;
+  if (overflow_ || !enter()) return;
   setPos(ast::NodePos(s0));
   switch (s0->kind) {
     case ast::Kind::BadStmt:
