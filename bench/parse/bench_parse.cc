@@ -1,8 +1,9 @@
 // bench_parse: parses the files named in a list file with comments, one
 // thread, a fresh file set and arena per file, and prints the best time of N
-// rounds in the same form as its peer (bench/peers/parse).
+// rounds in the same form as its peer (bench/peers/parse). With -print each
+// parsed file is also printed in canonical form (bench/printer).
 //
-// Usage: bench_parse [-n N] LISTFILE
+// Usage: bench_parse [-n N] [-print] LISTFILE
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,18 +14,34 @@
 #include <vector>
 
 #include "platform/go/parser/parser.h"
+#ifdef BENCH_HAVE_PRINTER
+#include "platform/go/printer/printer.h"
+#endif
 
 int main(int argc, char** argv) {
   int rounds = 5;
+  bool print = false;
   int i = 1;
-  if (i + 1 < argc && std::strcmp(argv[i], "-n") == 0) {
-    rounds = std::atoi(argv[i + 1]);
-    i += 2;
+  for (; i < argc; ++i) {
+    if (i + 1 < argc && std::strcmp(argv[i], "-n") == 0) {
+      rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "-print") == 0) {
+      print = true;
+    } else {
+      break;
+    }
   }
   if (i >= argc) {
-    std::fprintf(stderr, "usage: bench_parse [-n N] LISTFILE\n");
+    std::fprintf(stderr, "usage: bench_parse [-n N] [-print] LISTFILE\n");
     return 2;
   }
+#ifndef BENCH_HAVE_PRINTER
+  if (print) {
+    std::fprintf(stderr, "bench_parse: -print: built without the printer\n");
+    return 2;
+  }
+#endif
+  std::string out;
   std::ifstream list(argv[i]);
   std::vector<std::string> names, srcs;
   size_t total = 0;
@@ -51,6 +68,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", f.status().message().c_str());
         return 1;
       }
+#ifdef BENCH_HAVE_PRINTER
+      if (print) {
+        out.clear();
+        base::Status st = go::printer::FormatFile(out, fset, *f, arena);
+        if (!st.ok()) {
+          std::fprintf(stderr, "%s: %s\n", names[k].c_str(), st.message().c_str());
+          return 1;
+        }
+      }
+#endif
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (s < best) best = s;

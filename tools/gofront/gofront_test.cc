@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -54,6 +56,38 @@ TEST(Gofront, Usage) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "gofront: files: not built\n");
   }
+}
+
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// unformatted.golden is what gofmt printed for unformatted.go.
+TEST(Gofront, FmtPrintsWhatGofmtPrints) {
+  Result r = run("fmt testdata/unformatted.go");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, readFile("testdata/unformatted.golden"));
+  r = run("fmt < testdata/unformatted.go");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, readFile("testdata/unformatted.golden"));
+}
+
+TEST(Gofront, FmtListsDifferingFilesAndReportsErrors) {
+  Result r = run("fmt -l testdata/ok.go testdata/unformatted.go testdata/unformatted.golden");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "testdata/unformatted.go\n");
+  r = run("fmt testdata/bad.go");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "testdata/bad.go:3:9: expected ')', found '{'\n");
+  r = run("fmt -l testdata/bad.go testdata/missing.go testdata/unformatted.go");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output,
+            "testdata/bad.go:3:9: expected ')', found '{'\n"
+            "open testdata/missing.go: no such file or directory\n"
+            "testdata/unformatted.go\n");
 }
 
 }  // namespace

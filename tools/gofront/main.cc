@@ -2,6 +2,7 @@
 //   gofront parse [-comments] FILE...
 //   gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...
 //   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]
+//   gofront fmt [-l] [-j N] [FILE...]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,9 @@
 #ifdef GOFRONT_HAVE_CHECK
 #include "tools/gofront/check_cmd.h"
 #endif
+#ifdef GOFRONT_HAVE_FMT
+#include "tools/gofront/fmt_cmd.h"
+#endif
 
 namespace {
 
@@ -21,7 +25,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: gofront parse [-comments] FILE...\n"
                "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
-               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n");
+               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n"
+               "       gofront fmt [-l] [-j N] [FILE...]\n");
   return 2;
 }
 
@@ -45,6 +50,14 @@ int main(int argc, char** argv) {
     return gofrontCheck(args);
 #else
     std::fprintf(stderr, "gofront: check: not built\n");
+    return 2;
+#endif
+  }
+  if (cmd == "fmt") {
+#ifdef GOFRONT_HAVE_FMT
+    return gofrontFmt(args);
+#else
+    std::fprintf(stderr, "gofront: fmt: not built\n");
     return 2;
 #endif
   }

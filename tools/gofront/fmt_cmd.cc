@@ -1,0 +1,122 @@
+#include "tools/gofront/fmt_cmd.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "platform/base/file.h"
+#include "platform/base/flag.h"
+#include "platform/go/ast/arena.h"
+#include "platform/go/parser/parser.h"
+#include "platform/go/printer/printer.h"
+#include "platform/go/token/position.h"
+
+namespace {
+
+// Source files larger than this are refused rather than held in memory.
+constexpr size_t maxSourceSize = size_t(1) << 30;
+
+// The canonical form of src, or the parse or print error.
+base::Result<std::string> formatSource(const std::string& name, std::string_view src) {
+  go::token::FileSet fset;
+  go::ast::Arena arena;
+  base::Result<go::ast::File*> f = go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments);
+  if (!f.ok()) return f.status();
+  std::string out;
+  out.reserve(src.size() + src.size() / 8);
+  base::Status st = go::printer::FormatFile(out, fset, *f, arena);
+  if (!st.ok()) return st;
+  return out;
+}
+
+base::Result<std::string> readSource(const std::string& name) {
+  if (name == "-") {
+    std::string data;
+    base::Status st = base::ReadAll(STDIN_FILENO, "<standard input>", maxSourceSize, data);
+    if (!st.ok()) return st;
+    return data;
+  }
+  return base::ReadFile(name, maxSourceSize);
+}
+
+bool writeAll(std::string_view s) { return std::fwrite(s.data(), 1, s.size(), stdout) == s.size(); }
+
+// One file's result for -l: whether it differs, or the error text.
+struct listResult {
+  bool differs = false;
+  std::string error;
+};
+
+int listDiffering(const std::vector<std::string>& files, int threads) {
+  std::vector<listResult> results(files.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+      base::Result<std::string> src = readSource(files[i]);
+      if (!src.ok()) {
+        results[i].error = src.status().message();
+        continue;
+      }
+      base::Result<std::string> out = formatSource(files[i], *src);
+      if (!out.ok()) {
+        results[i].error = out.status().message();
+        continue;
+      }
+      results[i].differs = *out != *src;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  int status = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!results[i].error.empty()) {
+      std::fprintf(stderr, "%s\n", results[i].error.c_str());
+      status = 1;
+    } else if (results[i].differs) {
+      std::printf("%s\n", files[i].c_str());
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int gofrontFmt(const std::vector<std::string>& args) {
+  base::FlagSet flags("gofront fmt", base::ErrorHandling::ContinueOnError);
+  bool* list = flags.Bool("l", false, "list files whose formatting differs from gofmt's");
+  int64_t* jobs = flags.Int("j", 0, "threads for -l (0: one per processor)");
+  flags.SetUsage([&] {
+    std::fprintf(stderr, "usage: gofront fmt [-l] [-j N] [FILE...]\n");
+    flags.PrintDefaults();
+  });
+  base::Status st = flags.Parse(args);
+  if (!st.ok()) return st.code() == base::ErrHelp ? 0 : 2;
+  std::vector<std::string> files = flags.Args();
+  if (files.empty()) files.push_back("-");
+
+  if (*list) {
+    int threads = *jobs > 0 ? *jobs : int(std::thread::hardware_concurrency());
+    return listDiffering(files, threads < 1 ? 1 : threads);
+  }
+  int status = 0;
+  for (const std::string& name : files) {
+    base::Result<std::string> src = readSource(name);
+    base::Result<std::string> out =
+        src.ok() ? formatSource(name == "-" ? "<standard input>" : name, *src) : src.status();
+    if (!out.ok()) {
+      std::fprintf(stderr, "%s\n", out.status().message().c_str());
+      status = 1;
+      continue;
+    }
+    if (!writeAll(*out)) {
+      std::fprintf(stderr, "gofront fmt: write error\n");
+      return 1;
+    }
+  }
+  return status;
+}
