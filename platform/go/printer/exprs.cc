@@ -669,7 +669,7 @@ void Printer::exprBasicLit(const ast::Expr* x0, int depth) {
   auto* x = ast::Cast<ast::BasicLit>(x0);
   std::string scratch;
   lastTok_ = x->tok;
-  lit(normalizedNumber(x, scratch));
+  lit(shared_.normalizeNumbers ? normalizedNumber(x, scratch) : x->value);
 }
 
 void Printer::exprFuncLit(const ast::Expr* x0, int depth) {

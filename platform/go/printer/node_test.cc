@@ -127,6 +127,18 @@ TEST_F(NodeTest, ExpressionsAndStatements) {
   EXPECT_EQ(print(fd->type), "func()");
 }
 
+// gofmt rewrites number literals; a plain print of a node (what doc shows)
+// keeps them as written.
+TEST_F(NodeTest, NumberLiteralsAsWrittenUnlessFormattingAFile) {
+  const std::string_view src = "package p\n\nconst X = 0X1P4 + 0B101 + 0O17 + 1E3 + 007i\n";
+  ast::File* f = parse(src);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(print(f->decls[0]), "const X = 0X1P4 + 0B101 + 0O17 + 1E3 + 007i");
+  std::string out;
+  ASSERT_TRUE(FormatFile(out, fset_, f, arena_).ok());
+  EXPECT_EQ(out, "package p\n\nconst X = 0x1p4 + 0b101 + 0o17 + 1e3 + 7i\n");
+}
+
 TEST_F(NodeTest, FieldsAndCommentGroups) {
   ast::File* f = parse("package p\n\ntype T struct {\n\t// doc\n\tA, B int `json:\"a\"` // line\n}\n\n// one\n// two\nvar x int\n");
   ASSERT_NE(f, nullptr);

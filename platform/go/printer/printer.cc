@@ -12,10 +12,11 @@ namespace go::printer {
 namespace {
 
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
-                 std::span<ast::CommentGroup* const> comments, bool haveComments,
+                 std::span<ast::CommentGroup* const> comments, bool haveComments, bool normalizeNumbers = false,
                  const token::File* linesFor = nullptr, std::vector<int> lines = {}) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   internal::Shared shared;
+  shared.normalizeNumbers = normalizeNumbers;
   if (linesFor != nullptr) shared.lines.Override(linesFor, std::move(lines));
   internal::Printer p(fset, shared, false);
   p.PrintNode(node, comments, haveComments);
@@ -44,9 +45,9 @@ base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File*
   if (file == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   std::vector<int> lines;
   if (SortImports(fset, file, arena, lines)) {
-    return run(out, fset, file, {}, false, fset.FileOf(file->packagePos), std::move(lines));
+    return run(out, fset, file, {}, false, true, fset.FileOf(file->packagePos), std::move(lines));
   }
-  return run(out, fset, file, {}, false);
+  return run(out, fset, file, {}, false, true);
 }
 
 }  // namespace go::printer

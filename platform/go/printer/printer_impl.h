@@ -143,6 +143,8 @@ class LineIndex {
 struct Shared {
   SizeCache sizes;
   LineIndex lines;
+  // Number literals as gofmt rewrites them (0X1P4 -> 0x1p4); a plain print keeps them as written.
+  bool normalizeNumbers = false;
 };
 using BinaryWalkCache = NodeMap<unsigned>;
 
