@@ -1,5 +1,7 @@
 #include "cmd/doc/dir_list.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace doc {
 namespace {
@@ -51,7 +50,8 @@ TEST_F(DirListTest, EntriesInListingOrderWithTheirKind) {
   fs::create_directory_symlink(root + "/sub", root + "/linked");
   ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0600), 0);
   // Enough long names that the listing takes more than one buffer.
-  for (int i = 0; i < 400; i++) std::ofstream(root + "/" + std::string(200, 'n') + std::to_string(i));
+  for (int i = 0; i < 400; i++)
+    std::ofstream(root + "/" + std::string(200, 'n') + std::to_string(i));
 
   std::vector<std::pair<std::string, bool>> want;
   for (const auto& e : fs::directory_iterator(root)) {

@@ -1,13 +1,12 @@
 #include "cmd/doc/dir_scan.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace doc {
 namespace {

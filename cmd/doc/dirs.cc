@@ -1,22 +1,21 @@
 // The walker thread and the consumer meet in a DirScan (dir_scan.h), a
 // hand-off slot with no buffer: the walker puts one Dir in and waits until
-// the consumer has taken it. The DirScan is shared (std::shared_ptr) between the Dirs and the
-// walker, so when the process exits while the walker waits, destroying the
-// global dirs leaves the walker's mutex and condition variable alive. The
-// only other globals the walker uses are the test hook onDirOpen (a plain
-// atomic pointer, never destroyed) and the logger, which it reaches through
-// walkerLog: that stops logging once exit has begun (see dirsInit). Nothing
-// needs releasing, so quick_exit or _exit are just as safe.
+// the consumer has taken it. The DirScan is shared (std::shared_ptr) between
+// the Dirs and the walker, so when the process exits while the walker waits,
+// destroying the global dirs leaves the walker's mutex and condition variable
+// alive. The only other globals the walker uses are the test hook onDirOpen
+// (a plain atomic pointer, never destroyed) and the logger, which it reaches
+// through walkerLog: that stops logging once exit has begun (see dirsInit).
+// Nothing needs releasing, so quick_exit or _exit are just as safe.
 #include "cmd/doc/dirs.h"
 
+#include <re2/re2.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include <re2/re2.h>
 
 #include "cmd/doc/dir_list.h"
 #include "cmd/doc/dir_scan.h"
