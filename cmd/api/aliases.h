@@ -5,7 +5,7 @@
 // spellings denote the same type, so recorded features are rewritten to the
 // spelling this run emits before they are compared.
 //
-// Pure apart from reading checked packages; main thread only.
+// Pure apart from reading checked packages; one thread at a time per walker.
 #pragma once
 
 #include <map>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -185,31 +186,57 @@ TEST(APIEndToEnd, OutputIsStableAndCarriesContextNames) {
   EXPECT_NE(a.out.find("pkg os, type FileInfo = fs.FileInfo\n"), std::string::npos);
 }
 
-// Several contexts run in worker processes; -v keeps the run in one process.
-// Both must print the same, also when some contexts share packages (cgo
-// twins), when a context is named twice, and with -c.
-TEST(APIEndToEnd, WorkersAgreeWithOneProcess) {
-  const std::vector<std::vector<std::string>> runs = {
-      {"-contexts", "linux-amd64-cgo,linux-amd64,windows-386,darwin-amd64-cgo,netbsd-arm64", "os",
-       "net", "os/user", "path/filepath"},
-      {"-contexts", "linux-386,freebsd-arm-cgo,linux-386,openbsd-amd64", "os/exec", "syscall/js",
-       "errors"},
-      {"-contexts", "linux-amd64,windows-amd64", "-c", apiDir + "/go1.txt", "io/fs", "os"},
+// A run over several contexts prints what the merge rule makes of the runs
+// over each context alone: a feature of every listed context bare, any other
+// once per context name that has it, tagged after its package path. The
+// contexts sharing checked packages (cgo twins, a context named twice) and
+// those that share none give the same features as they do alone. (The first
+// context that scans a directory records its tags for all; these lists start
+// with a cgo context of the GOOS whose directories mention cgo, so that the
+// records agree with each context's own.)
+TEST(APIEndToEnd, ContextsMergeAsSeparateRuns) {
+  const std::vector<std::string> packages = {"os", "net", "os/user", "path/filepath", "errors"};
+  const std::vector<std::vector<std::string>> lists = {
+      {"linux-amd64-cgo", "linux-amd64", "windows-386", "linux-386", "netbsd-arm64"},
+      {"linux-386-cgo", "openbsd-amd64", "linux-386", "linux-386-cgo"},
   };
-  for (const std::vector<std::string>& args : runs) {
-    runResult workers = runAPI(args);
-    std::vector<std::string> verbose = args;
-    verbose.insert(verbose.begin(), "-v");
-    runResult one = runAPI(verbose);
-    EXPECT_EQ(workers.status, one.status) << args[1];
-    EXPECT_EQ(workers.out, one.out) << args[1];
-    EXPECT_FALSE(workers.out.empty()) << args[1];
+  std::map<std::string, std::vector<std::string>> alone;
+  for (const std::vector<std::string>& list : lists) {
+    std::map<std::string, std::set<std::string>> holds;  // feature -> context names
+    for (const std::string& ctx : list) {
+      if (alone.count(ctx) == 0) {
+        std::vector<std::string> args = {"-contexts", ctx};
+        args.insert(args.end(), packages.begin(), packages.end());
+        runResult r = runAPI(args);
+        ASSERT_EQ(r.status, 0) << ctx << ": " << r.err;
+        alone[ctx] = lines(r.out);
+        ASSERT_FALSE(alone[ctx].empty()) << ctx;
+      }
+      for (const std::string& f : alone[ctx]) holds[f].insert(ctx);
+    }
+    std::vector<std::string> want;
+    for (const auto& [f, names] : holds) {
+      if (names.size() == list.size()) {
+        want.push_back(f);
+        continue;
+      }
+      size_t comma = f.find(',');
+      for (const std::string& n : names)
+        want.push_back(f.substr(0, comma) + " (" + n + ")" + f.substr(comma));
+    }
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> args = {"-contexts", joinComma(list)};
+    args.insert(args.end(), packages.begin(), packages.end());
+    runResult r = runAPI(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), want) << args[1];
   }
 }
 
-// A failure in any context ends the run as it would in one process: the
-// first failing context in list order reports.
-TEST(APIEndToEnd, WorkerFailuresAsInOneProcess) {
+// A failure in any context ends the run as one walker after the other would
+// end it: the first failing context in list order reports, whatever the
+// contexts after it do.
+TEST(APIEndToEnd, FirstFailingContextReports) {
   struct row {
     std::vector<std::string> args;
     int status;
@@ -235,6 +262,13 @@ TEST(APIEndToEnd, WorkerFailuresAsInOneProcess) {
   runResult dup = runAPI({"-contexts", "windows-386,linux-amd64", "errors", "errors"});
   EXPECT_EQ(dup.status, 2);
   EXPECT_EQ(dup.err.rfind("duplicate feature inserted: pkg errors, ", 0), 0u) << dup.err;
+  // syscall/js named twice: a duplicate feature for js-wasm, a cycle (no
+  // files) for linux-amd64; the context listed first reports.
+  runResult jsFirst = runAPI({"-contexts", "js-wasm,linux-amd64", "syscall/js", "syscall/js"});
+  EXPECT_EQ(jsFirst.status, 2);
+  EXPECT_EQ(jsFirst.out, "");
+  EXPECT_EQ(jsFirst.err.rfind("duplicate feature inserted: pkg syscall/js, ", 0), 0u)
+      << jsFirst.err;
 }
 
 TEST(APIEndToEnd, ContextNamedTwice) {
@@ -348,13 +382,34 @@ TEST(APIEndToEnd, DuplicatePackageIsInternalFailure) {
   EXPECT_EQ(r.err.rfind("duplicate feature inserted: pkg errors, ", 0), 0u) << r.err;
 }
 
+// -v traces each package and feature, context after context in list order,
+// also when the contexts share packages (the features of a shared package are
+// traced again for the second context).
 TEST(APIEndToEnd, Verbose) {
-  runResult r = runAPI({"-v", "-contexts", "linux-amd64", "errors"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> err = lines(r.err);
+  runResult one = runAPI({"-v", "-contexts", "linux-amd64", "errors", "io"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  std::vector<std::string> err = lines(one.err);
   ASSERT_FALSE(err.empty());
   EXPECT_TRUE(isLogLine(err[0], "package errors (\"errors\")")) << err[0];
-  EXPECT_NE(r.err.find(" feature: pkg errors, func New(string) error\n"), std::string::npos);
+  EXPECT_NE(one.err.find(" feature: pkg errors, func New(string) error\n"), std::string::npos);
+  std::vector<std::string> trace;  // the lines without date and time
+  for (const std::string& line : err) {
+    ASSERT_TRUE(isLogLine(line, line.substr(std::min<size_t>(20, line.size())))) << line;
+    trace.push_back(line.substr(20));
+  }
+
+  runResult three = runAPI({"-v", "-contexts", "linux-amd64,windows-386,linux-amd64-cgo", "errors", "io"});
+  ASSERT_EQ(three.status, 0) << three.err;
+  std::vector<std::string> got;
+  for (const std::string& line : lines(three.err)) got.push_back(line.substr(std::min<size_t>(20, line.size())));
+  ASSERT_EQ(got.size(), 3 * trace.size());
+  // errors and io are the same in the three contexts, so each context's
+  // block is the one-context trace, whole and in list order.
+  for (size_t c = 0; c < 3; ++c) {
+    auto block = got.begin() + static_cast<std::ptrdiff_t>(c * trace.size());
+    EXPECT_EQ(std::vector<std::string>(block, block + static_cast<std::ptrdiff_t>(trace.size())), trace)
+        << "context " << c;
+  }
 }
 
 // -c against files made from a run's own output: equal lists pass; a gone

@@ -46,6 +46,15 @@ std::string goListLiteral(const std::vector<std::string>& list) {
   return out + "}";
 }
 
+// A -v trace line: into the walker's trace when it keeps one, else logged.
+void traceLine(Walker& w, std::string line) {
+  if (w.trace != nullptr) {
+    w.trace->push_back(std::move(line));
+  } else {
+    base::StdLog().Print(line);
+  }
+}
+
 }  // namespace
 
 void setVerbose(bool on) { verboseOn = on; }
@@ -76,21 +85,13 @@ base::Status emitf(Walker& w, std::string_view text) {
   f += text;
   if (f.find('\n') != std::string::npos) return internal("feature contains newlines: " + f);
   if (w.features.count(f) != 0) return internal("duplicate feature inserted: " + f);
-  if (verbose()) base::StdLog().Print("feature: " + f);
+  if (verbose()) traceLine(w, "feature: " + f);
   if (w.recording != nullptr) w.recording->push_back(f);
   w.features.insert(std::move(f));
   return base::Status::OK();
 }
 
 namespace {
-
-// The features of packages exported before, in the order they were emitted.
-// A checked package shared by several contexts has the same features in each.
-// Main thread only.
-std::unordered_map<const types::Package*, std::vector<std::string>>& exportCache() {
-  static auto* cache = new std::unordered_map<const types::Package*, std::vector<std::string>>;
-  return *cache;
-}
 
 base::Status exportUncached(Walker& w, types::Package* pkg) {
   auto pop = pushScope(w, "pkg " + std::string(pkg->path));
@@ -119,14 +120,14 @@ base::Status exportAll(Walker& w, const std::vector<std::string>& names) {
 
 base::Status exportPackage(Walker& w, types::Package* pkg) {
   if (verbose()) {
-    base::StdLog().Print("package " + std::string(pkg->name) + " (" + base::Quote(pkg->path) + ")");
+    traceLine(w, "package " + std::string(pkg->name) + " (" + base::Quote(pkg->path) + ")");
   }
-  auto& cache = exportCache();
+  auto& cache = w.cache->exported;
   if (auto it = cache.find(pkg); it != cache.end() && w.scope.empty()) {
     w.current = pkg;
     for (const std::string& f : it->second) {
       if (w.features.count(f) != 0) return internal("duplicate feature inserted: " + f);
-      if (verbose()) base::StdLog().Print("feature: " + f);
+      if (verbose()) traceLine(w, "feature: " + f);
       w.features.insert(f);
     }
     return base::Status::OK();
@@ -200,7 +201,7 @@ base::Status emitType(Walker& w, types::TypeName* obj) {
     BASE_RETURN_IF_ERROR(emitMethod(w, named, sel));
     noted.insert(sel.obj->name);
   }
-  types::Type* ptr = newPointer(named);
+  types::Type* ptr = newPointer(w, named);
   types::MethodSet ptrSet = types::NewMethodSet(ptr);
   for (const types::Selection& sel : ptrSet.methods) {
     if (!sel.obj->Exported() || noted.count(sel.obj->name) != 0) continue;

@@ -13,7 +13,7 @@
 // Generic types carry their type parameters: type N[$0 C] struct, method
 // (*N[$0]) M() $0 (docs/api-type-parameters.md).
 //
-// One thread at a time per walker. Errors: ErrInternal for broken invariants
+// One thread at a time per walker and the packageCache it uses (walker.h). Errors: ErrInternal for broken invariants
 // (duplicate feature, newline in a feature, unknown object, ...); code 1 for
 // the fatal ones (unexported receiver base type, unbalanced scope).
 #pragma once
@@ -29,7 +29,8 @@
 
 namespace api {
 
-// Set by -v: export logs each package and each feature.
+// Set by -v: export traces each package and each feature (into the walker's
+// trace when it keeps one, else to the log at once).
 void setVerbose(bool on);
 bool verbose();
 

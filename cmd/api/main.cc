@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,13 +13,13 @@
 #include "cmd/api/apifile.h"
 #include "cmd/api/compare.h"
 #include "cmd/api/context.h"
+#include "cmd/api/export_phase.h"
 #include "cmd/api/features.h"
-#include "cmd/api/forked.h"
 #include "cmd/api/listing.h"
-#include "cmd/api/merge.h"
 #include "cmd/api/walker.h"
 #include "platform/base/flag.h"
 #include "platform/base/log.h"
+#include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
@@ -106,16 +105,17 @@ int run(int argc, char** argv) {
   const std::string compiler = go::build::DefaultContext().compiler;
   for (BuildContext& c : contexts) c.compiler = compiler;
 
-  // Walkers, with their listings, are made concurrently; the first failure in
-  // list order ends the run once all tasks are done.
-  const std::string root = joinPath(installRoot(), "src");
+  // Walkers, with their listings and their scans ahead, are made
+  // concurrently; the first failure in list order ends the run once all
+  // tasks are done.
+  const std::string root = base::path::Join(installRoot(), "src");
   std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
   std::vector<base::Status> failures(contexts.size());
-  const std::vector<std::string> positional = flags.Args();
-  // Worker processes, one per group of contexts that may share packages;
-  // with -v the traces keep their order by running here alone.
-  const bool useWorkers = !verboseFlag && contexts.size() > 1;
   std::vector<contextScan> scans(contexts.size());
+  const std::vector<std::string> positional = flags.Args();
+  // The parsed files and the checked packages are referenced until the
+  // process ends, so neither they nor the walkers are ever freed.
+  auto* sources = new sourceSet;
   {
     std::vector<std::thread> tasks;
     tasks.reserve(contexts.size());
@@ -124,49 +124,33 @@ int run(int argc, char** argv) {
         base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root);
         if (w.ok()) {
           walkers[i] = std::move(w).value();
-          if (useWorkers) {
-            scans[i] = scanContext(*walkers[i],
-                                   positional.empty() ? walkers[i]->stdPackages() : positional);
-          }
+          scans[i] =
+              scanAhead(*walkers[i], positional.empty() ? walkers[i]->stdPackages() : positional);
         } else {
           failures[i] = w.status();
         }
       });
     }
-    // While later listings run, parse the files each finished context will
-    // check, once for all the workers.
+    // While later tasks run, the files of each finished one are parsed, and
+    // the tags of its directories recorded, in list order.
     for (size_t i = 0; i < tasks.size(); ++i) {
       tasks[i].join();
-      if (useWorkers && failures[i].ok()) parseAhead(scans[i]);
+      if (failures[i].ok()) sources->Adopt(std::move(scans[i]), *walkers[i]);
     }
   }
   for (const base::Status& s : failures) {
     if (!s.ok()) fail(s);
   }
 
-  std::vector<std::string> features;
-  aliasMap aliases;
-  std::optional<forkedResult> forked;
-  if (useWorkers) {
-    forked = runForked(contexts, walkers, positional, !checkFile.empty(), usableProcessors(), scans);
-  }
-  if (forked) {
-    features = std::move(forked->features);
-    aliases = std::move(forked->aliases);
-  } else {
-    featureContexts merged;
-    for (size_t i = 0; i < walkers.size(); ++i) {
-      Walker& w = *walkers[i];
-      base::Status s = exportAll(w, positional);
-      if (!s.ok()) fail(s);
-      addContextFeatures(merged, contextName(contexts[i]), w.TakeFeatures());
-    }
-    features = mergeFeatures(merged, contexts.size());
-    if (!checkFile.empty()) {
-      // Recorded features may name a type through an alias of its old home.
-      for (const std::unique_ptr<Walker>& w : walkers) collectAliases(*w, aliases);
-    }
-  }
+  // With -c the aliases are wanted too: recorded features may name a type
+  // through an alias of its old home. The -v traces come first, then a
+  // failure ends the run.
+  phaseResult phase = runExportPhase(contexts, walkers, positional, !checkFile.empty());
+  for (const std::string& line : phase.trace) base::StdLog().Print(line);
+  if (!phase.failure.ok()) fail(phase.failure);
+  for (std::unique_ptr<Walker>& w : walkers) (void)w.release();  // never freed, see above
+  std::vector<std::string> features = std::move(phase.features);
+  aliasMap aliases = std::move(phase.aliases);
 
   std::string out;
   if (checkFile.empty()) {

@@ -3,28 +3,48 @@
 // contexts appears once per context (by name) that has it, with " (CONTEXT)"
 // put right after its package path (before the first ","). Contexts are
 // counted by name, so a context listed twice makes every feature carry its
-// name. Pure; one thread at a time per merge.
+// name.
+//
+// The features are gathered per group of contexts (featureTable, one thread
+// at a time per table), each group's table sorted, and the sorted lists of
+// all groups merged at once (mergeFeatures). Pure.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace api {
 
-struct featureContexts {
-  std::vector<std::string> names;  // distinct context names, by id
-  // Feature -> ids of the contexts that emitted it, each once.
-  std::unordered_map<std::string, std::vector<uint32_t>> contexts;
+// The distinct features of some contexts of a run, sorted by bytes, each with
+// the indices (into the run's context list) of the contexts that emitted it,
+// in the order they were added. The texts view strings owned elsewhere.
+struct sortedFeatures {
+  std::vector<std::string_view> texts;
+  std::vector<std::vector<uint32_t>> contexts;
 };
 
-// Adds every feature of one context under ctxName.
-void addContextFeatures(featureContexts& merged, const std::string& ctxName,
-                        std::vector<std::string> features);
+// Gathers the features of contexts; the feature sets added must outlive the
+// table and its sorted list.
+class featureTable {
+ public:
+  void Add(uint32_t context, const std::unordered_set<std::string>& features);
+  // The distinct features added, sorted; the table is left empty.
+  sortedFeatures TakeSorted();
 
-// The merged list, unsorted, for a run over numContexts contexts.
-std::vector<std::string> mergeFeatures(const featureContexts& merged, size_t numContexts);
+ private:
+  std::unordered_map<std::string_view, uint32_t> slot_;
+  std::vector<std::string_view> texts_;
+  std::vector<std::vector<uint32_t>> contexts_;
+};
+
+// The merged list, unsorted, of the lists of a run whose context i is named
+// contextNames[i] (one name per context in the run's list).
+std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNames,
+                                       const std::vector<sortedFeatures>& lists);
 
 // f with " (ctx)" inserted before its first ","; appended when f has none.
 std::string withContext(const std::string& f, const std::string& ctx);

@@ -7,37 +7,63 @@
 namespace api {
 namespace {
 
+// The features of each context of a run (by its index in the run's list),
+// gathered into groups of contexts; each group's sorted list, and the merge
+// of all groups.
 TEST(Merge, ContextNames) {
   struct row {
     const char* name;
-    std::vector<std::pair<std::string, std::vector<std::string>>> contexts;
-    size_t numContexts;
+    std::vector<std::string> contextNames;
+    // Per group: the contexts it has, each with its features.
+    std::vector<std::vector<std::pair<uint32_t, std::unordered_set<std::string>>>> groups;
     std::vector<std::string> want;
   };
   const row rows[] = {
       {"one context: no names",
-       {{"linux-amd64", {"pkg a, var V int", "pkg b, func F()"}}},
-       1,
+       {"linux-amd64"},
+       {{{0, {"pkg a, var V int", "pkg b, func F()"}}}},
        {"pkg a, var V int", "pkg b, func F()"}},
-      {"in all contexts once, in some once per context",
-       {{"linux-386", {"pkg a, var V int", "pkg s, const X = 1"}},
-        {"windows-386", {"pkg a, var V int", "pkg s, const X = 1", "pkg s, const W = 2"}},
-        {"darwin-amd64", {"pkg a, var V int"}}},
-       3,
+      {"in all contexts once, in some once per context, whatever the groups",
+       {"linux-386", "windows-386", "darwin-amd64"},
+       {{{0, {"pkg a, var V int", "pkg s, const X = 1"}}, {2, {"pkg a, var V int"}}},
+        {{1, {"pkg a, var V int", "pkg s, const X = 1", "pkg s, const W = 2"}}}},
        {"pkg a, var V int", "pkg s (linux-386), const X = 1", "pkg s (windows-386), const W = 2",
         "pkg s (windows-386), const X = 1"}},
       {"a context named twice",
-       {{"linux-amd64", {"pkg a, var V int"}}, {"linux-amd64", {"pkg a, var V int"}}},
-       2,
+       {"linux-amd64", "linux-amd64"},
+       {{{0, {"pkg a, var V int"}}, {1, {"pkg a, var V int"}}}},
        {"pkg a (linux-amd64), var V int"}},
+      {"the same name in two groups",
+       {"linux-amd64", "windows-386", "linux-amd64"},
+       {{{0, {"pkg a, var V int"}}}, {{1, {"pkg a, var V int"}}}, {{2, {"pkg a, var V int"}}}},
+       {"pkg a (linux-amd64), var V int", "pkg a (windows-386), var V int"}},
   };
   for (const row& r : rows) {
-    featureContexts merged;
-    for (const auto& [name, features] : r.contexts) addContextFeatures(merged, name, features);
-    std::vector<std::string> got = mergeFeatures(merged, r.numContexts);
+    std::vector<sortedFeatures> lists;
+    for (const auto& group : r.groups) {
+      featureTable table;
+      for (const auto& [context, features] : group) table.Add(context, features);
+      lists.push_back(table.TakeSorted());
+      EXPECT_TRUE(std::is_sorted(lists.back().texts.begin(), lists.back().texts.end())) << r.name;
+    }
+    std::vector<std::string> got = mergeFeatures(r.contextNames, lists);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, r.want) << r.name;
   }
+}
+
+TEST(Merge, TableKeepsContextsPerFeature) {
+  const std::unordered_set<std::string> a = {"pkg p, func F()", "pkg p, var V int"};
+  const std::unordered_set<std::string> b = {"pkg p, var V int"};
+  featureTable table;
+  table.Add(3, a);
+  table.Add(5, b);
+  sortedFeatures s = table.TakeSorted();
+  ASSERT_EQ(s.texts.size(), 2u);
+  EXPECT_EQ(s.texts[0], "pkg p, func F()");
+  EXPECT_EQ(s.contexts[0], std::vector<uint32_t>{3});
+  EXPECT_EQ(s.texts[1], "pkg p, var V int");
+  EXPECT_EQ(s.contexts[1], (std::vector<uint32_t>{3, 5}));
 }
 
 TEST(Merge, WithContext) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <deque>
+#include <optional>
 #include <set>
 
+#include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/build/context.h"
@@ -23,51 +26,50 @@ namespace {
 
 namespace types = go::types;
 
-// Caches shared by all walkers; used from the main thread only. Never freed:
-// checked packages are referenced until the process ends.
-struct importState {
-  go::token::FileSet fset;
-  go::ast::Arena astArena;
-  types::Arena typeArena;
-  std::unordered_map<std::string, go::ast::File*> parsedFileCache;
-  std::unordered_map<std::string, std::vector<std::string>> pkgTags;
-  std::unordered_map<std::string, types::Package*> pkgCache;
-  std::vector<pkgTagsRecord> pkgTagsLog;
-  // Context and directory -> the locator's scan, made ahead of time.
-  std::unordered_map<std::string, std::pair<base::Status, go::build::Package>> scans;
-};
-
-std::string scanKey(const BuildContext* ctx, std::string_view dir) {
-  std::string key = std::to_string(reinterpret_cast<uintptr_t>(ctx));
-  key += ':';
-  key += dir;
-  return key;
-}
-
-importState& state() {
-  static importState* s = new importState;
-  return *s;
-}
-
 // The in-progress marker, compared by identity only.
 types::Package* importing() {
   static types::Package marker("", "", nullptr);
   return &marker;
 }
 
-
-// strerror's text in the lower-case form Go's messages use.
-std::string errnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
-
 base::Status fatal(std::string message) { return base::Status::Error(std::move(message)); }
+
+base::Status internal(std::string message) {
+  return base::Status::Error(std::move(message), ErrInternal);
+}
 
 // Far beyond the standard library's deepest import chain (about 40).
 constexpr int maxImportDepth = 200;
+
+// The import path fromPath as written in a file of fromDir, after the
+// listing's import mapping.
+std::string mappedPath(const Walker& w, std::string_view fromPath, std::string_view fromDir) {
+  std::string name(fromPath);
+  if (w.listing) {
+    if (auto m = w.listing->importMap.find(std::string(fromDir)); m != w.listing->importMap.end()) {
+      if (auto to = m->second.find(name); to != m->second.end()) name = to->second;
+    }
+  }
+  return name;
+}
+
+// The source directory of the package name: the listed one, else under root.
+std::string packageDir(const Walker& w, const std::string& name) {
+  if (w.listing) {
+    if (auto d = w.listing->importDir.find(name); d != w.listing->importDir.end()) {
+      if (!d->second.empty()) return d->second;
+    }
+  }
+  return base::path::Join(w.root, name);
+}
+
+// The path of a file of a package directory, as parse errors name it.
+std::string filePath(std::string_view dir, std::string_view file) {
+  std::string path(dir);
+  path += '/';
+  path += file;
+  return path;
+}
 
 }  // namespace
 
@@ -93,40 +95,36 @@ base::Result<types::Package*> Walker::Import(std::string_view path) {
 
 base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
                                                  std::string_view fromDir, int /*mode*/) {
-  importState& st = state();
-  std::string name(fromPath);
-  if (listing) {
-    if (auto m = listing->importMap.find(std::string(fromDir)); m != listing->importMap.end()) {
-      if (auto to = m->second.find(name); to != m->second.end()) name = to->second;
-    }
-  }
+  std::string name = mappedPath(*this, fromPath, fromDir);
   if (auto it = imported.find(name); it != imported.end()) {
+    // A package without buildable files keeps the marker (see below), so a
+    // second import of it is reported as a cycle too: the run treats a
+    // package that is imported again after it had no files in this context
+    // as broken, like one that imports itself.
     if (it->second == importing()) return fatal("cycle importing package " + base::Quote(name));
     return it->second;
   }
+  if (sources == nullptr) return internal("walker without sources imports " + base::Quote(name));
   imported[name] = importing();
 
-  std::string dir;
-  if (listing) {
-    if (auto d = listing->importDir.find(name); d != listing->importDir.end()) dir = d->second;
-  }
-  if (dir.empty()) dir = joinPath(root, name);
-
+  std::string dir = packageDir(*this, name);
   struct stat info;
   int rc = ::stat(dir.c_str(), &info);
   int statErr = errno;
   if (rc != 0 || !S_ISDIR(info.st_mode)) {
-    std::string cause = rc != 0 ? "stat " + dir + ": " + errnoText(statErr) : std::string("<nil>");
+    std::string cause =
+        rc != 0 ? "stat " + dir + ": " + base::ErrnoText(statErr) : std::string("<nil>");
     return base::Status::Error("no source in tree for import " + base::Quote(name) +
                                    " (from import " + std::string(fromPath) + " in " +
                                    std::string(fromDir) + "): " + cause,
                                ErrInternalLogged);
   }
 
+  const std::vector<std::string>* tags = sources->Tags(dir);
   std::string key;
-  if (auto t = st.pkgTags.find(dir); t != st.pkgTags.end()) {
-    key = tagKey(dir, context, t->second);
-    if (auto p = st.pkgCache.find(key); p != st.pkgCache.end()) {
+  if (tags != nullptr) {
+    key = tagKey(dir, context, *tags);
+    if (auto p = cache->packages.find(key); p != cache->packages.end()) {
       imported[name] = p->second;
       return p->second;
     }
@@ -134,32 +132,32 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
 
   go::build::Package bp;
   base::Status scan;
-  if (auto known = st.scans.find(scanKey(context, dir)); known != st.scans.end()) {
-    scan = known->second.first;
+  if (auto known = scans.find(dir); known != scans.end()) {
+    scan = std::move(known->second.first);
     bp = std::move(known->second.second);
-    st.scans.erase(known);
+    scans.erase(known);
   } else {
+    // Scanned ahead, but taken already by an import under another path.
     scan = go::build::ImportDir(locatorContext(context), dir, 0, &bp);
   }
+  // The marker stays: see the cycle check above.
   if (go::build::IsNoGoError(scan)) return scan;
   if (!scan.ok()) {
     return fatal("pkg " + base::Quote(name) + ", dir " + base::Quote(dir) +
                  ": ScanDir: " + scan.message());
   }
-  if (st.pkgTags.find(dir) == st.pkgTags.end()) {
-    key = tagKey(dir, context, bp.allTags);
-    st.pkgTags.emplace(dir, bp.allTags);
-    st.pkgTagsLog.push_back(pkgTagsRecord{dir, context, bp.allTags});
-  }
+  // Every directory scanned successfully had its tags recorded ahead.
+  if (tags == nullptr) return internal("no tags recorded ahead for directory " + base::Quote(dir));
 
   std::vector<std::string> names = bp.goFiles;
   names.insert(names.end(), bp.cgoFiles.begin(), bp.cgoFiles.end());
   std::vector<go::ast::File*> files;
   files.reserve(names.size());
   for (const std::string& file : names) {
-    base::Result<go::ast::File*> f = parseFile(dir, file);
-    if (!f.ok()) return fatal("error parsing package " + name + ": " + f.status().message());
-    files.push_back(*f);
+    const base::Result<go::ast::File*>* f = sources->Find(dir, file);
+    if (f == nullptr) return internal("file not parsed ahead: " + filePath(dir, file));
+    if (!f->ok()) return fatal("error parsing package " + name + ": " + f->status().message());
+    files.push_back(**f);
   }
 
   types::Config config;
@@ -179,7 +177,8 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
                  " packages at " + base::Quote(name));
   }
   ++importDepth;
-  base::Result<types::Package*> checked = types::Check(config, st.typeArena, st.fset, name, files);
+  base::Result<types::Package*> checked =
+      types::Check(config, cache->typeArena, sources->fset(), name, files);
   --importDepth;
   if (!nestedFailure.ok()) {
     base::Status failure = nestedFailure;
@@ -191,21 +190,73 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
     return fatal("error typechecking package " + name + ": " + checked.status().message() + " (" +
                  ctxt + ")");
   }
-  st.pkgCache[key] = *checked;
+  cache->packages[key] = *checked;
   imported[name] = *checked;
   return *checked;
+}
+
+contextScan scanAhead(const Walker& w, const std::vector<std::string>& names) {
+  contextScan out;
+  go::build::Context ctx = locatorContext(w.context);
+  std::unordered_set<std::string> seenNames{"unsafe"}, seenDirs;
+  std::deque<std::pair<std::string, std::string>> queue;  // path, from dir
+  for (const std::string& n : names) queue.emplace_back(n, "");
+  while (!queue.empty()) {
+    auto [path, from] = std::move(queue.front());
+    queue.pop_front();
+    std::string name = mappedPath(w, path, from);
+    if (!seenNames.insert(name).second) continue;
+    std::string dir = packageDir(w, name);
+    struct stat info;
+    // Importing reports a missing directory itself.
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    go::build::Package bp;
+    base::Status scan = go::build::ImportDir(ctx, dir, 0, &bp);
+    if (scan.ok()) {
+      if (seenDirs.insert(dir).second) out.dirs.emplace_back(dir, bp.allTags);
+      for (const std::string& imp : bp.imports) {
+        if (imp != "C") queue.emplace_back(imp, dir);
+      }
+    }
+    out.scans.emplace_back(std::move(dir), std::move(scan), std::move(bp));
+  }
+  return out;
+}
+
+void sourceSet::Adopt(contextScan scan, Walker& w) {
+  for (auto& [dir, tags] : scan.dirs) tags_.emplace(std::move(dir), std::move(tags));
+  for (auto& [dir, status, pkg] : scan.scans) {
+    if (status.ok()) {
+      for (const std::string& f : pkg.goFiles) (void)parse(filePath(dir, f));
+      for (const std::string& f : pkg.cgoFiles) (void)parse(filePath(dir, f));
+    }
+    std::string key = dir;
+    w.scans.emplace(std::move(key), std::make_pair(std::move(status), std::move(pkg)));
+  }
+  w.sources = this;
+}
+
+base::Result<go::ast::File*> sourceSet::parse(const std::string& path) {
+  if (auto it = files_.find(path); it != files_.end()) return it->second;
+  base::Result<go::ast::File*> f = go::parser::ParseFileFromDisk(fset_, astArena_, path, 0);
+  files_.emplace(path, f);
+  return f;
+}
+
+const base::Result<go::ast::File*>* sourceSet::Find(std::string_view dir,
+                                                    std::string_view file) const {
+  auto it = files_.find(filePath(dir, file));
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>* sourceSet::Tags(const std::string& dir) const {
+  auto it = tags_.find(dir);
+  return it == tags_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> Walker::Features() const {
   std::vector<std::string> out(features.begin(), features.end());
   std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::vector<std::string> Walker::TakeFeatures() {
-  std::vector<std::string> out;
-  out.reserve(features.size());
-  while (!features.empty()) out.push_back(std::move(features.extract(features.begin()).value()));
   return out;
 }
 
@@ -232,48 +283,6 @@ std::string tagKey(std::string_view dir, const BuildContext* ctx,
   return key;
 }
 
-base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view file) {
-  importState& st = state();
-  std::string path(dir);
-  path += '/';
-  path += file;
-  if (auto it = st.parsedFileCache.find(path); it != st.parsedFileCache.end()) return it->second;
-  base::Result<go::ast::File*> f = go::parser::ParseFileFromDisk(st.fset, st.astArena, path, 0);
-  if (!f.ok()) return f.status();
-  st.parsedFileCache.emplace(std::move(path), *f);
-  return *f;
-}
-
-std::string joinPath(std::string_view a, std::string_view b) {
-  std::string joined(a);
-  if (!a.empty() && !b.empty()) joined += '/';
-  joined += b;
-  if (joined.empty()) return "";
-  const bool rooted = joined[0] == '/';
-  std::vector<std::string_view> parts;
-  std::string_view rest = joined;
-  while (!rest.empty()) {
-    size_t slash = rest.find('/');
-    std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-        continue;
-      }
-      if (rooted) continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out = rooted ? "/" : "";
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += '/';
-    out += parts[i];
-  }
-  return out.empty() ? "." : out;
-}
-
 go::build::Context locatorContext(const BuildContext* ctx) {
   go::build::Context c;
   if (ctx == nullptr) return go::build::DefaultContext();
@@ -286,23 +295,8 @@ go::build::Context locatorContext(const BuildContext* ctx) {
   return c;
 }
 
-void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags) {
-  state().pkgTags.emplace(dir, tags);
+types::Type* newPointer(Walker& w, types::Type* t) {
+  return w.cache->typeArena.New<types::Pointer>(t);
 }
-
-void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
-                  go::build::Package pkg) {
-  state().scans.emplace(scanKey(ctx, dir), std::make_pair(std::move(status), std::move(pkg)));
-}
-
-void clearPkgTags() {
-  state().scans.clear();
-  state().pkgTags.clear();
-  state().pkgTagsLog.clear();
-}
-
-const std::vector<pkgTagsRecord>& pkgTagsRecords() { return state().pkgTagsLog; }
-
-types::Type* newPointer(types::Type* t) { return state().typeArena.New<types::Pointer>(t); }
 
 }  // namespace api

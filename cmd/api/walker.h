@@ -4,14 +4,21 @@
 // importer) and holds the feature set and scope stack that feature emission
 // fills (features.h, typestring.h).
 //
-// Parsed files and checked packages are shared by every walker of the
-// process: a file is parsed once, and a package is checked once for all
-// contexts that give its directory the same tag key (tagKey). Checked
-// packages, types and syntax trees live until the process ends.
-//
-// Thread-safety: NewWalker may run on several threads at once (it touches
-// only the listing cache). Everything else, Import and ImportFrom above all,
-// runs on one thread: the process-wide caches are not locked.
+// A run works in two steps:
+//  1. Ahead of importing, each walker's scan (scanAhead) finds every
+//     directory its packages reach, with the package locator alone; the scans
+//     may run concurrently. The scans are then handed, in the order of the
+//     context list, to the run's sourceSet, which parses every file they name
+//     and records each directory's build tags as the first context (in list
+//     order) that scans it reports them (Adopt).
+//  2. Importing: the sourceSet is read-only from here on and is shared by every
+//     walker on any thread. Checked packages, their types and the features of
+//     exported packages are shared through a packageCache by the walkers of
+//     one GOOS/GOARCH group (contexts of different GOOS or GOARCH never share
+//     a checked package, see tagKey); a packageCache and its walkers are used
+//     by one thread at a time.
+// Checked packages, types and syntax trees live as long as their sourceSet
+// and packageCache; the program keeps both until it ends.
 //
 // Errors: the only error a caller may skip is the package locator's "no
 // buildable Go source files" (go::build::IsNoGoError). Every other error
@@ -22,16 +29,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cmd/api/context.h"
 #include "cmd/api/listing.h"
 #include "platform/base/status.h"
+#include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
+#include "platform/go/token/position.h"
+#include "platform/go/types/arena.h"
 #include "platform/go/types/package.h"
 #include "platform/go/types/type.h"
 
@@ -41,6 +53,58 @@ namespace api {
 inline constexpr int ErrInternal = 70;
 // A missing package directory: logged like a fatal error, exit status 2.
 inline constexpr int ErrInternalLogged = 71;
+
+// The directories a context imports, found ahead of importing with the
+// package locator alone: a breadth-first walk from the packages named over
+// the imports of their files (every one of which the type checker imports),
+// with every scan made (also the failed ones, which are not followed) and the
+// tags of each directory scanned successfully, in the order met.
+struct contextScan {
+  std::vector<std::pair<std::string, std::vector<std::string>>> dirs;
+  std::vector<std::tuple<std::string, base::Status, go::build::Package>> scans;
+};
+
+struct Walker;
+
+// The parsed files and the recorded directory tags of one run. Filled by one
+// thread (Adopt); once filling is over, the const operations are safe on any
+// number of threads.
+class sourceSet {
+ public:
+  // Records the tags of each directory of scan not recorded yet, parses
+  // (unless done before) the files of each successful scan, and hands the
+  // scans to w, whose imports use them instead of scanning again. Parse
+  // failures are remembered too: the files do not change during a run, so
+  // importing never needs to parse.
+  void Adopt(contextScan scan, Walker& w);
+
+  // The parsed file dir/file, or its parse error; null when it was never
+  // parsed.
+  const base::Result<go::ast::File*>* Find(std::string_view dir, std::string_view file) const;
+  // The tags of dir as first recorded; null when none were.
+  const std::vector<std::string>* Tags(const std::string& dir) const;
+  const go::token::FileSet& fset() const { return fset_; }
+
+ private:
+  base::Result<go::ast::File*> parse(const std::string& path);
+
+  go::token::FileSet fset_;
+  go::ast::Arena astArena_;
+  std::unordered_map<std::string, base::Result<go::ast::File*>> files_;
+  std::unordered_map<std::string, std::vector<std::string>> tags_;
+};
+
+// The checked packages of one GOOS/GOARCH group of walkers, with the type
+// arena they live in and the features of each package exported before (a
+// checked package shared by several contexts has the same features in each).
+// One thread at a time.
+struct packageCache {
+  go::types::Arena typeArena;
+  // Tag key -> checked package.
+  std::unordered_map<std::string, go::types::Package*> packages;
+  // Package -> its features, in the order they were emitted (features.cc).
+  std::unordered_map<const go::types::Package*, std::vector<std::string>> exported;
+};
 
 struct Walker {
   const BuildContext* context = nullptr;  // null: the locator's plain context
@@ -53,6 +117,15 @@ struct Walker {
   std::shared_ptr<const listImports> listing;  // null without a context
   const std::vector<std::string>& stdPackages() const;
 
+  // The run's files and tags (null until set: Import then fails), and the
+  // packages this walker shares with the others of its group (a cache of its
+  // own unless set).
+  const sourceSet* sources = nullptr;
+  std::shared_ptr<packageCache> cache = std::make_shared<packageCache>();
+  // Directory -> the locator's scan of it for this context, made ahead
+  // (sourceSet::Adopt); taken out when used.
+  std::unordered_map<std::string, std::pair<base::Status, go::build::Package>> scans;
+
   // ImportFrom(path, "", 0).
   base::Result<go::types::Package*> Import(std::string_view path);
   // The importer: path as written in a file of directory fromDir (empty for
@@ -61,8 +134,6 @@ struct Walker {
                                                int mode);
   // The features of this walker, sorted by bytes.
   std::vector<std::string> Features() const;
-  // The features, unsorted, moved out of the walker (which is left with none).
-  std::vector<std::string> TakeFeatures();
 
   // Imports being checked, one inside the other (bounded, so that a hostile
   // tree of thousands of chained packages cannot exhaust the stack).
@@ -72,14 +143,24 @@ struct Walker {
   // it to remember the features of a package).
   std::vector<std::string>* recording = nullptr;
 
+  // When set, the -v traces of this walker are appended here instead of
+  // being logged at once (features.cc), so that concurrent walkers can have
+  // theirs printed in list order.
+  std::vector<std::string>* trace = nullptr;
+
   // The first failure found inside a nested import while a package was being
   // checked; it wins over the type error the checker makes of it.
   base::Status nestedFailure;
 };
 
 // A walker for ctx (which must outlive it; may be null) and root, with its
-// context's listing loaded (loadImports). Fails as the listing does.
+// context's listing loaded (loadImports). Fails as the listing does. Safe to
+// call on several threads at once.
 base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::string root);
+
+// The scan ahead for w (which has its listing) from names. Safe to run for
+// several walkers at once.
+contextScan scanAhead(const Walker& w, const std::vector<std::string>& names);
 
 // The cache key of the package in dir for ctx: dir, then ",TAG" for each tag
 // of tags, GOOS and GOARCH, in byte order and once each, that ctx satisfies
@@ -87,43 +168,11 @@ base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::st
 std::string tagKey(std::string_view dir, const BuildContext* ctx,
                    const std::vector<std::string>& tags);
 
-// The parsed file dir/file (without comments), from the process-wide cache
-// when it was parsed before. Parse errors are not cached.
-base::Result<go::ast::File*> parseFile(std::string_view dir, std::string_view file);
-
-// The build tags recorded for a directory (pkgTags), in the order they were
-// recorded, each with the context whose scan recorded them.
-struct pkgTagsRecord {
-  std::string dir;
-  const BuildContext* context;
-  std::vector<std::string> tags;
-};
-const std::vector<pkgTagsRecord>& pkgTagsRecords();
-
-// Sets the recorded tags of dir (unless recorded already) without logging a
-// record: for a caller that knows which scan would have recorded them first.
-void presetPkgTags(const std::string& dir, const std::vector<std::string>& tags);
-
-// Forgets every directory's recorded tags (preset or not) and every
-// remembered scan.
-void clearPkgTags();
-
-// Remembers the package locator's scan of dir for ctx (its result and error),
-// which ImportFrom then uses instead of scanning dir again for ctx.
-void rememberScan(const BuildContext* ctx, const std::string& dir, base::Status status,
-                  go::build::Package pkg);
-
-// a and b joined with a slash and cleaned lexically as Go's path joining
-// does: empty elements and "." dropped, ".." taking back the element before
-// it (or dropped at the root), no trailing slash; "." when nothing is left.
-// An empty a or b is left out.
-std::string joinPath(std::string_view a, std::string_view b);
-
 // The package locator's context for ctx (its plain default when null).
 go::build::Context locatorContext(const BuildContext* ctx);
 
-// A pointer type to t made in the process-wide type arena (for method sets of
-// *T).
-go::types::Type* newPointer(go::types::Type* t);
+// A pointer type to t made in the type arena of w's packages (for method
+// sets of *T).
+go::types::Type* newPointer(Walker& w, go::types::Type* t);
 
 }  // namespace api

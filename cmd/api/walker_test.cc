@@ -29,15 +29,19 @@ BuildContext makeContext(const char* goos, const char* goarch, bool cgo) {
   return c;
 }
 
-// A walker over testdata/src for ctx, with listing as its context's listing
-// (no go command runs).
-std::unique_ptr<Walker> testWalker(const BuildContext* ctx,
-                                   std::shared_ptr<const listImports> listing = nullptr) {
-  base::Result<std::unique_ptr<Walker>> w = NewWalker(nullptr, testRoot());
-  EXPECT_TRUE(w.ok());
+// A walker over root (testdata/src by default) for ctx, with listing as its
+// context's listing (no go command runs), that has adopted into sources its
+// scan ahead from names, as a run prepares its walkers.
+void testWalker(std::unique_ptr<Walker>* out, sourceSet& sources, const BuildContext* ctx,
+                const std::vector<std::string>& names,
+                std::shared_ptr<const listImports> listing = nullptr,
+                const std::string& root = testRoot()) {
+  base::Result<std::unique_ptr<Walker>> w = NewWalker(nullptr, root);
+  ASSERT_TRUE(w.ok()) << w.status().message();
   (*w)->context = ctx;
   (*w)->listing = std::move(listing);
-  return std::move(w).value();
+  sources.Adopt(scanAhead(**w, names), **w);
+  *out = std::move(w).value();
 }
 
 TEST(Walker, TagKey) {
@@ -56,17 +60,15 @@ TEST(Walker, TagKey) {
       {withTag, {"netgo", "osusergo"}, "/d,amd64,linux,netgo"},
       {makeContext("darwin", "arm64", true), {"arm64", "darwin", "cgo"}, "/d,arm64,cgo,darwin"},
   };
-  for (const row& r : rows) {
-    std::vector<std::string> before = r.tags;
-    EXPECT_EQ(tagKey("/d", &r.ctx, r.tags), r.want) << contextName(r.ctx);
-    EXPECT_EQ(r.tags, before);
-  }
+  for (const row& r : rows) EXPECT_EQ(tagKey("/d", &r.ctx, r.tags), r.want) << contextName(r.ctx);
 }
 
 TEST(Walker, UnsafeNeedsNoFiles) {
   BuildContext ctx = makeContext("linux", "amd64", false);
-  auto w = testWalker(&ctx);
-  w->root = "/nonexistent";
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"unsafe"}, nullptr, "/nonexistent"));
+  EXPECT_TRUE(w->scans.empty());
   base::Result<types::Package*> p = w->Import("unsafe");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(*p, types::UnsafePackage());
@@ -74,7 +76,9 @@ TEST(Walker, UnsafeNeedsNoFiles) {
 
 TEST(Walker, ImportsUnderRootAndCachesPerWalker) {
   BuildContext ctx = makeContext("linux", "amd64", false);
-  auto w = testWalker(&ctx);
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"plain"}));
   base::Result<types::Package*> p = w->Import("plain");
   ASSERT_TRUE(p.ok()) << p.status().message();
   EXPECT_EQ((*p)->path, "plain");
@@ -88,7 +92,9 @@ TEST(Walker, ImportMapRedirects) {
   BuildContext ctx = makeContext("linux", "amd64", false);
   auto list = std::make_shared<listImports>();
   list->importMap[testRoot() + "/user"] = {{"alias", "real"}};
-  auto w = testWalker(&ctx, list);
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"user"}, list));
   base::Result<types::Package*> user = w->Import("user");
   ASSERT_TRUE(user.ok()) << user.status().message();
   ASSERT_TRUE(w->imported.count("real"));
@@ -100,19 +106,28 @@ TEST(Walker, ListedDirectoryWins) {
   BuildContext ctx = makeContext("openbsd", "arm", false);
   auto list = std::make_shared<listImports>();
   list->importDir["renamed/plain"] = testRoot() + "/plain";
-  auto w = testWalker(&ctx, list);
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"renamed/plain"}, list));
   base::Result<types::Package*> p = w->Import("renamed/plain");
   ASSERT_TRUE(p.ok()) << p.status().message();
   EXPECT_EQ((*p)->path, "renamed/plain");
 }
 
-// Contexts that differ only in cgo share the checked package unless the
-// directory mentions cgo; other GOOS or GOARCH values never share.
+// Walkers sharing a package cache (one GOOS/GOARCH group) share the checked
+// package when their contexts differ only in cgo and the directory does not
+// mention cgo; a walker with a cache of its own checks its own.
 TEST(Walker, PackageCacheSharing) {
   BuildContext on = makeContext("netbsd", "arm64", true);
   BuildContext off = makeContext("netbsd", "arm64", false);
   BuildContext other = makeContext("netbsd", "386", false);
-  auto a = testWalker(&on), b = testWalker(&off), c = testWalker(&other);
+  sourceSet sources;
+  std::unique_ptr<Walker> a, b, c;
+  const std::vector<std::string> names = {"cgodir", "plain"};
+  ASSERT_NO_FATAL_FAILURE(testWalker(&a, sources, &on, names));
+  ASSERT_NO_FATAL_FAILURE(testWalker(&b, sources, &off, names));
+  ASSERT_NO_FATAL_FAILURE(testWalker(&c, sources, &other, names));
+  b->cache = a->cache;
   base::Result<types::Package*> cgoOn = a->Import("cgodir");
   base::Result<types::Package*> cgoOff = b->Import("cgodir");
   ASSERT_TRUE(cgoOn.ok() && cgoOff.ok());
@@ -127,9 +142,44 @@ TEST(Walker, PackageCacheSharing) {
   EXPECT_NE(*plainOn, *plainOther);
 }
 
+// A directory's tags are those of the first scan adopted, whatever the order
+// of importing: cgolinux mentions cgo only in a linux file, so a windows scan
+// adopted first records no cgo, and the linux twins then share one package
+// (the first checked, here the one with the cgo file).
+TEST(Walker, FirstAdoptedScanRecordsTags) {
+  BuildContext win = makeContext("windows", "amd64", false);
+  BuildContext cgo = makeContext("linux", "amd64", true);
+  BuildContext nocgo = makeContext("linux", "amd64", false);
+  for (bool windowsFirst : {true, false}) {
+    sourceSet sources;
+    std::unique_ptr<Walker> w, on, off;
+    if (windowsFirst) {
+      ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &win, {"cgolinux"}));
+    }
+    ASSERT_NO_FATAL_FAILURE(testWalker(&on, sources, &cgo, {"cgolinux"}));
+    ASSERT_NO_FATAL_FAILURE(testWalker(&off, sources, &nocgo, {"cgolinux"}));
+    off->cache = on->cache;
+    const std::vector<std::string>* tags = sources.Tags(testRoot() + "/cgolinux");
+    ASSERT_NE(tags, nullptr);
+    const std::vector<std::string> want =
+        windowsFirst ? std::vector<std::string>{"linux"} : std::vector<std::string>{"cgo", "linux"};
+    EXPECT_EQ(*tags, want);
+    base::Result<types::Package*> withCgo = on->Import("cgolinux");
+    base::Result<types::Package*> without = off->Import("cgolinux");
+    ASSERT_TRUE(withCgo.ok() && without.ok());
+    EXPECT_NE((*withCgo)->scope->Lookup("Cgo"), nullptr);
+    EXPECT_EQ(*withCgo == *without, windowsFirst);
+    EXPECT_EQ((*without)->scope->Lookup("Cgo") != nullptr, windowsFirst);
+  }
+}
+
+// A package without buildable files keeps its import marked as in progress,
+// so importing it again in the same walker is a cycle.
 TEST(Walker, NoBuildableFilesThenCycle) {
   BuildContext ctx = makeContext("linux", "amd64", false);
-  auto w = testWalker(&ctx);
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"nogo"}));
   base::Result<types::Package*> p = w->Import("nogo");
   ASSERT_FALSE(p.ok());
   EXPECT_TRUE(go::build::IsNoGoError(p.status())) << p.status().message();
@@ -138,7 +188,8 @@ TEST(Walker, NoBuildableFilesThenCycle) {
   EXPECT_EQ(again.status().message(), "cycle importing package \"nogo\"");
   // The same directory has files for windows.
   BuildContext win = makeContext("windows", "amd64", false);
-  auto ww = testWalker(&win);
+  std::unique_ptr<Walker> ww;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&ww, sources, &win, {"nogo"}));
   EXPECT_TRUE(ww->Import("nogo").ok());
 }
 
@@ -170,7 +221,9 @@ TEST(Walker, Failures) {
       {"usesnogo", 1, "error typechecking package usesnogo: "},
   };
   for (const row& r : rows) {
-    auto w = testWalker(&ctx);
+    sourceSet sources;
+    std::unique_ptr<Walker> w;
+    ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {r.path}));
     base::Result<types::Package*> p = w->Import(r.path);
     ASSERT_FALSE(p.ok()) << r.path;
     EXPECT_EQ(p.status().code(), r.code) << r.path << ": " << p.status().message();
@@ -184,17 +237,26 @@ TEST(Walker, Failures) {
   }
 }
 
-TEST(Walker, JoinPath) {
-  struct row {
-    const char *a, *b, *want;
-  };
-  const row rows[] = {
-      {"/r/src", "a/b", "/r/src/a/b"},   {"/r/", "src", "/r/src"},       {"/r/src", "a//b/", "/r/src/a/b"},
-      {"/r/src", "./a/./b", "/r/src/a/b"}, {"/r/src", "a/../../b", "/r/b"}, {"/r", "../../..", "/"},
-      {"r", "../../a", "../a"},          {"", "a/", "a"},                {"a", "", "a"},
-      {"", "", ""},                      {"a", "..", "."},               {"/", "", "/"},
-  };
-  for (const row& r : rows) EXPECT_EQ(joinPath(r.a, r.b), r.want) << r.a << " + " << r.b;
+// Importing reads only what was prepared ahead: a walker without sources, or
+// one whose scan did not reach a directory, fails with a broken invariant
+// rather than recording anything itself.
+TEST(Walker, ImportNeedsItsScanAhead) {
+  BuildContext ctx = makeContext("linux", "amd64", false);
+  Walker bare;
+  bare.root = testRoot();
+  bare.context = &ctx;
+  base::Result<types::Package*> p = bare.Import("plain");
+  ASSERT_FALSE(p.ok());
+  EXPECT_EQ(p.status().code(), ErrInternal);
+  EXPECT_EQ(p.status().message(), "walker without sources imports \"plain\"");
+
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"real"}));
+  p = w->Import("plain");
+  ASSERT_FALSE(p.ok());
+  EXPECT_EQ(p.status().code(), ErrInternal);
+  EXPECT_EQ(p.status().message(), "no tags recorded ahead for directory \"" + testRoot() + "/plain\"");
 }
 
 // A chain of 300 packages, each importing the next, ends with an error rather
@@ -210,19 +272,36 @@ TEST(Walker, DeepImportChainIsRefused) {
     if (i + 1 < 300) f << "import _ \"c" << i + 1 << "\"\n";
   }
   BuildContext ctx = makeContext("linux", "arm", false);
-  auto w = testWalker(&ctx);
-  w->root = root;
+  sourceSet sources;
+  std::unique_ptr<Walker> w;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&w, sources, &ctx, {"c0"}, nullptr, root));
   base::Result<types::Package*> p = w->Import("c0");
   ASSERT_FALSE(p.ok());
   EXPECT_EQ(p.status().message(), "import chain too deep: more than 200 packages at \"c200\"");
 }
 
-TEST(Walker, ParseFileCaches) {
-  base::Result<go::ast::File*> a = parseFile(testRoot() + "/real", "r.go");
-  base::Result<go::ast::File*> b = parseFile(testRoot() + "/real", "r.go");
-  ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_EQ(*a, *b);
-  EXPECT_FALSE(parseFile(testRoot() + "/real", "absent.go").ok());
+// Every file a scan names is parsed once for all walkers, failures included;
+// a file no scan named is not there.
+TEST(Walker, SourcesParseAhead) {
+  BuildContext linux = makeContext("linux", "amd64", false);
+  BuildContext win = makeContext("windows", "386", false);
+  sourceSet sources;
+  std::unique_ptr<Walker> a, b;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&a, sources, &linux, {"real", "badparse"}));
+  const base::Result<go::ast::File*>* first = sources.Find(testRoot() + "/real", "r.go");
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->ok());
+  go::ast::File* parsed = **first;
+  ASSERT_NO_FATAL_FAILURE(testWalker(&b, sources, &win, {"real"}));
+  const base::Result<go::ast::File*>* second = sources.Find(testRoot() + "/real", "r.go");
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(second->ok());
+  EXPECT_EQ(**second, parsed);
+  const base::Result<go::ast::File*>* bad = sources.Find(testRoot() + "/badparse", "p.go");
+  ASSERT_NE(bad, nullptr);
+  EXPECT_FALSE(bad->ok());
+  EXPECT_EQ(sources.Find(testRoot() + "/real", "absent.go"), nullptr);
+  EXPECT_EQ(sources.Find(testRoot() + "/plain", "plain.go"), nullptr);
 }
 
 }  // namespace

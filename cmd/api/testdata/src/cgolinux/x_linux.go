@@ -1,0 +1,5 @@
+package cgolinux
+
+import "C"
+
+const Cgo = true

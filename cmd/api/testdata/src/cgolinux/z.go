@@ -1,0 +1,3 @@
+package cgolinux
+
+const Z = 1
