@@ -1,27 +1,24 @@
-// The walker thread and the consumer meet in a DirScan, a hand-off slot with
-// no buffer: the walker puts one Dir in and waits until the consumer has
-// taken it. The DirScan is shared (std::shared_ptr) between the Dirs and the
-// walker, so when the process exits while the walker waits, destroying the
-// global dirs leaves the walker's mutex and condition variable alive. The
-// only other globals the walker uses are the test hook onDirOpen (a plain
-// atomic pointer, never destroyed) and the logger, which it reaches through
-// walkerLog: that stops logging once exit has begun (see dirsInit). Nothing
-// needs releasing, so quick_exit or _exit are just as safe.
+// The walker thread and the consumer meet in a DirScan (dir_scan.h), a
+// hand-off slot with no buffer: the walker puts one Dir in and waits until
+// the consumer has taken it. The DirScan is shared (std::shared_ptr) between
+// the Dirs and the walker, so when the process exits while the walker waits,
+// destroying the global dirs leaves the walker's mutex and condition variable
+// alive. The only other globals the walker uses are the test hook onDirOpen
+// (a plain atomic pointer, never destroyed) and the logger, which it reaches
+// through walkerLog: that stops logging once exit has begun (see dirsInit).
+// Nothing needs releasing, so quick_exit or _exit are just as safe.
 #include "cmd/doc/dirs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include <re2/re2.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
 
-#include <re2/re2.h>
-
+#include "cmd/doc/dir_list.h"
+#include "cmd/doc/dir_scan.h"
 #include "cmd/doc/dirs_internal.h"
 #include "platform/base/exec.h"
 #include "platform/base/file.h"
@@ -34,42 +31,6 @@
 #include "semver/semver.h"
 
 namespace doc {
-
-struct DirScan {
-  std::mutex mu;
-  std::condition_variable cv;
-  std::optional<Dir> slot;
-  bool closed = false;
-  bool senderWaiting = false;  // the walker waits for the Dir in slot to be taken
-
-  // Walker side: hands d over and waits until it has been taken.
-  void send(Dir d) {
-    std::unique_lock<std::mutex> lock(mu);
-    cv.wait(lock, [&] { return !slot.has_value(); });
-    slot = std::move(d);
-    senderWaiting = true;
-    cv.notify_all();
-    cv.wait(lock, [&] { return !slot.has_value(); });
-  }
-
-  void close() {
-    std::lock_guard<std::mutex> lock(mu);
-    closed = true;
-    cv.notify_all();
-  }
-
-  // Consumer side: the next Dir, or nullopt once closed and empty.
-  std::optional<Dir> receive() {
-    std::unique_lock<std::mutex> lock(mu);
-    cv.wait(lock, [&] { return slot.has_value() || closed; });
-    if (!slot) return std::nullopt;
-    std::optional<Dir> d = std::move(slot);
-    slot.reset();
-    senderWaiting = false;
-    cv.notify_all();
-    return d;
-  }
-};
 
 std::atomic<dirOpenHook> onDirOpen{nullptr};
 
@@ -104,51 +65,18 @@ void walkerLog(const std::string& msg) {
   if (!g.exiting) base::StdLog().Print(msg);
 }
 
-// The entries of one directory as the system lists them: names and whether
-// each is a directory (a symbolic link is not). Errors read as Go's os
-// package words them.
-struct entry {
-  std::string name;
-  bool isDir;
-};
-
-base::Result<std::vector<entry>> readDir(const std::string& dir) {
-  if (dirOpenHook hook = onDirOpen.load()) hook(dir);
-  auto fd = base::OpenFile(dir, O_RDONLY);
-  if (!fd.ok()) return fd.status();
-  DIR* d = fdopendir(fd->get());
-  if (d == nullptr) return base::PathError("readdirent", dir, errno);
-  fd->release();
-  std::vector<entry> entries;
-  for (;;) {
-    errno = 0;
-    struct dirent* e = readdir(d);
-    if (e == nullptr) {
-      int err = errno;
-      closedir(d);
-      if (err != 0) return base::PathError("readdirent", dir, err);
-      return entries;
-    }
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      isDir = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-    }
-    entries.push_back({std::move(name), isDir});
-  }
-}
-
 bool hasSuffix(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// True when dir/go.mod exists and is not a directory: dir starts a nested
-// module. A go.mod that cannot be examined counts as absent.
-bool isModuleBoundary(const std::string& dir) {
+// True when dir/go.mod exists and is not a directory (dir being the entry sub
+// of the directory open as parentFd): sub starts a nested module. A go.mod
+// that cannot be examined counts as absent. scratch holds the relative name.
+bool isModuleBoundary(int parentFd, std::string_view sub, std::string& scratch) {
+  scratch.assign(sub);
+  scratch += "/go.mod";
   struct stat st;
-  return stat(base::path::Join(dir, "go.mod").c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return fstatat(parentFd, scratch.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool isDirectory(const std::string& path) {
@@ -214,10 +142,7 @@ const RE2& modFlagRegexp() {
 
 Dirs::Dirs() : scan(std::make_shared<DirScan>()) { hist.reserve(1000); }
 
-bool walkerWaiting(const Dirs& d) {
-  std::lock_guard<std::mutex> lock(d.scan->mu);
-  return d.scan->senderWaiting;
-}
+bool walkerWaiting(const Dirs& d) { return d.scan->senderWaiting(); }
 
 void Dirs::Reset() { offset = 0; }
 
@@ -226,9 +151,9 @@ std::optional<Dir> Dirs::Next() {
   if (static_cast<size_t>(offset) < hist.size()) return hist[offset++];
   std::optional<Dir> d = scan->receive();
   if (!d) return std::nullopt;
-  hist.push_back(*d);
+  hist.push_back(std::move(*d));
   offset++;
-  return d;
+  return hist.back();
 }
 
 void Dirs::Start(std::vector<Dir> roots) {
@@ -243,41 +168,62 @@ void Dirs::walk(std::shared_ptr<DirScan> scan, const std::vector<Dir>& roots) {
 }
 
 void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
-  // Each queued directory carries its path relative to the root ("" for the
-  // root), from which its import path follows.
-  struct pending {
-    std::string dir;
-    std::string rel;
+  // The directories of one depth, their paths packed into one string: each
+  // queued directory costs no allocation of its own.
+  struct level {
+    std::string paths;
+    std::vector<std::pair<size_t, size_t>> spans;  // offset, length in paths
+    void clear() {
+      paths.clear();
+      spans.clear();
+    }
   };
-  std::vector<pending> next{{base::path::Clean(root.dir), ""}};
-  std::vector<pending> level;
-  while (!next.empty()) {
-    std::swap(level, next);
+  const std::string rootDir = base::path::Clean(root.dir);
+  // Below the root a directory's path is rootDir, a separator (none after
+  // "/", nothing at all for "."), and its path relative to the root.
+  const size_t relStart = rootDir == "." ? 0 : rootDir == "/" ? 1 : rootDir.size() + 1;
+  level next, current;
+  next.paths = rootDir;
+  next.spans.push_back({0, rootDir.size()});
+  DirLister lister;
+  std::string dir, scratch;
+  for (bool atRoot = true; !next.spans.empty(); atRoot = false) {
+    std::swap(current, next);
     next.clear();
-    for (const pending& p : level) {
-      auto entries = readDir(p.dir);
-      if (!entries.ok()) {
-        walkerLog(entries.status().message());
-        continue;
-      }
+    for (auto [off, len] : current.spans) {
+      dir.assign(current.paths, off, len);
+      if (dirOpenHook hook = onDirOpen.load()) hook(dir);
+      const size_t queued = next.spans.size(), packed = next.paths.size();
       bool hasGoFiles = false;
-      for (const entry& e : *entries) {
-        if (!e.isDir) {
-          if (hasSuffix(e.name, ".go")) hasGoFiles = true;
-          continue;
+      base::Status st = lister.List(dir, [&](int fd, std::string_view name, bool isDir) {
+        if (!isDir) {
+          if (hasSuffix(name, ".go")) hasGoFiles = true;
+          return;
         }
-        if (e.name.empty() || e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata") continue;
-        std::string sub = base::path::Join(p.dir, e.name);
-        if (root.inModule && (e.name == "vendor" || isModuleBoundary(sub))) continue;
-        next.push_back({std::move(sub), p.rel.empty() ? e.name : p.rel + "/" + e.name});
+        if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") return;
+        if (root.inModule && (name == "vendor" || isModuleBoundary(fd, name, scratch))) return;
+        size_t start = next.paths.size();
+        if (dir != ".") {
+          next.paths += dir;
+          if (dir != "/") next.paths += '/';
+        }
+        next.paths += name;
+        next.spans.push_back({start, next.paths.size() - start});
+      });
+      if (!st.ok()) {
+        // Nothing of a directory that could not be read in full is used.
+        next.spans.resize(queued);
+        next.paths.resize(packed);
+        walkerLog(st.message());
+        continue;
       }
       if (!hasGoFiles) continue;
       std::string importPath = root.importPath;
-      if (!p.rel.empty()) {
+      if (!atRoot) {
         if (!importPath.empty()) importPath += '/';
-        importPath += p.rel;
+        importPath.append(dir, relStart, std::string::npos);
       }
-      scan.send(Dir{std::move(importPath), p.dir, root.inModule});
+      scan.send(Dir{std::move(importPath), dir, root.inModule});
     }
   }
 }

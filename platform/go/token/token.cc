@@ -1,6 +1,8 @@
 #include "platform/go/token/token.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
@@ -20,16 +22,34 @@ constexpr std::array<int8_t, kNumTokens> kPrec = {
 #undef GO_TOKEN
 };
 
-// Keywords are 2 to 11 bytes long; a perfect hash on (length, first two
-// bytes) would be faster still, but a small switch on length is already cheap.
-Token lookupKeyword(std::string_view s) {
-  constexpr int first = static_cast<int>(Token::Break);
-  constexpr int last = static_cast<int>(Token::Var);
-  for (int t = first; t <= last; ++t) {
-    if (kText[t] == s) return static_cast<Token>(t);
+// Keywords are 2 to 11 bytes long and begin with 'b' to 'v'. No three
+// keywords but select, struct and switch share a length and a first letter,
+// so a table on those two holds at most three candidates per cell, and a
+// lookup compares the identifier with at most three keywords of its length.
+constexpr int kMinKeyword = 2, kMaxKeyword = 11;
+constexpr int kLengths = kMaxKeyword - kMinKeyword + 1;
+constexpr int kLetters = 'v' - 'b' + 1;
+constexpr int kCandidates = 3;
+
+struct keywordTable {
+  // Token numbers; 0 (Illegal) marks an empty place.
+  uint8_t cell[kLengths][kLetters][kCandidates] = {};
+};
+
+constexpr keywordTable makeKeywordTable() {
+  keywordTable t;
+  for (int k = static_cast<int>(Token::Break); k <= static_cast<int>(Token::Var); ++k) {
+    std::string_view s = kText[k];
+    uint8_t* c = t.cell[s.size() - kMinKeyword][s[0] - 'b'];
+    int i = 0;
+    while (c[i] != 0) ++i;  // a fourth candidate would not compile (out of range)
+    c[i] = static_cast<uint8_t>(k);
   }
-  return Token::Ident;
+  return t;
 }
+
+constexpr keywordTable kKeywords = makeKeywordTable();
+static_assert(kNumTokens <= 256, "token numbers fit the keyword table");
 
 }  // namespace
 
@@ -44,10 +64,17 @@ int Precedence(Token t) {
 }
 
 Token Lookup(std::string_view ident) {
-  if (ident.size() < 2 || ident.size() > 11) return Token::Ident;
+  if (ident.size() < kMinKeyword || ident.size() > kMaxKeyword) return Token::Ident;
   char c = ident[0];
   if (c < 'b' || c > 'v') return Token::Ident;
-  return lookupKeyword(ident);
+  for (uint8_t k : kKeywords.cell[ident.size() - kMinKeyword][c - 'b']) {
+    if (k == 0) break;
+    // Same length and first byte: compare the rest.
+    if (std::memcmp(kText[k].data() + 1, ident.data() + 1, ident.size() - 1) == 0) {
+      return static_cast<Token>(k);
+    }
+  }
+  return Token::Ident;
 }
 
 bool IsKeywordName(std::string_view name) { return Lookup(name) != Token::Ident; }

@@ -24,7 +24,9 @@ TEST(Token, Lookup) {
   for (int t = static_cast<int>(Token::Break); t <= static_cast<int>(Token::Var); ++t) {
     EXPECT_EQ(Lookup(String(static_cast<Token>(t))), static_cast<Token>(t));
   }
-  for (const char* s : {"x", "Break", "breaks", "ma", "interfaces", "_", ""}) {
+  // Near misses: same length and first letter as keywords.
+  for (const char* s : {"x", "Break", "breaks", "ma", "interfaces", "_", "", "selecs", "strucT",
+                        "switcH", "chat", "gone", "fallthrougx", "vat", "ig", "zzzz", "a"}) {
     EXPECT_EQ(Lookup(s), Token::Ident) << s;
   }
 }
