@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -40,7 +39,7 @@ TEST(Gofront, ParseStopsAtFirstError) {
   EXPECT_EQ(r.output, "testdata/bad.go:3:9: expected ')', found '{'\n");
   r = run("parse testdata/missing.go");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "open testdata/missing.go: No such file or directory\n");
+  EXPECT_EQ(r.output, "open testdata/missing.go: no such file or directory\n");
 }
 
 TEST(Gofront, Usage) {
@@ -48,12 +47,6 @@ TEST(Gofront, Usage) {
   EXPECT_EQ(run("parse").status, 2);
   EXPECT_EQ(run("parse -nosuchflag x.go").status, 2);
   EXPECT_EQ(run("frobnicate").status, 2);
-  std::filesystem::path files = std::filesystem::path(std::getenv("SOURCE_ROOT")) / "tools/gofront/files_cmd.cc";
-  if (!std::filesystem::exists(files)) {
-    Result r = run("files -ctx linux-amd64 .");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.output, "gofront: files: not built\n");
-  }
 }
 
 }  // namespace

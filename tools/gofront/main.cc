@@ -2,11 +2,13 @@
 //   gofront parse [-comments] FILE...
 //   gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...
 //   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]
+//   gofront contexts    (the default build targets, one name a line)
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/go/build/contexts.h"
 #include "tools/gofront/parse_cmd.h"
 #ifdef GOFRONT_HAVE_FILES
 #include "tools/gofront/files_cmd.h"
@@ -21,7 +23,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: gofront parse [-comments] FILE...\n"
                "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
-               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n");
+               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n"
+               "       gofront contexts\n");
   return 2;
 }
 
@@ -32,6 +35,12 @@ int main(int argc, char** argv) {
   std::string cmd = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (cmd == "parse") return gofrontParse(args);
+  if (cmd == "contexts") {
+    if (!args.empty()) return usage();
+    // The list the sweeps walk, so that they and the api tool share one.
+    for (const go::build::Target& t : go::build::DefaultTargets()) std::printf("%s\n", go::build::TargetName(t).c_str());
+    return 0;
+  }
   if (cmd == "files") {
 #ifdef GOFRONT_HAVE_FILES
     return gofrontFiles(args);

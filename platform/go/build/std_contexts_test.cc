@@ -16,25 +16,20 @@
 
 #include "platform/base/exec.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/contexts.h"
 #include "platform/go/build/locator.h"
 
 namespace go::build {
 namespace {
 
-const char* const apiContexts[] = {
-    "linux-386-cgo",    "linux-386",     "linux-amd64-cgo", "linux-amd64",     "linux-arm-cgo",
-    "linux-arm",        "darwin-amd64-cgo", "darwin-amd64", "windows-amd64",   "windows-386",
-    "freebsd-386-cgo",  "freebsd-386",   "freebsd-amd64-cgo", "freebsd-amd64", "freebsd-arm-cgo",
-    "freebsd-arm",      "netbsd-386-cgo", "netbsd-386",     "netbsd-amd64-cgo", "netbsd-amd64",
-    "netbsd-arm-cgo",   "netbsd-arm",    "netbsd-arm64-cgo", "netbsd-arm64",   "openbsd-386-cgo",
-    "openbsd-386",      "openbsd-amd64-cgo", "openbsd-amd64",
-};
-
 std::vector<std::string> contextsToCheck() {
   const char* env = std::getenv("GO_BUILD_STD_CONTEXTS");
   std::string list = env && *env ? env : "linux-amd64-cgo,windows-386,darwin-arm64";
-  if (list == "all") return {std::begin(apiContexts), std::end(apiContexts)};
   std::vector<std::string> out;
+  if (list == "all") {
+    for (const Target& t : DefaultTargets()) out.push_back(TargetName(t));
+    return out;
+  }
   std::stringstream ss(list);
   for (std::string c; std::getline(ss, c, ',');) {
     if (!c.empty()) out.push_back(c);
@@ -60,11 +55,10 @@ goListRun runGoList(const std::string& name) {
   goListRun run;
   Context& ctx = run.ctx;
   ctx = DefaultContext();
-  auto dash = name.find('-');
-  auto dash2 = name.find('-', dash + 1);
-  ctx.goos = name.substr(0, dash);
-  ctx.goarch = name.substr(dash + 1, dash2 == std::string::npos ? std::string::npos : dash2 - dash - 1);
-  ctx.cgoEnabled = dash2 != std::string::npos && name.substr(dash2 + 1) == "cgo";
+  base::Result<Target> target = ParseTarget(name);
+  EXPECT_TRUE(target.ok()) << target.status().message();
+  if (!target.ok()) return run;
+  ApplyTarget(*target, ctx);
   auto env = base::exec::Environ({"GOOS=" + ctx.goos, "GOARCH=" + ctx.goarch,
                                   std::string("CGO_ENABLED=") + (ctx.cgoEnabled ? "1" : "0")});
 

@@ -19,20 +19,16 @@
 #include "platform/base/status.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
+#include "platform/go/build/contexts.h"
 #include "platform/go/token/position.h"
 #include "platform/go/types/arena.h"
 #include "platform/go/types/package.h"
 
 namespace go::types {
 
-// A build context as the go command takes it from the environment.
-struct ListContext {
-  std::string goos, goarch;
-  bool cgo = false;
-};
-
-// Parses "GOOS-GOARCH" or "GOOS-GOARCH-cgo"; false when name is neither.
-bool ParseListContext(std::string_view name, ListContext* ctx);
+// A build context as the go command takes it from the environment; named
+// and parsed by go::build's target rules (contexts.h).
+using ListContext = build::Target;
 
 // One package of the listing.
 struct ListedPackage {
