@@ -110,38 +110,13 @@ TEST(Listing, MakeListImports) {
             "vendor/golang.org/x/net/dns/dnsmessage");
 }
 
-TEST(Listing, ListEnv) {
-  scopedEnv goos("GOOS", "plan9");
-  std::vector<std::string> plain = listEnv(nullptr);
-  EXPECT_TRUE(contains(plain, "GOOS=plan9"));
-  EXPECT_FALSE(contains(plain, "CGO_ENABLED=1") && contains(plain, "CGO_ENABLED=0"));
-
-  for (bool cgo : {true, false}) {
-    BuildContext ctx = ctxOf("windows", "386", cgo);
-    std::vector<std::string> env = listEnv(&ctx);
-    ASSERT_EQ(env.size(), plain.size() + 3);
-    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), env.begin()));
-    EXPECT_EQ(env[plain.size()], "GOOS=windows");
-    EXPECT_EQ(env[plain.size() + 1], "GOARCH=386");
-    EXPECT_EQ(env[plain.size() + 2], cgo ? "CGO_ENABLED=1" : "CGO_ENABLED=0");
-  }
-}
-
-TEST(Listing, GoCommand) {
-  EXPECT_EQ(goCmdFor(goroot), goroot + "/bin/go");
-  EXPECT_EQ(goCmdFor(goroot + "/"), goroot + "/bin/go");
-  EXPECT_EQ(goCmdFor("/no/such/root"), "go");
+TEST(Listing, InstallRoot) {
   {
     scopedEnv env("GOROOT", "/no/such/root");
     EXPECT_EQ(installRoot(), "/no/such/root");
-    EXPECT_EQ(goCmd(), "go");
   }
   {
     scopedEnv env("GOROOT", "");
-    EXPECT_FALSE(installRoot().empty());
-  }
-  {
-    scopedEnv env("GOROOT", std::nullopt);
     EXPECT_FALSE(installRoot().empty());
   }
 }

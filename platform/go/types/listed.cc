@@ -4,13 +4,10 @@
 
 #include <chrono>
 #include <limits>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/base/exec.h"
 #include "platform/base/file.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
@@ -35,21 +32,6 @@ bool validName(std::string_view s) {
   return true;
 }
 
-std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
-  std::vector<std::string> out;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return out;
-  for (const auto& v : *it) {
-    if (v.is_string()) out.push_back(v.get<std::string>());
-  }
-  return out;
-}
-
-std::string string(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // Go sources larger than this are not read (the file set could not hold them).
 constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
 
@@ -57,57 +39,25 @@ constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t
 
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns) {
   if (!validName(ctx.goos) || !validName(ctx.goarch)) return base::Status::Error("bad build context");
-  base::exec::Cmd cmd;
-  cmd.path = "go";
-  cmd.args = {"list", "-e", "-deps", "-json=" + std::string(listFields), "--"};
-  cmd.args.insert(cmd.args.end(), patterns.begin(), patterns.end());
-  cmd.env = base::exec::Environ({"GOOS=" + ctx.goos, "GOARCH=" + ctx.goarch,
-                                 std::string("CGO_ENABLED=") + (ctx.cgo ? "1" : "0"), "GOFLAGS="});
-  // The listing of all of std is about 0.4 MB; more than this is not a listing.
-  constexpr size_t maxOutput = 512u << 20;
-  std::string out;
-  bool tooLarge = false;
-  base::Status run = base::exec::Run(
-      cmd,
-      [&](std::string_view chunk) {
-        if (out.size() + chunk.size() > maxOutput) {
-          tooLarge = true;
-          return;
-        }
-        out.append(chunk);
-      },
-      [](std::string_view) {});
-  if (tooLarge) return base::Status::Error("go list: output too large");
-  // go list -e reports broken packages in its records; whatever it printed is read.
-  if (out.empty()) return base::Status::Error("go list: no packages listed (" + run.String() + ")");
-  std::vector<ListedPackage> pkgs;
-  std::istringstream in(out);
-  while (in >> std::ws && in.peek() != EOF) {
-    nlohmann::json j;
-    try {
-      in >> j;  // one value of the stream
-    } catch (const nlohmann::json::exception&) {
-      return base::Status::Error("go list: malformed output");
-    }
-    if (!j.is_object()) return base::Status::Error("go list: malformed output");
-    ListedPackage l;
-    l.importPath = string(j, "ImportPath");
-    l.dir = string(j, "Dir");
-    l.name = string(j, "Name");
-    l.goFiles = strings(j, "GoFiles");
-    l.cgoFiles = strings(j, "CgoFiles");
-    l.imports = strings(j, "Imports");
-    l.depOnly = j.value("DepOnly", false);
-    l.standard = j.value("Standard", false);
-    if (auto m = j.find("ImportMap"); m != j.end() && m->is_object()) {
-      for (const auto& [k, v] : m->items()) {
-        if (v.is_string()) l.importMap[k] = v.get<std::string>();
-      }
-    }
-    if (auto e = j.find("Error"); e != j.end() && e->is_object()) l.error = string(*e, "Err");
-    pkgs.push_back(std::move(l));
+  build::GoListRequest req;
+  req.target = ctx;
+  req.args = {"-e", "-deps", "-json=" + std::string(listFields), "--"};
+  req.args.insert(req.args.end(), patterns.begin(), patterns.end());
+  req.extraEnv = {"GOFLAGS="};
+  build::GoListOutput out = build::RunGoList(req);
+  if (!out.run.ok()) {
+    std::string detail = out.errors;
+    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+    return base::Status::Error("go list: " + out.run.message() + (detail.empty() ? "" : ": " + detail));
   }
-  return pkgs;
+  if (out.tooLarge) return base::Status::Error("go list: output too large");
+  if (out.output.empty()) return base::Status::Error("go list: no packages listed");
+  using namespace build;
+  base::Result<std::vector<ListedPackage>> records =
+      DecodeGoList(out.output, kImportPath | kDir | kName | kGoFiles | kCgoFiles | kImports | kImportMap | kDepOnly |
+                                   kStandard | kError);
+  if (!records.ok()) return base::Status::Error("go list: malformed output: " + records.status().message());
+  return std::move(records).value();
 }
 
 ListedChecker::ListedChecker(const ListContext& ctx, FileChoice choice) : ctx_(ctx), choice_(choice) {}
