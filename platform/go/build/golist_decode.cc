@@ -95,18 +95,7 @@ class recordSax {
     }
     return true;
   }
-  bool start_object(std::size_t) {
-    if (depth_ == 1 && field_ != nullptr) {
-      if (field_->kind != shape::map && field_->kind != shape::error) return typeError("object");
-      open_ = field_;
-    } else if (inside(shape::map) || inside(shape::strings)) {
-      return typeError("object");
-    } else if (inside(shape::error) && errKey_) {
-      return typeError("object");
-    }
-    ++depth_;
-    return true;
-  }
+  bool start_object(std::size_t) { return enter("object"); }
   bool key(std::string& val) {
     if (depth_ == 1) {
       field_ = fieldOf(val);
@@ -117,28 +106,9 @@ class recordSax {
     }
     return true;
   }
-  bool end_object() {
-    --depth_;
-    if (depth_ == 1) close();
-    return true;
-  }
-  bool start_array(std::size_t) {
-    if (depth_ == 1 && field_ != nullptr) {
-      if (field_->kind != shape::strings) return typeError("array");
-      open_ = field_;
-    } else if (inside(shape::map) || inside(shape::strings)) {
-      return typeError("array");
-    } else if (inside(shape::error) && errKey_) {
-      return typeError("array");
-    }
-    ++depth_;
-    return true;
-  }
-  bool end_array() {
-    --depth_;
-    if (depth_ == 1) close();
-    return true;
-  }
+  bool end_object() { return leave(); }
+  bool start_array(std::size_t) { return enter("array"); }
+  bool end_array() { return leave(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
     std::string what = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
@@ -161,6 +131,28 @@ class recordSax {
   }
 
   bool inside(shape s) const { return depth_ == 2 && open_ != nullptr && open_->kind == s; }
+
+  // An object or array starts: a kept field's value is opened when its
+  // shape allows one, a value where a string is due is a type error, and
+  // anything else is skipped over.
+  bool enter(const char* kind) {
+    const bool object = kind[0] == 'o';
+    if (depth_ == 1 && field_ != nullptr) {
+      bool fits = object ? field_->kind == shape::map || field_->kind == shape::error : field_->kind == shape::strings;
+      if (!fits) return typeError(kind);
+      open_ = field_;
+    } else if (inside(shape::map) || inside(shape::strings) || (inside(shape::error) && errKey_)) {
+      return typeError(kind);
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool leave() {
+    --depth_;
+    if (depth_ == 1) close();
+    return true;
+  }
 
   void close() {
     open_ = nullptr;

@@ -2,49 +2,19 @@
 // stream decoder on the fields the listed checker keeps.
 #include "platform/go/build/golist.h"
 
+#include "platform/go/build/golist_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 
 namespace go::build {
 namespace {
 
-// Sets or unsets an environment variable for one scope.
-class scopedEnv {
- public:
-  scopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~scopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
+using testing::ScopedEnv;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// A root whose bin/go is the given shell script.
 std::string fakeRoot(const std::string& name, const std::string& script) {
-  std::filesystem::path root = std::filesystem::path(std::getenv("TEST_TMP")) / "golist_test" / name;
-  std::filesystem::create_directories(root / "bin");
-  std::filesystem::path go = root / "bin" / "go";
-  std::ofstream(go) << "#!/bin/sh\n" << script;
-  std::filesystem::permissions(go, std::filesystem::perms::owner_all);
-  return root.string();
+  return testing::FakeGoRoot("golist_test", name, script);
 }
 
 TEST(GoList, FindsTheGoCommand) {
@@ -53,16 +23,16 @@ TEST(GoList, FindsTheGoCommand) {
   EXPECT_EQ(GoCommandFor(root + "/"), root + "/bin/go");
   EXPECT_EQ(GoCommandFor("/no/such/root"), "go");
   EXPECT_EQ(GoCommandFor(""), "go");
-  scopedEnv env("GOROOT", "/no/such/root");
+  ScopedEnv env("GOROOT", "/no/such/root");
   EXPECT_EQ(InstallRoot(), "/no/such/root");
   EXPECT_EQ(GoCommand(), "go");
-  scopedEnv unset("GOROOT", "");
+  ScopedEnv unset("GOROOT", "");
   EXPECT_FALSE(InstallRoot().empty());
 }
 
 TEST(GoList, EnvironmentReplacesTheTargetVariables) {
-  scopedEnv goos("GOOS", "plan9");
-  scopedEnv keep("GOLIST_TEST_KEEP", "yes");
+  ScopedEnv goos("GOOS", "plan9");
+  ScopedEnv keep("GOLIST_TEST_KEEP", "yes");
   std::vector<std::string> env = GoListEnv({"windows", "386", true}, {"GOMAXPROCS=1"});
   auto count = [&](std::string_view prefix) {
     return std::count_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
@@ -90,7 +60,7 @@ TEST(GoList, RunHonoursTheExitStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    scopedEnv env("GOROOT", fakeRoot(c.name, c.script));
+    ScopedEnv env("GOROOT", fakeRoot(c.name, c.script));
     GoListRequest req;
     req.target = {"netbsd", "arm64", false};
     req.args = {"-e", "std"};
@@ -101,7 +71,7 @@ TEST(GoList, RunHonoursTheExitStatus) {
     EXPECT_EQ(out.errors, c.errors);
     EXPECT_FALSE(out.tooLarge);
   }
-  scopedEnv env("GOROOT", fakeRoot("large", "printf '0123456789'\n"));
+  ScopedEnv env("GOROOT", fakeRoot("large", "printf '0123456789'\n"));
   GoListRequest req;
   req.maxOutput = 4;
   GoListOutput out = RunGoList(req);
