@@ -91,7 +91,8 @@ base::Result<listImports> runListing(const BuildContext& ctx) {
   req.joinStderr = true;
   req.maxOutput = maxListingOutput;
   go::build::GoListOutput out = go::build::RunGoList(req);
-  if (!out.run.ok()) return base::Status::Error("loading imports: " + out.run.message() + "\n" + out.output);
+  if (!out.run.ok())
+    return base::Status::Error("loading imports: " + out.run.message() + "\n" + out.output);
   if (out.tooLarge) {
     return base::Status::Error("go list: invalid output: more than " + std::to_string(maxListingOutput) +
                                " bytes");

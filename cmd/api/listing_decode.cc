@@ -6,7 +6,8 @@ namespace api {
 
 base::Result<std::vector<listRecord>> decodeListing(std::string_view output) {
   using namespace go::build;
-  base::Result<std::vector<GoListPackage>> pkgs = DecodeGoList(output, kImportPath | kDir | kImportMap);
+  base::Result<std::vector<GoListPackage>> pkgs =
+      DecodeGoList(output, kImportPath | kDir | kImportMap);
   if (!pkgs.ok()) return pkgs.status();
   std::vector<listRecord> records;
   records.reserve(pkgs->size());

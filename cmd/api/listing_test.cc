@@ -1,7 +1,5 @@
 #include "cmd/api/listing.h"
 
-#include "platform/go/build/golist_testing.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+
+#include "platform/go/build/golist_testing.h"
 
 namespace api {
 namespace {

@@ -18,7 +18,7 @@ namespace base {
 
 // Aborts through base::CheckFailed(what) when cond is false; what is evaluated
 // only then.
-#define BASE_CHECK(cond, what)                          \
-  do {                                                  \
+#define BASE_CHECK(cond, what)                                   \
+  do {                                                           \
     if (__builtin_expect(!(cond), 0)) ::base::CheckFailed(what); \
   } while (0)

@@ -100,7 +100,8 @@ Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
   if (rc != 0) {
     if (!cmd.dir.empty() && rc == ENOENT) {
       struct stat st;
-      if (stat(cmd.dir.c_str(), &st) != 0) return Status::Error("chdir " + cmd.dir + ": " + ErrnoText(rc));
+      if (stat(cmd.dir.c_str(), &st) != 0)
+        return Status::Error("chdir " + cmd.dir + ": " + ErrnoText(rc));
     }
     return Status::Error("fork/exec " + *path + ": " + ErrnoText(rc));
   }

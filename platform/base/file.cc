@@ -32,7 +32,9 @@ void Fd::reset(int fd) {
   fd_ = fd;
 }
 
-Result<Fd> OpenFile(const std::string& path, int flags) { return OpenFileAt(-1, path, path, flags); }
+Result<Fd> OpenFile(const std::string& path, int flags) {
+  return OpenFileAt(-1, path, path, flags);
+}
 
 Status ReadAll(int fd, const std::string& name, size_t maxBytes, std::string& out) {
   const size_t start = out.size();

@@ -72,7 +72,8 @@ Result<Fd> OpenFileAt(int dirFd, const std::string& name, const std::string& pat
 // this began (a file that grows meanwhile is read to that size, one that
 // shrinks to its end). *size, when given, gets that size. A file that is not
 // regular is refused with "read PATH: not a regular file".
-Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out, size_t* size = nullptr);
+Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out,
+                         size_t* size = nullptr);
 
 // The whole regular file open as fd into out, as ReadRegularPrefix reads it,
 // refused with "read PATH: file too large" (code ErrFileTooLarge) before any

@@ -44,7 +44,8 @@ Result<Fd> OpenFileAt(int dirFd, const std::string& name, const std::string& pat
   const bool at = dirFd >= 0;
   int fd;
   do {
-    fd = ::openat(at ? dirFd : AT_FDCWD, at ? name.c_str() : path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::openat(at ? dirFd : AT_FDCWD, at ? name.c_str() : path.c_str(),
+                  flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return PathError("open", path, errno);
   if (!(flags & O_NONBLOCK)) {
@@ -54,7 +55,8 @@ Result<Fd> OpenFileAt(int dirFd, const std::string& name, const std::string& pat
   return Fd(fd);
 }
 
-Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out, size_t* size) {
+Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out,
+                         size_t* size) {
   Result<size_t> full = regularSize(fd, path);
   if (!full.ok()) return full.status();
   if (size != nullptr) *size = *full;

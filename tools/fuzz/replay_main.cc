@@ -61,9 +61,11 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "-seed-command" && i + 2 < argc) {
       base::exec::Cmd gen{argv[i + 1], {argv[i + 2]}, std::nullopt, ""};
-      base::Status st = base::exec::Run(gen, [](std::string_view) {}, nullptr);
+      base::Status st = base::exec::Run(
+          gen, [](std::string_view) {}, nullptr);
       if (!st.ok()) {
-        std::fprintf(stderr, "%s: seed command %s: %s\n", self.c_str(), argv[i + 1], st.message().c_str());
+        std::fprintf(stderr, "%s: seed command %s: %s\n", self.c_str(), argv[i + 1],
+                     st.message().c_str());
         return 1;
       }
       paths.push_back(argv[i + 2]);

@@ -20,11 +20,12 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: gofront parse [-comments] FILE...\n"
-               "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
-               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n"
-               "       gofront contexts\n");
+  std::fprintf(
+      stderr,
+      "usage: gofront parse [-comments] FILE...\n"
+      "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
+      "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n"
+      "       gofront contexts\n");
   return 2;
 }
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
   if (cmd == "contexts") {
     if (!args.empty()) return usage();
     // The list the sweeps walk, so that they and the api tool share one.
-    for (const go::build::Target& t : go::build::DefaultTargets()) std::printf("%s\n", go::build::TargetName(t).c_str());
+    for (const go::build::Target& t : go::build::DefaultTargets())
+      std::printf("%s\n", go::build::TargetName(t).c_str());
     return 0;
   }
   if (cmd == "files") {

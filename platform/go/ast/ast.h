@@ -605,12 +605,14 @@ const T* As(const Node* n) {
 // REQUIRES: Is<T>(n); checked in every build (a failure aborts with a message).
 template <typename T>
 T* Cast(Node* n) {
-  if (!Is<T>(n)) [[unlikely]] CastFailed(n, __PRETTY_FUNCTION__);
+  if (!Is<T>(n)) [[unlikely]]
+    CastFailed(n, __PRETTY_FUNCTION__);
   return static_cast<T*>(n);
 }
 template <typename T>
 const T* Cast(const Node* n) {
-  if (!Is<T>(n)) [[unlikely]] CastFailed(n, __PRETTY_FUNCTION__);
+  if (!Is<T>(n)) [[unlikely]]
+    CastFailed(n, __PRETTY_FUNCTION__);
   return static_cast<const T*>(n);
 }
 

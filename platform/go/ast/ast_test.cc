@@ -43,7 +43,8 @@ TEST(AstDeathTest, FailedCastAbortsWithAMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Arena a;
   Node* n = make<Ident>(a);
-  EXPECT_DEATH((void)Cast<CallExpr>(n), "fatal error: ast: a Ident cast to the wrong node type in .*CallExpr");
+  EXPECT_DEATH((void)Cast<CallExpr>(n),
+               "fatal error: ast: a Ident cast to the wrong node type in .*CallExpr");
   EXPECT_DEATH((void)Cast<Ident>(static_cast<const Node*>(nullptr)),
                "fatal error: ast: a null node cast to the wrong node type");
   EXPECT_EQ(Cast<Ident>(n), n);

@@ -30,11 +30,11 @@ const std::vector<Target>& DefaultTargets() {
       bool both;  // with cgo, then without; else without only
     };
     constexpr row rows[] = {
-        {"linux", "386", true},     {"linux", "amd64", true},   {"linux", "arm", true},
-        {"darwin", "amd64", true},  {"windows", "amd64", false}, {"windows", "386", false},
-        {"freebsd", "386", true},   {"freebsd", "amd64", true}, {"freebsd", "arm", true},
-        {"netbsd", "386", true},    {"netbsd", "amd64", true},  {"netbsd", "arm", true},
-        {"netbsd", "arm64", true},  {"openbsd", "386", true},   {"openbsd", "amd64", true},
+        {"linux", "386", true},    {"linux", "amd64", true},    {"linux", "arm", true},
+        {"darwin", "amd64", true}, {"windows", "amd64", false}, {"windows", "386", false},
+        {"freebsd", "386", true},  {"freebsd", "amd64", true},  {"freebsd", "arm", true},
+        {"netbsd", "386", true},   {"netbsd", "amd64", true},   {"netbsd", "arm", true},
+        {"netbsd", "arm64", true}, {"openbsd", "386", true},    {"openbsd", "amd64", true},
     };
     std::vector<Target> out;
     for (const row& r : rows) {

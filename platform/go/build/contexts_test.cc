@@ -9,12 +9,13 @@ TEST(Contexts, DefaultListInOrder) {
   std::vector<std::string> names;
   for (const Target& t : DefaultTargets()) names.push_back(TargetName(t));
   const std::vector<std::string> want = {
-      "linux-386-cgo",     "linux-386",      "linux-amd64-cgo",   "linux-amd64",     "linux-arm-cgo",
-      "linux-arm",         "darwin-amd64-cgo", "darwin-amd64",    "windows-amd64",   "windows-386",
-      "freebsd-386-cgo",   "freebsd-386",    "freebsd-amd64-cgo", "freebsd-amd64",   "freebsd-arm-cgo",
-      "freebsd-arm",       "netbsd-386-cgo", "netbsd-386",        "netbsd-amd64-cgo", "netbsd-amd64",
-      "netbsd-arm-cgo",    "netbsd-arm",     "netbsd-arm64-cgo",  "netbsd-arm64",    "openbsd-386-cgo",
-      "openbsd-386",       "openbsd-amd64-cgo", "openbsd-amd64",
+      "linux-386-cgo",     "linux-386",     "linux-amd64-cgo",   "linux-amd64",
+      "linux-arm-cgo",     "linux-arm",     "darwin-amd64-cgo",  "darwin-amd64",
+      "windows-amd64",     "windows-386",   "freebsd-386-cgo",   "freebsd-386",
+      "freebsd-amd64-cgo", "freebsd-amd64", "freebsd-arm-cgo",   "freebsd-arm",
+      "netbsd-386-cgo",    "netbsd-386",    "netbsd-amd64-cgo",  "netbsd-amd64",
+      "netbsd-arm-cgo",    "netbsd-arm",    "netbsd-arm64-cgo",  "netbsd-arm64",
+      "openbsd-386-cgo",   "openbsd-386",   "openbsd-amd64-cgo", "openbsd-amd64",
   };
   EXPECT_EQ(names, want);
 }
@@ -61,7 +62,8 @@ TEST(Contexts, ParseListAndApply) {
   ASSERT_TRUE(list.ok()) << list.status().message();
   ASSERT_EQ(list->size(), 3u);
   EXPECT_EQ(TargetName((*list)[2]), "freebsd-arm-cgo");
-  for (std::string bad : {"linux-amd64,", ",linux-amd64", "linux-amd64,,windows-386", "linux-amd64,linux"}) {
+  for (std::string bad :
+       {"linux-amd64,", ",linux-amd64", "linux-amd64,,windows-386", "linux-amd64,linux"}) {
     base::Result<std::vector<Target>> r = ParseTargets(bad);
     ASSERT_FALSE(r.ok()) << bad;
     EXPECT_EQ(r.status().message().rfind("bad context: ", 0), 0u) << bad;

@@ -35,9 +35,9 @@ std::vector<std::string> GoListEnv(const Target& t, const std::vector<std::strin
 
 struct GoListRequest {
   Target target;
-  std::vector<std::string> args;   // after "list"
+  std::vector<std::string> args;      // after "list"
   std::vector<std::string> extraEnv;  // more NAME=value for GoListEnv
-  bool joinStderr = false;  // standard error into the output too, in order
+  bool joinStderr = false;            // standard error into the output too, in order
   size_t maxOutput = size_t{512} << 20;
 };
 

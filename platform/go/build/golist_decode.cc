@@ -19,11 +19,16 @@ struct fieldInfo {
 };
 
 constexpr fieldInfo kFields[] = {
-    {kImportPath, "ImportPath", shape::string}, {kDir, "Dir", shape::string},
-    {kName, "Name", shape::string},             {kGoFiles, "GoFiles", shape::strings},
-    {kCgoFiles, "CgoFiles", shape::strings},    {kImports, "Imports", shape::strings},
-    {kImportMap, "ImportMap", shape::map},      {kDepOnly, "DepOnly", shape::boolean},
-    {kStandard, "Standard", shape::boolean},    {kError, "Error", shape::error},
+    {kImportPath, "ImportPath", shape::string},
+    {kDir, "Dir", shape::string},
+    {kName, "Name", shape::string},
+    {kGoFiles, "GoFiles", shape::strings},
+    {kCgoFiles, "CgoFiles", shape::strings},
+    {kImports, "Imports", shape::strings},
+    {kImportMap, "ImportMap", shape::map},
+    {kDepOnly, "DepOnly", shape::boolean},
+    {kStandard, "Standard", shape::boolean},
+    {kError, "Error", shape::error},
 };
 
 bool equalFoldASCII(std::string_view a, std::string_view b) {
@@ -40,12 +45,18 @@ bool equalFoldASCII(std::string_view a, std::string_view b) {
 
 const char* typeName(shape s) {
   switch (s) {
-    case shape::string: return "string";
-    case shape::strings: return "[]string";
-    case shape::map: return "map[string]string";
-    case shape::boolean: return "bool";
-    case shape::error: return "PackageError";
-    case shape::none: break;
+    case shape::string:
+      return "string";
+    case shape::strings:
+      return "[]string";
+    case shape::map:
+      return "map[string]string";
+    case shape::boolean:
+      return "bool";
+    case shape::error:
+      return "PackageError";
+    case shape::none:
+      break;
   }
   return "";
 }
@@ -138,7 +149,8 @@ class recordSax {
   bool enter(const char* kind) {
     const bool object = kind[0] == 'o';
     if (depth_ == 1 && field_ != nullptr) {
-      bool fits = object ? field_->kind == shape::map || field_->kind == shape::error : field_->kind == shape::strings;
+      bool fits = object ? field_->kind == shape::map || field_->kind == shape::error
+                         : field_->kind == shape::strings;
       if (!fits) return typeError(kind);
       open_ = field_;
     } else if (inside(shape::map) || inside(shape::strings) || (inside(shape::error) && errKey_)) {
@@ -218,14 +230,19 @@ base::Result<size_t> objectEnd(std::string_view output, size_t start) {
       continue;
     }
     switch (c) {
-      case '"': inString = true; break;
+      case '"':
+        inString = true;
+        break;
       case '{':
-      case '[': ++depth; break;
+      case '[':
+        ++depth;
+        break;
       case '}':
       case ']':
         if (--depth == 0) return i + 1;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return base::Status::Error("unexpected EOF");
@@ -250,17 +267,19 @@ base::Result<std::vector<GoListPackage>> DecodeGoList(std::string_view output, u
     if (i == output.size()) return records;
     if (output[i] != '{') {
       char c = output[i];
-      bool valueStart = c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' ||
-                        c == 'n';
+      bool valueStart = c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' ||
+                        c == 'f' || c == 'n';
       if (valueStart) return base::Status::Error("json: top-level value is not an object");
-      return base::Status::Error("invalid character " + quoteChar(c) + " looking for beginning of value");
+      return base::Status::Error("invalid character " + quoteChar(c) +
+                                 " looking for beginning of value");
     }
     base::Result<size_t> end = objectEnd(output, i);
     if (!end.ok()) return end.status();
     std::string_view text = output.substr(i, *end - i);
     GoListPackage rec;
     recordSax sax(rec, fields);
-    bool ok = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true, false);
+    bool ok =
+        json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true, false);
     if (!ok) {
       std::string err = sax.error().empty() ? std::string("invalid JSON") : sax.error();
       return base::Status::Error(err + " (in the value at byte offset " + std::to_string(i) + ")");

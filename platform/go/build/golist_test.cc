@@ -2,11 +2,11 @@
 // stream decoder on the fields the listed checker keeps.
 #include "platform/go/build/golist.h"
 
-#include "platform/go/build/golist_testing.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "platform/go/build/golist_testing.h"
 
 namespace go::build {
 namespace {
@@ -35,7 +35,8 @@ TEST(GoList, EnvironmentReplacesTheTargetVariables) {
   ScopedEnv keep("GOLIST_TEST_KEEP", "yes");
   std::vector<std::string> env = GoListEnv({"windows", "386", true}, {"GOMAXPROCS=1"});
   auto count = [&](std::string_view prefix) {
-    return std::count_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    return std::count_if(env.begin(), env.end(),
+                         [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
   };
   EXPECT_EQ(count("GOOS="), 1);
   EXPECT_EQ(count("GOOS=windows"), 1);
@@ -53,8 +54,8 @@ TEST(GoList, RunHonoursTheExitStatus) {
   } cases[] = {
       {"ok", "printf '%s %s %s|%s' \"$GOOS\" \"$GOARCH\" \"$CGO_ENABLED\" \"$*\"\n", false, "<nil>",
        "netbsd arm64 0|list -e std", ""},
-      {"printed then failed", "echo '{}'; echo 'bad pattern' >&2; exit 1\n", false, "exit status 1", "{}\n",
-       "bad pattern\n"},
+      {"printed then failed", "echo '{}'; echo 'bad pattern' >&2; exit 1\n", false, "exit status 1",
+       "{}\n", "bad pattern\n"},
       {"joined", "echo out; echo err >&2; exit 3\n", true, "exit status 3", "out\nerr\n", ""},
       {"killed", "echo partial; kill -KILL $$\n", false, "signal: killed", "partial\n", ""},
   };
@@ -80,8 +81,8 @@ TEST(GoList, RunHonoursTheExitStatus) {
   EXPECT_LE(out.output.size(), 4u);
 }
 
-constexpr uint32_t kAll =
-    kImportPath | kDir | kName | kGoFiles | kCgoFiles | kImports | kImportMap | kDepOnly | kStandard | kError;
+constexpr uint32_t kAll = kImportPath | kDir | kName | kGoFiles | kCgoFiles | kImports |
+                          kImportMap | kDepOnly | kStandard | kError;
 
 TEST(GoList, DecodesTheCheckerFields) {
   base::Result<std::vector<GoListPackage>> got = DecodeGoList(
@@ -108,7 +109,8 @@ TEST(GoList, DecodesTheCheckerFields) {
   EXPECT_FALSE(p.standard);
 
   // Fields not asked for are skipped whatever their values.
-  base::Result<std::vector<GoListPackage>> few = DecodeGoList(R"({"GoFiles": 3, "Name": [], "Dir": "/d"})", kDir);
+  base::Result<std::vector<GoListPackage>> few =
+      DecodeGoList(R"({"GoFiles": 3, "Name": [], "Dir": "/d"})", kDir);
   ASSERT_TRUE(few.ok()) << few.status().message();
   EXPECT_EQ((*few)[0].dir, "/d");
   EXPECT_TRUE((*few)[0].goFiles.empty());
@@ -119,12 +121,14 @@ TEST(GoList, DecodeTypeErrors) {
     const char* in;
     const char* err;
   } cases[] = {
-      {R"({"GoFiles": "a.go"})", "json: cannot unmarshal string into field GoFiles of type []string"},
+      {R"({"GoFiles": "a.go"})",
+       "json: cannot unmarshal string into field GoFiles of type []string"},
       {R"({"GoFiles": [1]})", "json: cannot unmarshal number into GoFiles entry of type string"},
       {R"({"Imports": [["x"]]})", "json: cannot unmarshal array into Imports entry of type string"},
       {R"({"DepOnly": "yes"})", "json: cannot unmarshal string into field DepOnly of type bool"},
       {R"({"Error": "x"})", "json: cannot unmarshal string into field Error of type PackageError"},
-      {R"({"Error": {"Err": 1}})", "json: cannot unmarshal number into field Error.Err of type string"},
+      {R"({"Error": {"Err": 1}})",
+       "json: cannot unmarshal number into field Error.Err of type string"},
       {R"({"Name": {}})", "json: cannot unmarshal object into field Name of type string"},
   };
   for (const Case& c : cases) {

@@ -41,14 +41,16 @@ class ScopedEnv {
 // test: TEST_TMP/group/name, created.
 inline std::filesystem::path TempDir(const std::string& group, const std::string& name) {
   const char* t = std::getenv("TEST_TMP");
-  std::filesystem::path dir = t != nullptr && *t != '\0' ? t : std::filesystem::temp_directory_path();
+  std::filesystem::path dir =
+      t != nullptr && *t != '\0' ? t : std::filesystem::temp_directory_path();
   dir = dir / group / name;
   std::filesystem::create_directories(dir);
   return dir;
 }
 
 // A root (under TempDir(group, name)) whose bin/go is the given sh script.
-inline std::string FakeGoRoot(const std::string& group, const std::string& name, const std::string& script) {
+inline std::string FakeGoRoot(const std::string& group, const std::string& name,
+                              const std::string& script) {
   std::filesystem::path root = TempDir(group, name);
   std::filesystem::create_directories(root / "bin");
   std::filesystem::path go = root / "bin" / "go";

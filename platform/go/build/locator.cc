@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -416,8 +416,8 @@ bool searchVendor(const std::string& root, bool isGoroot, std::string_view path,
 void localImportPath(const Context& ctx, Package* p) {
   std::string sub;
   // The root directories themselves hold no importable package.
-  if (!ctx.goroot.empty() && subdir(base::path::Join(ctx.goroot, "src"), p->dir, &sub) && !sub.empty() &&
-      !inTestdata(sub)) {
+  if (!ctx.goroot.empty() && subdir(base::path::Join(ctx.goroot, "src"), p->dir, &sub) &&
+      !sub.empty() && !inTestdata(sub)) {
     p->goroot = true;
     p->importPath = sub;
     p->root = ctx.goroot;
@@ -438,7 +438,8 @@ void localImportPath(const Context& ctx, Package* p) {
   }
   auto roots = gopathRoots(ctx);
   for (size_t i = 0; i < roots.size(); i++) {
-    if (!subdir(base::path::Join(roots[i], "src"), p->dir, &sub) || sub.empty() || inTestdata(sub)) continue;
+    if (!subdir(base::path::Join(roots[i], "src"), p->dir, &sub) || sub.empty() || inTestdata(sub))
+      continue;
     // The path is usable only if it would not find another directory first.
     if (!ctx.goroot.empty()) {
       std::string other = base::path::Join(base::path::Join(ctx.goroot, "src"), sub);

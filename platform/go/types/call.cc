@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/base/utf8.h"
-
 #include "platform/go/types/check_internal.h"
 #include "platform/go/types/lookup.h"
 #include "platform/go/types/predicates.h"
@@ -631,7 +630,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       int64_t v = id == BuiltinId::Sizeof ? Sizeof(config_.sizes, a.type) : Alignof(config_.sizes, a.type);
       if (v < 0 && containsInvalid(a.type)) return;  // already reported, or from cgo
       if (v < 0 && TooLarge(config_.sizes, a.type)) {
-        errorf(ast::NodePos(e->args[0]), "invalid argument: type " + typeString(a.type) + " is too large for " + name);
+        errorf(ast::NodePos(e->args[0]),
+               "invalid argument: type " + typeString(a.type) + " is too large for " + name);
         return;
       }
       if (v < 0) {
@@ -674,7 +674,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
         std::vector<int64_t> offs = Offsetsof(config_.sizes, st);
         int64_t o = offs[size_t(r.index[k])];
         if (o < 0 || off > std::numeric_limits<int64_t>::max() - o) {
-          errorf(ast::NodePos(e->args[0]), "invalid argument: type " + typeString(T) + " is too large for " + name);
+          errorf(ast::NodePos(e->args[0]),
+                 "invalid argument: type " + typeString(T) + " is too large for " + name);
           return;
         }
         off += o;

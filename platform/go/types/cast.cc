@@ -14,7 +14,8 @@ constexpr std::string_view kTypeKindNames[] = {
 #undef GO_TYPE_KIND
 };
 
-constexpr std::string_view kObjectKindNames[] = {"PkgName", "Const", "TypeName", "Var", "Func", "Builtin", "Nil"};
+constexpr std::string_view kObjectKindNames[] = {"PkgName", "Const",   "TypeName", "Var",
+                                                 "Func",    "Builtin", "Nil"};
 
 template <size_t N>
 std::string_view nameOf(const std::string_view (&names)[N], size_t i) {
@@ -34,11 +35,13 @@ std::string_view nameOf(const std::string_view (&names)[N], size_t i) {
 }  // namespace
 
 void CastFailed(const Type* t, const char* target) {
-  fail("type", t == nullptr ? "null" : nameOf(kTypeKindNames, static_cast<size_t>(t->kind)), target);
+  fail("type", t == nullptr ? "null" : nameOf(kTypeKindNames, static_cast<size_t>(t->kind)),
+       target);
 }
 
 void CastFailed(const Object* o, const char* target) {
-  fail("object", o == nullptr ? "null" : nameOf(kObjectKindNames, static_cast<size_t>(o->kind)), target);
+  fail("object", o == nullptr ? "null" : nameOf(kObjectKindNames, static_cast<size_t>(o->kind)),
+       target);
 }
 
 }  // namespace go::types

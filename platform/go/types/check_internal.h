@@ -104,7 +104,8 @@ inline constant::Op constantOp(token::Token t) {
     default:
       // Callers check the operator against the operand first, so any other
       // token here is a bug in the checker.
-      base::CheckFailed("types: constantOp of " + std::string(token::String(t)) + ", which has no constant operation");
+      base::CheckFailed("types: constantOp of " + std::string(token::String(t)) +
+                        ", which has no constant operation");
   }
 }
 

@@ -48,15 +48,17 @@ base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const st
   if (!out.run.ok()) {
     std::string detail = out.errors;
     while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-    return base::Status::Error("go list: " + out.run.message() + (detail.empty() ? "" : ": " + detail));
+    return base::Status::Error("go list: " + out.run.message() +
+                               (detail.empty() ? "" : ": " + detail));
   }
   if (out.tooLarge) return base::Status::Error("go list: output too large");
   if (out.output.empty()) return base::Status::Error("go list: no packages listed");
   using namespace build;
   base::Result<std::vector<ListedPackage>> records =
-      DecodeGoList(out.output, kImportPath | kDir | kName | kGoFiles | kCgoFiles | kImports | kImportMap | kDepOnly |
-                                   kStandard | kError);
-  if (!records.ok()) return base::Status::Error("go list: malformed output: " + records.status().message());
+      DecodeGoList(out.output, kImportPath | kDir | kName | kGoFiles | kCgoFiles | kImports |
+                                   kImportMap | kDepOnly | kStandard | kError);
+  if (!records.ok())
+    return base::Status::Error("go list: malformed output: " + records.status().message());
   return std::move(records).value();
 }
 

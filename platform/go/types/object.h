@@ -60,12 +60,14 @@ const T* As(const Object* o) {
 // failure aborts with a message).
 template <typename T>
 T* Cast(Object* o) {
-  if (o == nullptr || o->kind != T::kKind) [[unlikely]] CastFailed(o, __PRETTY_FUNCTION__);
+  if (o == nullptr || o->kind != T::kKind) [[unlikely]]
+    CastFailed(o, __PRETTY_FUNCTION__);
   return static_cast<T*>(o);
 }
 template <typename T>
 const T* Cast(const Object* o) {
-  if (o == nullptr || o->kind != T::kKind) [[unlikely]] CastFailed(o, __PRETTY_FUNCTION__);
+  if (o == nullptr || o->kind != T::kKind) [[unlikely]]
+    CastFailed(o, __PRETTY_FUNCTION__);
   return static_cast<const T*>(o);
 }
 

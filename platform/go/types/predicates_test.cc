@@ -1,8 +1,8 @@
 #include "platform/go/types/predicates.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/go/types/builder_for_test.h"
 #include "platform/go/types/check_internal.h"
@@ -165,11 +165,14 @@ namespace {
 TEST(TypesDeathTest, ChecksHoldInEveryBuild) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Type* t = Typ(BasicKind::Int);
-  EXPECT_DEATH((void)Cast<Named>(t), "fatal error: types: a Basic type cast to the wrong record type in .*Named");
-  EXPECT_DEATH((void)Cast<Var>(static_cast<Object*>(nullptr)), "fatal error: types: a null object cast");
+  EXPECT_DEATH((void)Cast<Named>(t),
+               "fatal error: types: a Basic type cast to the wrong record type in .*Named");
+  EXPECT_DEATH((void)Cast<Var>(static_cast<Object*>(nullptr)),
+               "fatal error: types: a null object cast");
   EXPECT_EQ(Cast<Basic>(t), t);
   EXPECT_EQ(internal::constantOp(token::Token::Geq), constant::Op::Geq);
-  EXPECT_DEATH((void)internal::constantOp(token::Token::Arrow), "fatal error: types: constantOp of <-, which has no constant");
+  EXPECT_DEATH((void)internal::constantOp(token::Token::Arrow),
+               "fatal error: types: constantOp of <-, which has no constant");
 }
 
 }  // namespace

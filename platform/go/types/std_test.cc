@@ -1,19 +1,19 @@
 // Type-checks the standard library as the go command lists it for a build
 // context, package by package in dependency order.
+#include <gtest/gtest.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/build/contexts.h"
 #include "platform/go/types/checker.h"
@@ -128,7 +128,8 @@ TEST(Std, AllApiContexts) {
     packages += o.packages;
     errors += o.errors.size();
     for (const std::string& e : o.errors) {
-      if (e.find("(not checked: ") == std::string::npos) all += build::TargetName(t) + ": " + e + "\n";
+      if (e.find("(not checked: ") == std::string::npos)
+        all += build::TargetName(t) + ": " + e + "\n";
     }
   }
   std::printf("%d contexts, %d packages, %zu errors\n", contexts, packages, errors);

@@ -56,12 +56,14 @@ const T* As(const Type* t) {
 // failure aborts with a message).
 template <typename T>
 T* Cast(Type* t) {
-  if (t == nullptr || t->kind != T::kKind) [[unlikely]] CastFailed(t, __PRETTY_FUNCTION__);
+  if (t == nullptr || t->kind != T::kKind) [[unlikely]]
+    CastFailed(t, __PRETTY_FUNCTION__);
   return static_cast<T*>(t);
 }
 template <typename T>
 const T* Cast(const Type* t) {
-  if (t == nullptr || t->kind != T::kKind) [[unlikely]] CastFailed(t, __PRETTY_FUNCTION__);
+  if (t == nullptr || t->kind != T::kKind) [[unlikely]]
+    CastFailed(t, __PRETTY_FUNCTION__);
   return static_cast<const T*>(t);
 }
 
