@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/exec.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/contexts.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/build/locator.h"
 
 namespace go::build {
@@ -58,14 +58,13 @@ goListRun runGoList(const std::string& name) {
   EXPECT_TRUE(target.ok()) << target.status().message();
   if (!target.ok()) return run;
   ApplyTarget(*target, ctx);
-  auto env = base::exec::Environ({"GOOS=" + ctx.goos, "GOARCH=" + ctx.goarch,
-                                  std::string("CGO_ENABLED=") + (ctx.cgoEnabled ? "1" : "0")});
-
-  base::exec::Cmd tags{"go", {"list", "-f", "{{context.ToolTags}}\n{{context.ReleaseTags}}", "unsafe"}, env, ""};
-  auto out = base::exec::Output(tags);
-  EXPECT_TRUE(out.ok()) << out.status().message();
-  if (!out.ok()) return run;
-  std::string text = *out;
+  GoListRequest req;
+  req.target = *target;
+  req.args = {"-f", "{{context.ToolTags}}\n{{context.ReleaseTags}}", "unsafe"};
+  GoListOutput out = RunGoList(req);
+  EXPECT_TRUE(out.run.ok()) << out.run.message() << out.errors;
+  if (!out.run.ok()) return run;
+  std::string text = out.output;
   auto nl = text.find('\n');
   ctx.buildTags.clear();
   ctx.toolTags = parseTemplateList(text.substr(0, nl));
@@ -73,11 +72,12 @@ goListRun runGoList(const std::string& name) {
   while (!rest.empty() && rest.back() == '\n') rest.pop_back();
   ctx.releaseTags = parseTemplateList(rest);
 
-  base::exec::Cmd list{"go", {"list", "-e", "-deps", "-json", "std"}, env, ""};
-  out = base::exec::Output(list);
-  EXPECT_TRUE(out.ok()) << out.status().message();
-  if (!out.ok()) return run;
-  std::istringstream in(*out);
+  // Every field, decoded apart from the code under test.
+  req.args = {"-e", "-deps", "-json", "std"};
+  out = RunGoList(req);
+  EXPECT_TRUE(out.run.ok()) << out.run.message() << out.errors;
+  if (!out.run.ok()) return run;
+  std::istringstream in(out.output);
   while (in >> std::ws && in.peek() != EOF) {
     nlohmann::json j;
     in >> j;
