@@ -43,6 +43,7 @@ GoListOutput RunGoList(const GoListRequest& req) {
   cmd.args = {"list"};
   cmd.args.insert(cmd.args.end(), req.args.begin(), req.args.end());
   cmd.env = GoListEnv(req.target, req.extraEnv);
+  cmd.dir = req.dir;
   auto keep = [&](std::string_view chunk) {
     if (out.tooLarge || out.output.size() + chunk.size() > req.maxOutput) {
       out.tooLarge = true;

@@ -37,6 +37,7 @@ struct GoListRequest {
   Target target;
   std::vector<std::string> args;      // after "list"
   std::vector<std::string> extraEnv;  // more NAME=value for GoListEnv
+  std::string dir;                    // working directory; empty: ours
   bool joinStderr = false;            // standard error into the output too, in order
   size_t maxOutput = size_t{512} << 20;
 };
