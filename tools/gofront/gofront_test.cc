@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,16 @@ TEST(Gofront, ParseStopsAtFirstError) {
   r = run("parse testdata/missing.go");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, "open testdata/missing.go: no such file or directory\n");
+}
+
+// The sweeps read the default targets from here: one name a line, in order.
+TEST(Gofront, Contexts) {
+  Result r = run("contexts");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 28);
+  EXPECT_EQ(r.output.rfind("linux-386-cgo\nlinux-386\nlinux-amd64-cgo\n", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("\nwindows-amd64\nwindows-386\nfreebsd-386-cgo\n"), std::string::npos);
+  EXPECT_EQ(run("contexts extra").status, 2);
 }
 
 TEST(Gofront, Usage) {
