@@ -19,7 +19,7 @@ TEST(Status, ResultHoldsValueOrError) {
 // A Result from an OK Status would hold nothing: refused in every build.
 TEST(StatusDeathTest, ResultFromOkStatusAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(Result<int>(Status::OK()), "fatal error: base::Result made from an OK Status");
+  EXPECT_DEATH((void)Result<int>{Status::OK()}, "fatal error: base::Result made from an OK Status");
 }
 
 }  // namespace
