@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "cmd/internal/stampex/signed_macho.h"
 #include "cmd/internal/stampex/testing.h"
 #include "cmd/stampex/hash_string.h"
 
@@ -121,16 +122,21 @@ TEST_F(CommandTest, PrintsTheID) {
   EXPECT_EQ(malformed.err, "stampex: parse " + bad.string() + ": malformed object file\n");
 }
 
-// The hash of a file with every copy of id zeroed, computed by Python.
+// The hash of a file with every copy of id zeroed, computed by Python; a
+// Mach-O code signature (whose bytes its own page hashes cannot cover) is
+// hashed as zeros too.
 std::string pythonHashString(const fs::path& file, const std::string& id) {
+  const Range sig = SignatureRange(ReadBytes(file));
   std::string script =
       "import base64,hashlib,sys\n"
       "d=open(sys.argv[1],'rb').read(); i=bytes.fromhex(sys.argv[2])\n"
+      "o,n=int(sys.argv[3]),int(sys.argv[4]); d=d[:o]+bytes(n)+d[o+n:]\n"
       "d=d.replace(i, bytes(len(i)))\n"
       "sys.stdout.write(base64.urlsafe_b64encode(hashlib.sha256(d).digest()[:15]).decode().rstrip('"
       "='))\n";
   RunResult r = RunShell("python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()) +
-                         " " + Hex(id));
+                         " " + Hex(id) + " " + std::to_string(sig.off) + " " +
+                         std::to_string(sig.size));
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
 }
@@ -154,7 +160,8 @@ TEST_F(CommandTest, WriteReplacesTheLastComponentWithTheContentHash) {
   const Fixtures& fx = BuildFixtures();
   const std::pair<std::string, fs::path> inputs[] = {
       {"linux/amd64", fx.exe.at("linux/amd64")},   {"linux/arm64", fx.exe.at("linux/arm64")},
-      {"darwin/arm64", fx.exe.at("darwin/arm64")}, {"windows/amd64", fx.exe.at("windows/amd64")},
+      {"darwin/arm64", fx.exe.at("darwin/arm64")}, {"darwin/amd64", fx.exe.at("darwin/amd64")},
+      {"windows/amd64", fx.exe.at("windows/amd64")},
       {"aix/ppc64", fx.exe.at("aix/ppc64")},       {"archive", fx.archive},
   };
   for (const auto& [what, from] : inputs) {
@@ -189,13 +196,10 @@ TEST_F(CommandTest, WriteReplacesTheLastComponentWithTheContentHash) {
     // so it is the one the go command computed.
     EXPECT_EQ(countOf(after, stale), 0u) << what;
     EXPECT_EQ(countOf(after, newID), countOf(before, stale)) << what;
-    // darwin/arm64 executables carry a code signature over their pages, which
-    // the go command signs again after stamping; the others must come back
-    // byte for byte.
-    if (what != "darwin/arm64") {
-      EXPECT_EQ(newID, goID) << what;
-      EXPECT_TRUE(after == original) << what;
-    }
+    // What the go command wrote comes back byte for byte, the page hashes of
+    // a darwin/arm64 code signature included.
+    EXPECT_EQ(newID, goID) << what;
+    EXPECT_TRUE(after == original) << what;
 
     // A second run writes the same bytes again.
     RunResult again = stampex("-w " + ShellQuote(f.string()));

@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint32_t lcSegment = 0x1;
 constexpr uint32_t lcSegment64 = 0x19;
+constexpr uint32_t lcCodeSignature = 0x1d;
 // Load commands of real files are a few KiB; this keeps a hostile
 // sizeofcmds from sizing a large buffer.
 constexpr uint32_t maxCommandBytes = 16 << 20;
@@ -71,6 +72,15 @@ base::Result<MachoFile> OpenMacho(const ByteSource& src) {
     uint32_t cmd = Load32(c, big);
     uint32_t size = Load32(c + 4, big);
     if (size < 8 || size > cmds.size() - off) return fail("invalid command size");
+    if (cmd == lcCodeSignature) {
+      MachoCodeSignature sig;
+      sig.cmdSize = size;
+      if (size >= 16) {
+        sig.dataOff = Load32(c + 8, big);
+        sig.dataSize = Load32(c + 12, big);
+      }
+      f.codeSignatures.push_back(sig);
+    }
     if (cmd == lcSegment || cmd == lcSegment64) {
       const bool seg64 = cmd == lcSegment64;
       const size_t segHdr = seg64 ? 72 : 56;

@@ -1,5 +1,6 @@
 // A small Mach-O reader: the header, the segment load commands and their
-// section headers, for thin 32- and 64-bit files in either byte order.
+// section headers, and the code signature commands, for thin 32- and 64-bit
+// files in either byte order.
 //
 // Every count, offset and size taken from the file is checked against the
 // source's size before it is used, so a hostile file can neither make the
@@ -25,12 +26,23 @@ struct MachoSection {
   uint32_t offset = 0;  // file offset of the contents
 };
 
+// An LC_CODE_SIGNATURE command (a linkedit_data_command): the signature is
+// the file's bytes [dataOff, dataOff + dataSize). The reader does not check
+// the range; a command shorter than its 16 bytes is kept with cmdSize < 16
+// and both fields 0, so that callers decide what such a file means.
+struct MachoCodeSignature {
+  uint32_t cmdSize = 0;
+  uint32_t dataOff = 0;
+  uint32_t dataSize = 0;
+};
+
 struct MachoFile {
   bool is64 = false;
   bool bigEndian = false;
   uint32_t cpu = 0;
   uint32_t fileType = 0;
   std::vector<MachoSection> sections;  // in load command order
+  std::vector<MachoCodeSignature> codeSignatures;  // in load command order
 
   // The first section with the given name, or nullptr.
   const MachoSection* Section(std::string_view name) const;

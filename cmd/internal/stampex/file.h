@@ -1,6 +1,8 @@
-// Files for the stampex library and command, with error values worded as the
-// Go toolchain words them ("open NAME: no such file or directory", "EOF",
-// "unexpected EOF"), since those texts reach the user unchanged.
+// Files for the stampex library and command: positional and sequential reads
+// and writes over the shared file layer (platform/base/file.h), with error
+// values worded as the Go toolchain words them ("open NAME: no such file or
+// directory", "read NAME: ...", "EOF", "unexpected EOF"), since those texts
+// reach the user unchanged.
 //
 // A File owns its descriptor and closes it when destroyed (ignoring errors);
 // Close reports them. A File is used by one thread at a time.
@@ -10,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "platform/base/file.h"
 #include "platform/base/status.h"
 
 namespace stampex {
@@ -36,11 +39,11 @@ class File {
   // Opens an existing name for writing only, without creating or truncating.
   static base::Result<File> OpenWriteOnly(const std::string& name);
 
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
+  File(File&& other) noexcept = default;
+  File& operator=(File&& other) noexcept = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  ~File();
+  ~File() = default;
 
   const std::string& Name() const { return name_; }
 
@@ -63,10 +66,10 @@ class File {
   base::Status Close();
 
  private:
-  File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  File(base::Fd fd, std::string name) : fd_(std::move(fd)), name_(std::move(name)) {}
   static base::Result<File> open(const std::string& name, int flags);
   base::Status opError(const char* op, int err) const;
-  int fd_ = -1;
+  base::Fd fd_;
   std::string name_;
 };
 

@@ -1,9 +1,11 @@
 // Writes a seed corpus for the ReadFile fuzz target into the directory given:
 // the first 64 KiB of real Go and C build outputs, and crafted archives, ELF
-// files with notes and raw markers.
+// files with notes and raw markers, and signed Mach-O files (ad hoc, with a
+// certificate, not ad hoc) for the -w target.
 #include <cstdio>
 #include <string>
 
+#include "cmd/internal/stampex/signed_macho.h"
 #include "cmd/internal/stampex/testing.h"
 #include "platform/object/testing.h"
 
@@ -41,6 +43,15 @@ int main(int argc, char** argv) {
   seed("xx" + RawMarker("\"raw/\\x41id\"") + "yy");
   auto m = object::testing::MachoObject(true, false, {{"__text", RawMarker("\"macho/id\"")}});
   seed(std::string(m.begin(), m.end()));
+  const std::string text = "t " + RawMarker("\"abcdefghijklmnopqrst/staleStaleStaleStale\"");
+  for (int k = 0; k < 3; k++) {
+    SignedMachoSpec spec;
+    spec.text = text;
+    spec.textPad = size_t(k) * 5000;
+    spec.certificate = k == 1;
+    if (k == 2) spec.cdFlags = 0x20000;
+    seed(SignedMacho(spec));
+  }
   std::printf("%d seeds in %s\n", n, out.c_str());
   return 0;
 }

@@ -73,13 +73,19 @@ base::Result<std::string> readRaw(const std::string& name, std::span<const uint8
 }
 
 base::Result<std::string> readELF(const std::string& name, File& f, std::vector<uint8_t>& data) {
-  // Zero the section header count so that the reader decodes only the file
-  // header and the program headers, all inside the prefix.
-  if (data.size() > 61) {
+  // Clear the section header offset, count and string-table index so that
+  // the reader decodes only the file header and the program headers, all
+  // inside the prefix. A zero count alone is not enough: with a non-zero
+  // offset the reader takes the extended-numbering rule and reads the first
+  // section header for the real count, so a damaged table would fail a file
+  // whose notes are sound.
+  if (data.size() > 63) {
     if (data[4] == 1) {
-      data[48] = data[49] = 0;
+      std::fill(data.begin() + 32, data.begin() + 36, 0);  // e_shoff
+      std::fill(data.begin() + 48, data.begin() + 52, 0);  // e_shnum, e_shstrndx
     } else if (data[4] == 2) {
-      data[60] = data[61] = 0;
+      std::fill(data.begin() + 40, data.begin() + 48, 0);  // e_shoff
+      std::fill(data.begin() + 60, data.begin() + 64, 0);  // e_shnum, e_shstrndx
     }
   }
   auto ef = object::ElfFile::Open(data);

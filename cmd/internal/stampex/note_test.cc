@@ -113,6 +113,43 @@ TEST_F(NoteTest, ElfNoteSegmentsOutsideTheFile) {
   EXPECT_EQ(readBytes(dir_, "F", withSize(64)).id, goID);
 }
 
+// No section header is consulted: a file whose section header table is
+// garbage (inside the prefix or past it, with any count and string-table
+// index) still gives its Go note.
+TEST_F(NoteTest, ElfSectionHeadersAreNeverRead) {
+  for (bool is64 : {false, true}) {
+    for (bool big : {false, true}) {
+      for (uint64_t shoff : {uint64_t(0x400), uint64_t(20000), uint64_t(40000)}) {
+        for (uint16_t shnum : {uint16_t(0), uint16_t(7)}) {
+          std::string f = ElfWithNotes(is64, big, {{0x100, 4, Note(std::string("Go\0\0", 4), 4,
+                                                                   goID, big)}},
+                                       50000);
+          // 0xff bytes where the table is said to be.
+          f.replace(shoff, 256, std::string(256, '\xff'));
+          auto put = [&](size_t at, uint64_t v, int n) {
+            for (int i = 0; i < n; i++) f[at + size_t(big ? n - 1 - i : i)] = char(v >> (8 * i));
+          };
+          put(is64 ? 40 : 32, shoff, is64 ? 8 : 4);  // e_shoff
+          put(is64 ? 60 : 48, shnum, 2);             // e_shnum
+          put(is64 ? 62 : 50, 3, 2);                 // e_shstrndx
+          EXPECT_EQ(readBytes(dir_, "garbage-sh", f).id, goID)
+              << is64 << big << " " << shoff << " " << shnum;
+        }
+      }
+    }
+  }
+  // A real executable with its table overwritten.
+  const Fixtures& fx = BuildFixtures();
+  ASSERT_TRUE(fx.ok) << fx.error;
+  std::string exe = ReadBytes(fx.exe.at("linux/amd64"));
+  uint64_t shoff = 0;
+  for (int i = 7; i >= 0; i--) shoff = shoff << 8 | uint8_t(exe[40 + size_t(i)]);
+  const size_t shnum = uint8_t(exe[60]) | size_t(uint8_t(exe[61])) << 8;
+  ASSERT_LE(shoff + shnum * 64, exe.size());
+  exe.replace(shoff, shnum * 64, std::string(shnum * 64, '\xff'));
+  EXPECT_EQ(readBytes(dir_, "garbage-exe", exe).id, ReadelfNote(fx.exe.at("linux/amd64"), "Go"));
+}
+
 TEST_F(NoteTest, RawMarkers) {
   const std::string id = "raw/marker/id";
   const std::string marker = RawMarker("\"" + id + "\"");

@@ -1,5 +1,6 @@
 #include "cmd/internal/stampex/rewrite.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cmd/internal/stampex/file.h"
@@ -21,7 +22,8 @@ base::Result<size_t> readFull(const ReadFunc& r, std::span<uint8_t> buf) {
 
 }  // namespace
 
-base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int64_t bufSize) {
+base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int64_t bufSize,
+                                     ZeroRange zeroed) {
   if (id.empty()) return base::Status::Error("stampex.FindAndHash: no build ID to search for");
   if (bufSize == 0) bufSize = defaultBufSize;
   if (bufSize < 0 || uint64_t(bufSize) < id.size()) {
@@ -33,22 +35,42 @@ base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int
   const std::vector<uint8_t> zeros(id.size(), 0);
   base::Sha256 h;
   FindResult out;
+  // buf[start, ...) is neither hashed nor passed over as a copy of id; the
+  // search resumes at from, which is past start only after a candidate inside
+  // zeroed was passed by.
   size_t start = tiny;
+  size_t from = tiny;
   int64_t offset = 0;
-  const uint8_t* b = buf.data();
+  uint8_t* const b = buf.data();
+  const bool zeroing = zeroed.size > 0 && zeroed.off >= 0;
+  const int64_t zeroEnd = zeroing ? zeroed.off + zeroed.size : 0;
+  const auto inZeroed = [&](int64_t at, int64_t n) {
+    return zeroing && at < zeroEnd && at + n > zeroed.off;
+  };
 
   while (true) {
     auto n = readFull(r, std::span(buf).subspan(tiny, size));
     if (!n.ok()) return n.status();
     const size_t end = tiny + *n;
-    while (start < end) {
-      const void* hit = memmem(b + start, end - start, id.data(), id.size());
+    if (inZeroed(offset, int64_t(*n))) {
+      const int64_t lo = std::max(zeroed.off, offset);
+      const int64_t hi = std::min(zeroEnd, offset + int64_t(*n));
+      std::memset(b + tiny + (lo - offset), 0, size_t(hi - lo));
+    }
+    while (from < end) {
+      const void* hit = memmem(b + from, end - from, id.data(), id.size());
       if (!hit) break;
       const size_t at = size_t(static_cast<const uint8_t*>(hit) - b);
-      out.matches.push_back(offset + int64_t(at) - int64_t(tiny));
+      const int64_t pos = offset + int64_t(at) - int64_t(tiny);
+      if (inZeroed(pos, int64_t(id.size()))) {
+        from = at + 1;
+        continue;
+      }
+      out.matches.push_back(pos);
       h.Write(std::span(b + start, at - start));
       h.Write(zeros);
       start = at + id.size();
+      from = start;
     }
     if (*n < size) {
       if (start < end) h.Write(std::span(b + start, end - start));
@@ -58,8 +80,13 @@ base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int
       h.Write(std::span(b + start, size - start));
       start = size;
     }
-    std::memmove(buf.data(), buf.data() + size, tiny);
+    // Every candidate that begins before start was found or passed by; those
+    // that begin in the last id.size() - 1 bytes are looked at again once the
+    // next read completes them.
+    from = std::max(from, start);
+    std::memmove(b, b + size, tiny);
     start -= size;
+    from -= size;
     offset += bufSize;
   }
   out.hash = h.Sum();

@@ -3,7 +3,9 @@
 //
 // FindAndHash reads its stream once, in order, with one buffer of about
 // bufSize bytes; the hash does not depend on the ID's bytes, so rewriting an
-// ID with the hash and hashing again gives the same hash. Reentrant.
+// ID with the hash and hashing again gives the same hash. One byte range of
+// the stream (a Mach-O code signature, which the pages it hashes cannot
+// include) may be read as zeros and searched for no ID. Reentrant.
 #pragma once
 
 #include <cstdint>
@@ -24,16 +26,25 @@ using WriteAtFunc = std::function<base::Status(std::span<const uint8_t> data, in
 
 inline constexpr int64_t defaultBufSize = 31 * 1024;
 
+// Stream bytes [off, off + size) that FindAndHash reads as zeros; size 0 for
+// none.
+struct ZeroRange {
+  int64_t off = 0;
+  int64_t size = 0;
+};
+
 struct FindResult {
   std::vector<int64_t> matches;  // ascending, non-overlapping
   base::Sha256::Digest hash{};
 };
 
 // Reads r to its end, returning the offsets of every copy of id and the
-// SHA-256 of the stream with those copies zeroed. bufSize 0 selects
-// defaultBufSize. Errors: an empty id; bufSize below id's length
+// SHA-256 of the stream with those copies zeroed. The bytes of zeroed are
+// hashed as zeros, and no copy that overlaps them is reported. bufSize 0
+// selects defaultBufSize. Errors: an empty id; bufSize below id's length
 // ("stampex.FindAndHash: buffer too small"); a read error, unchanged.
-base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int64_t bufSize);
+base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int64_t bufSize,
+                                     ZeroRange zeroed = {});
 
 // Writes id at each offset in pos, in order, stopping at the first error.
 // REQUIRES: id is as long as the text found at those offsets.

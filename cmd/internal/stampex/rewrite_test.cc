@@ -120,3 +120,47 @@ TEST(Rewrite, WritesAtEachOffsetAndStopsAtTheFirstError) {
 
 }  // namespace
 }  // namespace stampex
+
+namespace stampex {
+namespace {
+
+// A zeroed range is hashed as zeros for any chunking; copies of the ID inside
+// it, or reaching into it, are neither reported nor hashed as an ID.
+TEST(FindAndHash, ZeroedRangeReadsAsZeros) {
+  const std::string id = "abcdefghij/0123456789";
+  std::mt19937 rng(11);
+  std::string data(70000, '\0');
+  for (auto& c : data) c = char('a' + rng() % 3);
+  const ZeroRange zr{40000, 20000};
+  // Before, straddling the start, inside, straddling the end, after.
+  for (size_t at : {size_t(100), size_t(40000 - 5), size_t(45000), size_t(60000 - 3),
+                    size_t(60000), size_t(69000)}) {
+    data.replace(at, id.size(), id);
+  }
+  std::string zeroed = data;
+  std::fill_n(zeroed.begin() + zr.off, zr.size, '\0');
+  const std::vector<int64_t> want = {100, 60000, 69000};
+  for (int64_t at : want) std::fill_n(zeroed.begin() + at, id.size(), '\0');
+  const auto wantHash =
+      base::Sha256::Of(std::span(reinterpret_cast<const uint8_t*>(zeroed.data()), zeroed.size()));
+  for (int64_t bufSize : {int64_t(0), int64_t(id.size()), int64_t(1000), int64_t(40000 - 3),
+                          int64_t(100000)}) {
+    for (size_t chunk : {SIZE_MAX, size_t(7)}) {
+      auto got = FindAndHash(streamOf(data, chunk), id, bufSize, zr);
+      ASSERT_TRUE(got.ok()) << bufSize;
+      EXPECT_EQ(got->matches, want) << bufSize << " " << chunk;
+      EXPECT_EQ(got->hash, wantHash) << bufSize << " " << chunk;
+    }
+  }
+  // A range past the stream's end, or an empty one, changes nothing.
+  const FindResult plain = naive(data, id);
+  for (ZeroRange r : {ZeroRange{80000, 10}, ZeroRange{100, 0}}) {
+    auto got = FindAndHash(streamOf(data), id, 0, r);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got->matches, plain.matches);
+    EXPECT_EQ(got->hash, plain.hash);
+  }
+}
+
+}  // namespace
+}  // namespace stampex

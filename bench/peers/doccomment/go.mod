@@ -1,0 +1,3 @@
+module doccommentpeer
+
+go 1.19

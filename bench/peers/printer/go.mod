@@ -1,0 +1,3 @@
+module printerpeer
+
+go 1.19

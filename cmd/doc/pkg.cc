@@ -1,0 +1,220 @@
+// Package loading, the output buffer and the shared printing primitives.
+#include "cmd/doc/pkg.h"
+
+#include <set>
+
+#include "cmd/doc/dirs.h"
+#include "platform/base/log.h"
+#include "platform/base/path.h"
+#include "platform/base/quote.h"
+#include "platform/base/unicode.h"
+#include "platform/base/utf8.h"
+#include "platform/go/doc/comment/comment.h"
+#include "platform/go/parser/parser.h"
+#include "platform/go/printer/printer.h"
+
+namespace doc {
+
+bool isExported(std::string_view name) {
+  if (unexported) return true;
+  base::utf8::Decoded d = base::utf8::DecodeRune(name);
+  return d.size > 0 && base::unicode::IsUpper(d.rune);
+}
+
+std::pair<std::string, bool> trim(std::string_view path, std::string_view prefix) {
+  if (path.substr(0, prefix.size()) != prefix) return {std::string(path), false};
+  if (path.size() == prefix.size()) return {std::string(path), true};
+  if (path[prefix.size()] == '/') return {std::string(path.substr(prefix.size() + 1)), true};
+  return {std::string(path), false};
+}
+
+void pkgBuffer::Write(std::string_view bytes) {
+  if (!printed) {
+    printed = true;
+    if (pkg->name != "main" || showCmd) pkg->packageClause();
+  }
+  buf.append(bytes);
+}
+
+void Package::flush() {
+  if (buf.buf.empty()) return;
+  base::Status st = writer(buf.buf);
+  if (!st.ok()) base::StdLog().Fatal(st.message());
+  buf.buf.clear();
+}
+
+void Package::newlines(int n) {
+  std::string_view want = newlineBytes.substr(0, n);
+  // At most n appends: each one moves the buffer's tail closer to n newlines.
+  for (int i = 0; i < n; i++) {
+    std::string_view b = buf.buf;
+    if (b.size() >= want.size() && b.substr(b.size() - want.size()) == want) return;
+    buf.buf.push_back('\n');
+  }
+}
+
+void Package::toTextInto(std::string& out, std::string_view text, std::string_view ind,
+                         std::string_view pre, int width) const {
+  go::doc::comment::Parser parser;
+  const go::doc::Package* d = doc.get();
+  parser.lookupPackage = [d](std::string_view name) { return d->LookupPackage(name); };
+  parser.lookupSym = [d](std::string_view recv, std::string_view name) {
+    return d->LookupSym(recv, name);
+  };
+  go::doc::comment::ToText(out, text, ind, pre, width, parser);
+}
+
+void Package::toText(std::string_view text, std::string_view ind, std::string_view pre, int width) {
+  std::string out;
+  toTextInto(out, text, ind, pre, width);
+  buf.Write(out);
+}
+
+void Package::emit(std::string_view comment, const ast::Node* node) {
+  if (node == nullptr) return;
+  std::string out;
+  base::Status st;
+  if (showSrc) {
+    st = go::printer::Fprint(out, *fs, go::printer::CommentedNode{node, file->comments});
+  } else {
+    st = go::printer::Fprint(out, *fs, node);
+  }
+  if (!st.ok()) base::StdLog().Fatal(st.message());
+  buf.Write(out);
+  if (!comment.empty() && !showSrc) {
+    newlines(1);
+    toText(comment, indent, preIndent, indentedWidth);
+    newlines(2);
+  } else {
+    newlines(1);
+  }
+}
+
+void Package::packageClause() {
+  if (short_) return;
+  std::string importPath = build.importComment.empty() ? build.importPath : build.importComment;
+  if (usingModules) {
+    for (const Dir& root : codeRoots()) {
+      if (build.dir == root.dir) {
+        importPath = root.importPath;
+        break;
+      }
+      std::string_view d = build.dir;
+      if (d.size() > root.dir.size() && d.substr(0, root.dir.size()) == root.dir &&
+          d[root.dir.size()] == '/') {
+        std::string suffix(d.substr(root.dir.size() + 1));
+        importPath = root.importPath.empty() ? suffix : root.importPath + "/" + suffix;
+        break;
+      }
+    }
+  }
+  Printf("package {} // import {}\n\n", name, base::Quote(importPath));
+  if (!usingModules && importPath != build.importPath) {
+    Printf("WARNING: package source is installed in {}\n", base::Quote(build.importPath));
+  }
+}
+
+std::string Package::prettyPath() const {
+  std::string path = build.importComment.empty() ? build.importPath : build.importComment;
+  if (!path.empty() && path != ".") return path;
+  path = base::path::Clean(build.dir);
+  auto [inRoot, ok] = trim(path, base::path::Join(buildCtx().goroot, "src"));
+  if (ok) return inRoot;
+  for (const std::string& entry : splitGopath()) {
+    auto [inPath, found] = trim(path, entry);
+    if (found) return inPath;
+  }
+  return path;
+}
+
+bool Package::declaresName(std::string_view name) const {
+  for (const go::doc::Type* t : doc->types) {
+    if (t->name == name) return true;
+  }
+  for (const go::doc::Func* f : doc->funcs) {
+    if (f->name == name) return true;
+  }
+  for (const auto* list : {&doc->consts, &doc->vars}) {
+    for (const go::doc::Value* v : *list) {
+      for (const auto& n : v->names) {
+        if (n == name) return true;
+      }
+    }
+  }
+  return false;
+}
+
+base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build::Package& located,
+                                                  std::unique_ptr<token::FileSet> fs,
+                                                  std::unique_ptr<ast::Arena> arena,
+                                                  std::map<std::string, ast::Package> parsed) {
+  if (parsed.empty())
+    return base::Status::Error("no source-code package in directory " + located.dir);
+  if (parsed.size() > 1)
+    return base::Status::Error("multiple packages in directory " + located.dir);
+  auto p = std::make_unique<Package>();
+  p->arena = std::move(arena);
+  p->parsed = std::move(parsed);
+  auto it = p->parsed.find(located.name);
+  if (it == p->parsed.end())
+    return base::Status::Error("no source-code package in directory " + located.dir);
+  ast::Package& astPkg = it->second;
+
+  go::doc::Mode mode = go::doc::AllDecls;
+  if (showSrc) mode = mode | go::doc::PreserveAST;
+  auto extracted = go::doc::New(*p->arena, astPkg, located.importPath, mode);
+  if (!extracted.ok()) return extracted.status();
+  p->doc = std::move(extracted).value();
+
+  // Types' constants, variables and constructors become findable by name at
+  // package level; the sets keep the summaries from listing them twice.
+  go::doc::Package& d = *p->doc;
+  for (go::doc::Type* t : d.types) {
+    d.consts.insert(d.consts.end(), t->consts.begin(), t->consts.end());
+    d.vars.insert(d.vars.end(), t->vars.begin(), t->vars.end());
+    d.funcs.insert(d.funcs.end(), t->funcs.begin(), t->funcs.end());
+    if (!isExported(t->name)) continue;
+    for (const go::doc::Value* v : t->consts) p->typedValue.insert(v);
+    for (const go::doc::Value* v : t->vars) p->typedValue.insert(v);
+    for (const go::doc::Func* f : t->funcs) p->constructor.insert(f);
+  }
+
+  // One tree standing for the whole package; only its comments are used.
+  size_t ncomments = 0;
+  for (auto& [name, f] : astPkg.files) ncomments += f->comments.size();
+  ast::File* merged = p->arena->Make<ast::File>();
+  merged->kind = ast::File::kKind;
+  auto comments = p->arena->MakeArray<ast::CommentGroup*>(ncomments);
+  size_t i = 0;
+  for (auto& [name, f] : astPkg.files) {
+    for (ast::CommentGroup* g : f->comments) comments[i++] = g;
+  }
+  merged->comments = comments;
+  merged->name = astPkg.files.empty() ? nullptr : astPkg.files.begin()->second->name;
+
+  p->writer = std::move(writer);
+  p->name = located.name;
+  p->pkg = &astPkg;
+  p->file = merged;
+  p->build = located;
+  p->fs = std::move(fs);
+  p->buf.pkg = p.get();
+  return p;
+}
+
+std::unique_ptr<Package> parsePackage(Writer writer, const go::build::Package& located) {
+  std::set<std::string, std::less<>> accepted(located.goFiles.begin(), located.goFiles.end());
+  accepted.insert(located.cgoFiles.begin(), located.cgoFiles.end());
+  auto fs = std::make_unique<token::FileSet>();
+  auto arena = std::make_unique<ast::Arena>();
+  auto parsed = go::parser::ParseDir(
+      *fs, *arena, located.dir, [&](std::string_view name) { return accepted.count(name) > 0; },
+      go::parser::ParseComments);
+  if (!parsed.ok()) base::StdLog().Fatal(parsed.status().message());
+  auto p = newPackage(std::move(writer), located, std::move(fs), std::move(arena),
+                      std::move(parsed).value());
+  if (!p.ok()) base::StdLog().Fatal(p.status().message());
+  return std::move(p).value();
+}
+
+}  // namespace doc

@@ -1,0 +1,348 @@
+// Documentation of symbols, methods and fields: the lookups, the loose name
+// matching, the value and type printers, and the trimming of unexported
+// struct fields and interface methods. The printers edit the syntax trees in
+// place; the edits last for the rest of the run.
+#include <unordered_set>
+
+#include "cmd/doc/pkg.h"
+#include "platform/base/log.h"
+#include "platform/base/quote.h"
+#include "platform/base/unicode.h"
+#include "platform/base/utf8.h"
+
+namespace doc {
+
+namespace {
+
+// A node of the arena with its kind tag set.
+template <typename T>
+T* newNode(ast::Arena& arena) {
+  T* n = arena.Make<T>();
+  n->kind = T::kKind;
+  return n;
+}
+
+}  // namespace
+
+char32_t simpleFold(char32_t r) {
+  // Orbits have at most four members; the bound only guards against a table
+  // that never wraps.
+  char32_t cur = r;
+  for (int i = 0; i < 8; i++) {
+    char32_t next = base::unicode::SimpleFold(cur);
+    if (next <= cur) return next;
+    cur = next;
+  }
+  return cur;
+}
+
+bool match(std::string_view user, std::string_view program) {
+  if (!isExported(program)) return false;
+  if (matchCase) return user == program;
+  while (!user.empty()) {
+    base::utf8::Decoded u = base::utf8::DecodeRune(user);
+    user.remove_prefix(u.size);
+    char32_t p = base::utf8::RuneError;
+    if (!program.empty()) {
+      base::utf8::Decoded d = base::utf8::DecodeRune(program);
+      program.remove_prefix(d.size);
+      p = d.rune;
+    }
+    if (u.rune == p) continue;
+    if (base::unicode::IsLower(u.rune) && simpleFold(u.rune) == simpleFold(p)) continue;
+    return false;
+  }
+  return program.empty();
+}
+
+std::vector<go::doc::Func*> Package::findFuncs(std::string_view symbol) {
+  std::vector<go::doc::Func*> out;
+  for (go::doc::Func* f : doc->funcs) {
+    if (match(symbol, f->name)) out.push_back(f);
+  }
+  return out;
+}
+
+std::vector<go::doc::Value*> Package::findValues(std::string_view symbol,
+                                                 const std::vector<go::doc::Value*>& groups) {
+  std::vector<go::doc::Value*> out;
+  for (go::doc::Value* v : groups) {
+    for (const auto& name : v->names) {
+      if (match(symbol, name)) out.push_back(v);
+    }
+  }
+  return out;
+}
+
+std::vector<go::doc::Type*> Package::findTypes(std::string_view symbol) {
+  std::vector<go::doc::Type*> out;
+  for (go::doc::Type* t : doc->types) {
+    if ((symbol.empty() && isExported(t->name)) || match(symbol, t->name)) out.push_back(t);
+  }
+  return out;
+}
+
+ast::TypeSpec* Package::findTypeSpec(ast::GenDecl* decl, std::string_view name) {
+  if (decl == nullptr) return nullptr;
+  for (ast::Spec* s : decl->specs) {
+    ast::TypeSpec* spec = ast::As<ast::TypeSpec>(s);
+    if (spec != nullptr && spec->name != nullptr && spec->name->name == name) return spec;
+  }
+  return nullptr;
+}
+
+bool Package::symbolDoc(std::string_view symbol) {
+  bool found = false;
+  for (go::doc::Func* f : findFuncs(symbol)) {
+    emit(f->doc, f->decl);
+    found = true;
+  }
+  std::vector<go::doc::Value*> values = findValues(symbol, doc->consts);
+  std::vector<go::doc::Value*> vars = findValues(symbol, doc->vars);
+  values.insert(values.end(), vars.begin(), vars.end());
+  std::unordered_set<const ast::GenDecl*> printed;
+  for (go::doc::Value* v : values) {
+    valueDoc(v, printed);
+    found = true;
+  }
+  for (go::doc::Type* t : findTypes(symbol)) {
+    typeDoc(t);
+    found = true;
+  }
+  if (found) return true;
+  return printMethodDoc("", symbol);
+}
+
+void Package::valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenDecl*>& printed) {
+  ast::GenDecl* decl = value->decl;
+  if (decl == nullptr || printed.count(decl)) return;
+  std::vector<ast::Spec*> kept;
+  ast::Expr* typ = nullptr;
+  for (ast::Spec* s : decl->specs) {
+    ast::ValueSpec* spec = ast::As<ast::ValueSpec>(s);
+    if (spec == nullptr) continue;
+    if (spec->type != nullptr) typ = spec->type;
+    bool exported = false;
+    for (const ast::Ident* id : spec->names) exported = exported || isExported(id->name);
+    if (!showSrc && !exported) continue;
+    if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
+      // A continuation line of an iota block shows the type it inherits.
+      ast::Ident* id = newNode<ast::Ident>(*arena);
+      id->name = arena->CopyString(oneLineNode(typ));
+      id->namePos = ast::NodeEnd(spec) - 1;
+      spec->type = id;
+    }
+    kept.push_back(spec);
+    typ = nullptr;
+  }
+  if (kept.empty()) return;
+  decl->specs = arena->CopyArray<ast::Spec*>(kept);
+  emit(value->doc, decl);
+  printed.insert(decl);
+}
+
+void Package::typeDoc(go::doc::Type* typ) {
+  ast::GenDecl* decl = typ->decl;
+  ast::TypeSpec* spec = findTypeSpec(decl, typ->name);
+  trimUnexportedElems(spec);
+  if (decl != nullptr && decl->specs.size() > 1 && spec != nullptr) {
+    ast::Spec* only[] = {spec};
+    decl->specs = arena->CopyArray<ast::Spec*>(only);
+  }
+  emit(typ->doc, decl);
+  newlines(2);
+  if (showAll) {
+    std::unordered_set<const ast::GenDecl*> printed;
+    for (const auto* list : {&typ->consts, &typ->vars}) {
+      for (go::doc::Value* v : *list) {
+        bool exported = false;
+        for (const auto& n : v->names) exported = exported || isExported(n);
+        if (exported) valueDoc(v, printed);
+      }
+    }
+    for (const auto* list : {&typ->funcs, &typ->methods}) {
+      for (go::doc::Func* f : *list) {
+        if (!isExported(f->name)) continue;
+        emit(f->doc, f->decl);
+        if (f->doc.empty()) newlines(2);
+      }
+    }
+    return;
+  }
+  valueSummary(typ->consts, true);
+  valueSummary(typ->vars, true);
+  funcSummary(typ->funcs, true);
+  funcSummary(typ->methods, true);
+}
+
+void Package::trimUnexportedElems(ast::TypeSpec* spec) {
+  if (unexported || showSrc || spec == nullptr) return;
+  if (auto* st = ast::As<ast::StructType>(spec->type)) {
+    st->fields = trimUnexportedFields(st->fields, false);
+  } else if (auto* it = ast::As<ast::InterfaceType>(spec->type)) {
+    it->methods = trimUnexportedFields(it->methods, true);
+  }
+}
+
+ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInterface) {
+  if (fields == nullptr) return nullptr;
+  std::string_view what = isInterface ? "methods" : "fields";
+  bool trimmed = false;
+  std::vector<ast::Field*> kept;
+  for (ast::Field* field : fields->list) {
+    std::vector<std::string_view> names;
+    for (const ast::Ident* id : field->names) names.push_back(id->name);
+    bool keep = false;
+    if (names.empty()) {
+      ast::Expr* typ = field->type;
+      if (!isInterface) {
+        if (auto* star = ast::As<ast::StarExpr>(typ)) typ = star->x;
+      }
+      if (auto* id = ast::As<ast::Ident>(typ)) {
+        if (isInterface && id->name == "error" && !declaresName("error")) {
+          keep = true;
+        } else {
+          names.push_back(id->name);
+        }
+      } else if (auto* sel = ast::As<ast::SelectorExpr>(typ);
+                 sel != nullptr && sel->sel != nullptr) {
+        names.push_back(sel->sel->name);
+      } else {
+        base::StdLog().Print("invalid program: unexpected type for embedded field");
+        keep = true;
+      }
+    }
+    bool drop = false;
+    if (!keep) {
+      for (std::string_view n : names) drop = drop || !isExported(n);
+    }
+    if (drop) {
+      trimmed = true;
+    } else {
+      kept.push_back(field);
+    }
+  }
+  if (!trimmed) return fields;
+
+  // The marker: an unnamed field of an empty type, placed just before the
+  // closing brace, whose line comment tells what is hidden. The comment is
+  // synthesized and has no source position of its own; it follows its field.
+  token::Pos at = fields->closing - 1;
+  auto* comment = newNode<ast::Comment>(*arena);
+  comment->slash = token::NoPos;
+  comment->text = arena->CopyString(fmt::format("// Has unexported {}.\n", what));
+  auto* group = newNode<ast::CommentGroup>(*arena);
+  ast::Comment* list[] = {comment};
+  group->list = arena->CopyArray<ast::Comment*>(list);
+  auto* id = newNode<ast::Ident>(*arena);
+  id->namePos = at;
+  auto* marker = newNode<ast::Field>(*arena);
+  marker->type = id;
+  marker->comment = group;
+  kept.push_back(marker);
+
+  auto* out = newNode<ast::FieldList>(*arena);
+  out->opening = fields->opening;
+  out->closing = fields->closing;
+  out->list = arena->CopyArray<ast::Field*>(kept);
+  return out;
+}
+
+bool Package::printMethodDoc(std::string_view symbol, std::string_view method) {
+  std::vector<go::doc::Type*> types = findTypes(symbol);
+  if (types.empty()) {
+    if (symbol.empty()) return false;
+    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name,
+           base::Quote(build.importPath));
+  }
+  bool found = false;
+  for (go::doc::Type* t : types) {
+    if (!t->methods.empty()) {
+      for (go::doc::Func* m : t->methods) {
+        if (match(method, m->name)) {
+          emit(m->doc, m->decl);
+          found = true;
+        }
+      }
+      continue;
+    }
+    if (symbol.empty()) continue;
+    ast::TypeSpec* spec = findTypeSpec(t->decl, t->name);
+    auto* inter = spec != nullptr ? ast::As<ast::InterfaceType>(spec->type) : nullptr;
+    if (inter == nullptr || inter->methods == nullptr) continue;
+    for (const ast::Field* iMethod : inter->methods->list) {
+      if (iMethod->names.empty()) continue;  // an embedded interface
+      std::string_view mname = iMethod->names[0]->name;
+      if (!match(method, mname)) continue;
+      if (iMethod->doc != nullptr) {
+        for (const ast::Comment* c : iMethod->doc->list) toText(c->text, "", indent, indentedWidth);
+      }
+      std::string s = oneLineNode(iMethod->type);
+      std::string lineComment;
+      if (iMethod->comment != nullptr && !iMethod->comment->list.empty()) {
+        lineComment = "  " + std::string(iMethod->comment->list[0]->text);
+      }
+      Printf("func {}{}{}\n", mname, s.size() >= 4 ? s.substr(4) : std::string(), lineComment);
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool Package::printFieldDoc(std::string_view symbol, std::string_view fieldName) {
+  if (symbol.empty() || fieldName.empty()) return false;
+  std::vector<go::doc::Type*> types = findTypes(symbol);
+  if (types.empty()) {
+    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name,
+           base::Quote(build.importPath));
+  }
+  bool found = false;
+  int numUnmatched = 0;
+  for (go::doc::Type* t : types) {
+    ast::TypeSpec* spec = findTypeSpec(t->decl, t->name);
+    auto* st = spec != nullptr ? ast::As<ast::StructType>(spec->type) : nullptr;
+    if (st == nullptr || st->fields == nullptr) continue;
+    for (const ast::Field* field : st->fields->list) {
+      for (const ast::Ident* id : field->names) {
+        if (!match(fieldName, id->name)) {
+          numUnmatched++;
+          continue;
+        }
+        if (!found) Printf("type {} struct {{\n", t->name);
+        if (field->doc != nullptr) {
+          std::string text;
+          toTextInto(text, ast::CommentText(field->doc), "", indent, indentedWidth);
+          std::string_view rest = text;
+          while (!rest.empty()) {
+            size_t nl = rest.find('\n');
+            std::string_view line = rest.substr(0, nl);
+            Printf("{}// {}\n", indent, line);
+            rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+          }
+        }
+        std::string s = oneLineNode(field->type);
+        std::string lineComment;
+        if (field->comment != nullptr && !field->comment->list.empty()) {
+          lineComment = "  " + std::string(field->comment->list[0]->text);
+        }
+        Printf("{}{} {}{}\n", indent, id->name, s, lineComment);
+        found = true;
+      }
+    }
+  }
+  if (found) {
+    if (numUnmatched > 0) Printf("\n    // ... other fields elided ...\n");
+    Printf("}}\n");
+  }
+  return found;
+}
+
+bool Package::methodDoc(std::string_view symbol, std::string_view method) {
+  return printMethodDoc(symbol, method);
+}
+
+bool Package::fieldDoc(std::string_view symbol, std::string_view field) {
+  return printFieldDoc(symbol, field);
+}
+
+}  // namespace doc

@@ -1,0 +1,62 @@
+#include "platform/go/doc/extract_for_test.h"
+
+#include <cstdlib>
+
+#include "platform/base/exec.h"
+#include "platform/base/path.h"
+#include "platform/go/doc/dump.h"
+#include "platform/go/parser/parser.h"
+
+namespace go::doc {
+
+std::string GoRootForTests() {
+  const char* env = std::getenv("GOROOT");
+  if (env && *env) return env;
+  return GO_ROOT_FOR_TESTS;
+}
+
+base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::string>& files,
+                                  std::string_view importPath, Mode mode, bool withDocs) {
+  token::FileSet fset;
+  ast::Arena arena;
+  auto pkgs = parser::ParseDir(
+      fset, arena, dir,
+      [&](std::string_view name) { return files.empty() || files.count(std::string(name)) > 0; },
+      parser::ParseComments);
+  if (!pkgs.ok()) return pkgs.status();
+  if (pkgs->size() != 1) return base::Status::Error("expected one package in " + dir);
+  auto doc = New(arena, pkgs->begin()->second, importPath, mode);
+  if (!doc.ok()) return doc.status();
+  return withDocs ? DumpWithDocs(**doc) : Dump(**doc);
+}
+
+base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {
+  base::exec::Cmd cmd;
+  cmd.path = base::path::Join(goroot, "bin/go");
+  cmd.args = {"list", "-f",
+              "{{.ImportPath}}\t{{.Dir}}\t{{join .GoFiles \" \"}} {{join .CgoFiles \" \"}}", "std"};
+  cmd.env = base::exec::Environ({"GOROOT=" + goroot, "GOFLAGS="});
+  auto out = base::exec::Output(cmd);
+  if (!out.ok()) return out.status();
+  std::vector<StdPackage> pkgs;
+  std::string_view rest = *out;
+  while (!rest.empty()) {
+    size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    size_t t1 = line.find('\t'), t2 = line.find('\t', t1 == std::string_view::npos ? t1 : t1 + 1);
+    if (t1 == std::string_view::npos || t2 == std::string_view::npos) continue;
+    StdPackage p{
+        std::string(line.substr(0, t1)), std::string(line.substr(t1 + 1, t2 - t1 - 1)), {}};
+    std::string_view names = line.substr(t2 + 1);
+    while (!names.empty()) {
+      size_t sp = names.find(' ');
+      if (sp != 0) p.files.insert(std::string(names.substr(0, sp)));
+      names = sp == std::string_view::npos ? std::string_view() : names.substr(sp + 1);
+    }
+    pkgs.push_back(std::move(p));
+  }
+  return pkgs;
+}
+
+}  // namespace go::doc

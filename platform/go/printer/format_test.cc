@@ -1,0 +1,111 @@
+// FormatFile on the fixtures of testdata/format: each NAME.input formats to
+// NAME.golden (what gofmt prints for it), and a golden file formats to
+// itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/file.h"
+#include "platform/go/parser/parser.h"
+#include "platform/go/printer/printer.h"
+
+namespace go::printer {
+namespace {
+
+std::string formatSource(const std::string& name, const std::string& src) {
+  token::FileSet fset;
+  ast::Arena arena;
+  auto f = parser::ParseFile(fset, arena, name, src, parser::ParseComments);
+  if (!f.ok()) return "parse error: " + f.status().message();
+  std::string out;
+  base::Status st = FormatFile(out, fset, *f, arena);
+  if (!st.ok()) return "print error: " + st.message();
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  auto r = base::ReadFile(path, 1 << 24);
+  return r.ok() ? *r : std::string();
+}
+
+TEST(FormatTest, Fixtures) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("testdata/format")) {
+    std::string path = e.path().string();
+    if (e.path().extension() != ".input") continue;
+    std::string golden = path.substr(0, path.size() - 6) + ".golden";
+    std::string want = readFile(golden);
+    ASSERT_FALSE(want.empty()) << golden;
+    EXPECT_EQ(formatSource(path, readFile(path)), want) << path;
+    EXPECT_EQ(formatSource(golden, want), want) << golden << " is not stable";
+    ++n;
+  }
+  EXPECT_GE(n, 5);
+}
+
+struct Case {
+  const char* in;
+  const char* want;
+};
+
+// Small layouts, each checked against gofmt.
+const Case kCases[] = {
+    // At most one blank line; none after an opening or before a closing brace.
+    {"package p\nfunc f() {\n\n\n\tx()\n\n\n\ty()\n\n}\n", "package p\n\nfunc f() {\n\n\tx()\n\n\ty()\n\n}\n"},
+    // Short function bodies stay on one line when written so.
+    {"package p\nfunc f() int { return 1 }\n", "package p\n\nfunc f() int { return 1 }\n"},
+    // Labels are outdented.
+    {"package p\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n",
+     "package p\n\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n"},
+    // select and type switch clauses.
+    {"package p\nfunc f(c chan int, x any) {\nselect {\ncase v := <-c: _ = v\ndefault:\n}\nswitch y := x.(type) {\ncase "
+     "int, string: _ = y\n}\n}\n",
+     "package p\n\nfunc f(c chan int, x any) {\n\tselect {\n\tcase v := <-c:\n\t\t_ = v\n\tdefault:\n\t}\n\tswitch y := "
+     "x.(type) {\n\tcase int, string:\n\t\t_ = y\n\t}\n}\n"},
+    // Parentheses dropped around control clauses.
+    {"package p\nfunc f() {\nif (x) {\n}\nfor (i < 3) {\n}\n}\n", "package p\n\nfunc f() {\n\tif x {\n\t}\n\tfor i < 3 {\n\t}\n}\n"},
+    // ... but kept around a composite literal of a named type, even one
+    // inside a function literal.
+    {"package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) {\n\t}\n"
+     "\tif (x == (T{})) {\n\t}\n}\n",
+     "package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) {\n\t}\n"
+     "\tif x == (T{}) {\n\t}\n}\n"},
+    // A comment at the end of the file.
+    {"package p\n\nvar x int\n// end\n", "package p\n\nvar x int\n\n// end\n"},
+    // Import paths in backquotes become double-quoted; escapes are resolved
+    // (and the paths sorted by value).
+    {"package p\n\nimport `fmt`\n", "package p\n\nimport \"fmt\"\n"},
+    {"package p\n\nimport (\n\t`os`\n\t\"\\x66mt\"\n\t`\xc3\xbcnicode`\n)\n",
+     "package p\n\nimport (\n\t\"fmt\"\n\t\"os\"\n\t\"\xc3\xbcnicode\"\n)\n"},
+    // Channel types and receive operators.
+    {"package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n",
+     "package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n"},
+};
+
+TEST(FormatTest, Layouts) {
+  for (const Case& c : kCases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
+TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
+  const char* in =
+      "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";
+  const char* want = "package p\n\nimport (\n\t\"bytes\"\n\t\"os\" // os\n\n\t\"aa\"\n\t\"zz\"\n)\n";
+  EXPECT_EQ(formatSource("x.go", in), want);
+}
+
+TEST(FormatTest, HostileInputIsBounded) {
+  // Long operator chains (the parser's bound is about 20000 levels) print;
+  // huge literals print.
+  std::string chain = "package p\n\nvar x = a";
+  for (int i = 0; i < 15000; ++i) chain += " + a";
+  chain += "\n";
+  EXPECT_EQ(formatSource("x.go", chain), chain);
+  std::string lit = "package p\n\nvar x = []int{";
+  for (int i = 0; i < 100000; ++i) lit += i ? ", 1" : "1";
+  lit += "}\n";
+  EXPECT_EQ(formatSource("x.go", lit), lit);
+}
+
+}  // namespace
+}  // namespace go::printer

@@ -1,0 +1,232 @@
+// Internal state of the source printer, shared by its translation units.
+// A Printer turns one node into text with tabwriter control bytes: '\t'
+// (indentation and hard cells), '\v' (soft cells), '\n', '\f' (line break
+// that also ends column blocks) and Escape pairs around literal text. The
+// finishing pass (printer.cc) runs that text through the tab writer and
+// trims trailing blanks.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/status.h"
+#include "platform/go/ast/ast.h"
+#include "platform/go/token/position.h"
+
+namespace go::printer::internal {
+
+// A resolved source or output position; valid when line > 0.
+struct Place {
+  int offset = 0;
+  int line = 0;
+  int column = 0;
+  bool valid() const { return line > 0; }
+};
+
+inline constexpr int kInfinity = 1 << 30;
+
+// Nesting bound of printing: above the parser's tree bound (about 20000
+// levels), so every parsed tree prints; hand-built deeper trees fail.
+inline constexpr int kMaxDepth = 25000;
+
+// Pending white space, in the order it was requested.
+enum Ws : char {
+  kIgnore = 0,
+  kBlank = ' ',
+  kVtab = '\v',
+  kNewline = '\n',
+  kFormfeed = '\f',
+  kIndent = '>',
+  kUnindent = '<',
+};
+
+// Mode bits toggled around closing braces of composite literals and bodies.
+inline constexpr unsigned kNoExtraBlank = 1;
+inline constexpr unsigned kNoExtraLinebreak = 2;
+
+// Modes of expression lists.
+inline constexpr unsigned kCommaTerm = 1;  // a list that may end in a comma before a line break
+inline constexpr unsigned kNoIndent = 2;   // no extra indentation on line breaks
+
+enum class ParamMode { Func, FuncTypeParams, TypeParams };
+
+using SizeCache = std::unordered_map<const ast::Node*, int>;
+
+// Line lookup for one file in constant time: the line of every 64-byte
+// block's first byte, from which a short forward scan finds the line.
+class LineIndex {
+ public:
+  // The 1-based line of offset in file.
+  int LineOf(const token::File* file, int offset);
+
+ private:
+  const token::File* file_ = nullptr;
+  std::vector<int> blockLine_;
+};
+
+// What a printer and the printers measuring sizes for it share.
+struct Shared {
+  SizeCache sizes;
+  LineIndex lines;
+};
+using BinaryWalkCache = std::unordered_map<const ast::Node*, unsigned>;
+
+class Printer {
+ public:
+  Printer(const token::FileSet& fset, Shared& shared, bool raw);
+
+  // Prints node; comments, when given, are interspersed by position; without
+  // them the nodes' own doc and line comments are used.
+  void PrintNode(const ast::Node* node, std::span<ast::CommentGroup* const> comments, bool haveComments);
+  // Emits outstanding comments and white space at the end.
+  void Finish();
+
+  std::string& output() { return out_; }
+  const base::Status& status() const { return status_; }
+  // Offsets in output() of //go:build and // +build comment lines.
+  const std::vector<size_t>& goBuild() const { return goBuild_; }
+  const std::vector<size_t>& plusBuild() const { return plusBuild_; }
+
+ private:
+  // ---- positions ----
+  Place placeOf(token::Pos p) {
+    if (!token::IsValid(p)) return {};
+    if (p == lastPos_) return lastPlace_;
+    // On the line of the last lookup (the common case)?
+    int off = p - fileBase_;
+    if (lastFile_ != nullptr && off >= lineStart_ && off < lineEnd_) {
+      lastPos_ = p;
+      lastPlace_ = {off, lastLine_, off - lineStart_ + 1};
+      return lastPlace_;
+    }
+    Place r = placeOfSlow(p);
+    fileBase_ = lastFile_ != nullptr ? lastFile_->Base() : 0;
+    return r;
+  }
+  Place placeOfSlow(token::Pos p);
+  int lineOf(token::Pos p) { return placeOf(p).line; }
+
+  // ---- output primitives (output.cc) ----
+  void ws(Ws w);
+  void toggleMode(unsigned m) { mode_ ^= m; }
+  void setPos(token::Pos p) {
+    if (token::IsValid(p)) pos_ = placeOf(p);
+  }
+  void tok(token::Token t);
+  void ident(std::string_view name);
+  void lit(std::string_view text);     // a literal: escaped so the tab writer leaves it alone
+  void str(std::string_view text);     // plain text with the impliedSemi of a literal
+  void item(std::string_view data, bool isLit, bool impliedSemi);
+  void writeIndent();
+  void writeByte(char ch, int n);
+  void writeString(Place pos, std::string_view s, bool isLit);
+  void writeWhitespace(size_t n);
+  int linebreak(int line, int min, Ws w, bool newSection);
+  void recordLine(int* line) { linePtr_ = line; }
+  int linesFrom(int line) const { return outLine_ - line; }
+  bool containsLinebreak() const;
+
+  // ---- comments (comments.cc) ----
+  void nextComment();
+  bool commentBefore(const Place& next) const;
+  bool commentsHaveNewline(std::span<ast::Comment* const> list);
+  void setComment(ast::CommentGroup* g);
+  void flush(const Place& next, token::Token t, bool* wroteNewline, bool* droppedFF);
+  void intersperseComments(const Place& next, token::Token t, bool* wroteNewline, bool* droppedFF);
+  void writeCommentPrefix(const Place& pos, const Place& next, const ast::Comment* prev, token::Token t);
+  void writeComment(const ast::Comment* c);
+  void writeCommentSuffix(bool needsLinebreak, bool* wroteNewline, bool* droppedFF);
+  int commentSizeBefore(const Place& next);
+  // The canonical form of a doc comment into out; false to keep it as is.
+  bool formatDocComment(std::span<ast::Comment* const> list, std::vector<const ast::Comment*>& out);
+
+  // ---- nodes (nodes.cc, decls.cc) ----
+  int nodeSize(const ast::Node* n, int maxSize);
+  void expr(const ast::Expr* x) { expr1(x, token::LowestPrec, 1); }
+  void expr0(const ast::Expr* x, int depth) { expr1(x, token::LowestPrec, depth); }
+  void expr1(const ast::Expr* x, int prec1, int depth);
+  void binaryExpr(const ast::BinaryExpr* x, int prec1, int cutoff, int depth);
+  bool selectorExpr(const ast::SelectorExpr* x, int depth, bool isMethod);
+  bool possibleSelectorExpr(const ast::Expr* x, int prec1, int depth);
+  void exprList(token::Pos pos0, std::span<ast::Expr* const> list, int depth, unsigned mode, token::Pos next0,
+                bool incomplete);
+  void identList(std::span<ast::Ident* const> list, bool indent);
+  void parameters(const ast::FieldList* fields, ParamMode mode);
+  void signature(const ast::FuncType* sig);
+  bool isOneLineFieldList(std::span<ast::Field* const> list);
+  void fieldList(const ast::FieldList* fields, bool isStruct, bool incomplete);
+  void funcBody(int headerSize, Ws sep, const ast::BlockStmt* b);
+  int bodySize(const ast::BlockStmt* b, int maxSize);
+  int distanceFrom(token::Pos start, int startOutCol);
+
+  void stmtList(std::span<ast::Stmt* const> list, int nindent, bool nextIsRBrace);
+  void block(const ast::BlockStmt* b, int nindent);
+  void controlClause(bool isFor, const ast::Stmt* init, const ast::Expr* e, const ast::Stmt* post);
+  bool indentList(std::span<ast::Expr* const> list);
+  void stmt(const ast::Stmt* s, bool nextIsRBrace);
+
+  void valueSpec(const ast::ValueSpec* s, bool keepType);
+  void spec(const ast::Spec* s, int n, bool doIndent);
+  void genDecl(const ast::GenDecl* d);
+  void funcDecl(const ast::FuncDecl* d);
+  void decl(const ast::Decl* d);
+  void declList(std::span<ast::Decl* const> list);
+  void file(const ast::File* f);
+
+  void fail(std::string msg);
+  bool enter();  // false (and an error) when nesting is too deep
+  void leave() { --depth_; }
+
+  const token::FileSet& fset_;
+  const token::File* lastFile_ = nullptr;
+  token::Pos lastPos_ = token::NoPos;  // the last position resolved, and its place
+  Place lastPlace_;
+  int lastLine_ = 0, lineStart_ = 0, lineEnd_ = 0;
+  int fileBase_ = 0;  // lastFile_'s base  // the line of the last lookup: [start, end)
+  BinaryWalkCache binaryWalks_;
+  Shared& shared_;
+  SizeCache& sizes_;
+  bool raw_;
+  // Measuring printers stop once the text cannot fit: a line break or more
+  // than sizeLimit_ bytes.
+  int sizeLimit_ = kInfinity;
+  bool overflow_ = false;
+  size_t escapes_ = 0;  // Escape bytes in out_
+  base::Status status_;
+  int depth_ = 0;
+
+  std::string out_;
+  Place pos_;      // source position of the text being written (estimated between tokens)
+  Place last_;     // position after the last item written
+  int outLine_ = 1, outColumn_ = 1;
+  int indent_ = 0;
+  int level_ = 0;  // composite literal nesting
+  unsigned mode_ = 0;
+  bool impliedSemi_ = false;
+  token::Token lastTok_ = token::Token::Illegal;
+  token::Token prevOpen_ = token::Token::Illegal;
+  std::vector<char> wsbuf_;
+  int* linePtr_ = nullptr;
+
+  // Comments.
+  std::vector<ast::CommentGroup*> comments_;
+  std::vector<ast::CommentGroup> synthetic_;  // storage for setComment's one-group list
+  size_t cindex_ = 0;
+  ast::CommentGroup* comment_ = nullptr;
+  int commentOffset_ = kInfinity;
+  bool commentNewline_ = false;
+  bool useNodeComments_ = false;
+
+  std::deque<ast::Comment> docComments_;  // rewritten doc comments
+  std::deque<std::string> docTexts_;
+  std::vector<size_t> goBuild_, plusBuild_;
+  std::unique_ptr<Printer> sub_;  // measures node sizes
+};
+
+}  // namespace go::printer::internal

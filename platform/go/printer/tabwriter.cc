@@ -1,0 +1,213 @@
+#include "platform/go/printer/tabwriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace go::printer::tabwriter {
+
+Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar, unsigned flags)
+    : out_(out), minWidth_(minWidth), tabWidth_(tabWidth), padding_(padding), padChar_(padChar), flags_(flags) {
+  keep_ = out.size();
+  // Trimming needs to know the escaped text: keep the markers in buf_.
+  if (flags_ & TrimTrailing) flags_ |= KeepEscape;
+  lineStart_.push_back(0);
+  lineStart_.push_back(0);
+}
+
+void Writer::endCell(bool htab) {
+  Cell c;
+  c.size = static_cast<int>(buf_.size()) - cellStart_;
+  c.width = cellWidth_;
+  c.htab = htab;
+  cells_.push_back(c);
+  lineStart_.back() = static_cast<int>(cells_.size());
+  cellStart_ = static_cast<int>(buf_.size());
+  cellWidth_ = 0;
+}
+
+void Writer::endLine() { lineStart_.push_back(static_cast<int>(cells_.size())); }
+
+void Writer::Write(std::string_view text) {
+  size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    if (inEscape_) {
+      size_t j = text.find(Escape, i);
+      size_t stop = j == std::string_view::npos ? n : j;
+      for (size_t k = i; k < stop; ++k) {
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) ++cellWidth_;
+      }
+      buf_.append(text.data() + i, stop - i);
+      i = stop;
+      if (j != std::string_view::npos) {
+        inEscape_ = false;
+        if (flags_ & KeepEscape) buf_.push_back(Escape);
+        ++i;
+      }
+      continue;
+    }
+    // Plain text up to the next control byte.
+    size_t k = i;
+    while (k < n) {
+      char ch = text[k];
+      if (ch == '\t' || ch == '\v' || ch == '\n' || ch == '\f' || ch == Escape) break;
+      if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++cellWidth_;
+      ++k;
+    }
+    buf_.append(text.data() + i, k - i);
+    i = k;
+    if (i == n) break;
+    char ch = text[i++];
+    switch (ch) {
+      case '\t':
+      case '\v':
+        endCell(ch == '\t');
+        break;
+      case '\n':
+      case '\f': {
+        endCell(false);  // the line's trailing text
+        int ncells = cellsOf(static_cast<int>(lineStart_.size()) - 2);
+        endLine();
+        // A line without a cell ends every column block: nothing buffered
+        // can be affected by what follows.
+        if (ch == '\f' || ncells == 1) Flush();
+        break;
+      }
+      default:  // Escape
+        inEscape_ = true;
+        if (flags_ & KeepEscape) buf_.push_back(Escape);
+        break;
+    }
+  }
+}
+
+void Writer::writePadding(int textw, int cellw, bool useTabs) {
+  if (padChar_ == '\t' || useTabs) {
+    if (tabWidth_ == 0) return;
+    cellw = (cellw + tabWidth_ - 1) / tabWidth_ * tabWidth_;
+    int n = cellw - textw;
+    if (n < 0) n = 0;
+    out_.append(static_cast<size_t>((n + tabWidth_ - 1) / tabWidth_), '\t');
+    return;
+  }
+  if (cellw > textw) out_.append(static_cast<size_t>(cellw - textw), padChar_);
+}
+
+void Writer::appendText(size_t pos, size_t n) {
+  if (!(flags_ & TrimTrailing)) {
+    out_.append(buf_, pos, n);
+    return;
+  }
+  const char* p = buf_.data() + pos;
+  const char* end = p + n;
+  while (p < end) {
+    if (inOutEscape_) {
+      const char* e = static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+      const char* stop = e == nullptr ? end : e;
+      out_.append(p, static_cast<size_t>(stop - p));
+      keep_ = out_.size();
+      p = stop;
+      if (e != nullptr) {
+        inOutEscape_ = false;
+        ++p;
+      }
+      continue;
+    }
+    const char* e = static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+    const char* stop = e == nullptr ? end : e;
+    size_t base = out_.size();
+    out_.append(p, static_cast<size_t>(stop - p));
+    for (const char* q = stop; q > p; --q) {
+      if (q[-1] != ' ' && q[-1] != '\t') {
+        keep_ = base + static_cast<size_t>(q - p);
+        break;
+      }
+    }
+    p = stop;
+    if (e != nullptr) {
+      inOutEscape_ = true;
+      keep_ = out_.size();
+      ++p;
+    }
+  }
+}
+
+void Writer::newline() {
+  if (flags_ & TrimTrailing) {
+    if (!inOutEscape_) out_.resize(keep_);
+    out_.push_back('\n');
+    keep_ = out_.size();
+    return;
+  }
+  out_.push_back('\n');
+}
+
+int Writer::writeLines(int pos, int line0, int line1) {
+  int nlines = static_cast<int>(lineStart_.size()) - 1;
+  for (int i = line0; i < line1; ++i) {
+    bool useTabs = (flags_ & TabIndent) != 0;
+    int nc = cellsOf(i);
+    for (int j = 0; j < nc; ++j) {
+      const Cell& c = cell(i, j);
+      if (j > 0 && (flags_ & Debug)) out_.push_back('|');
+      if (c.size == 0) {
+        if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], useTabs);
+      } else {
+        useTabs = false;
+        if (flags_ & AlignRight) {
+          if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
+          appendText(static_cast<size_t>(pos), static_cast<size_t>(c.size));
+        } else {
+          appendText(static_cast<size_t>(pos), static_cast<size_t>(c.size));
+          if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
+        }
+        pos += c.size;
+      }
+    }
+    if (i + 1 == nlines) {
+      // The last buffered line is still open: no newline yet.
+    } else {
+      newline();
+    }
+  }
+  return pos;
+}
+
+int Writer::format(int pos, int line0, int line1) {
+  int column = static_cast<int>(widths_.size());
+  for (int line = line0; line < line1; ++line) {
+    if (column >= cellsOf(line) - 1) continue;
+    // This line has a cell in this column: it starts a column block.
+    pos = writeLines(pos, line0, line);
+    line0 = line;
+    int width = minWidth_;
+    bool discardable = true;
+    for (; line < line1; ++line) {
+      if (column >= cellsOf(line) - 1) break;
+      const Cell& c = cell(line, column);
+      width = std::max(width, c.width + padding_);
+      if (c.width > 0 || c.htab) discardable = false;
+    }
+    if (discardable && (flags_ & DiscardEmptyColumns)) width = 0;
+    widths_.push_back(width);
+    pos = format(pos, line0, line);
+    widths_.pop_back();
+    line0 = line;
+  }
+  return writeLines(pos, line0, line1);
+}
+
+void Writer::Flush() {
+  // The cell being collected belongs to the open last line.
+  if (static_cast<int>(buf_.size()) > cellStart_ || cellWidth_ > 0) endCell(false);
+  int nlines = static_cast<int>(lineStart_.size()) - 1;
+  format(0, 0, nlines);
+  buf_.clear();
+  cells_.clear();
+  lineStart_.assign({0, 0});
+  cellStart_ = 0;
+  cellWidth_ = 0;
+  widths_.clear();
+}
+
+}  // namespace go::printer::tabwriter

@@ -1,0 +1,81 @@
+#include "platform/go/printer/tabwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace go::printer::tabwriter {
+namespace {
+
+struct Case {
+  const char* name;
+  std::string in;
+  unsigned flags;
+  char padChar;
+  std::string want;
+};
+
+// minwidth 0, tabwidth 8, padding 1 (the printer's settings) unless the
+// pad character is a tab.
+const Case kCases[] = {
+    {"column", "a\tb\nccc\td\n", 0, ' ', "a   b\nccc d\n"},
+    {"block ends at a line without the cell", "a\tb\nc\nddd\te\n", 0, ' ', "a b\nc\nddd e\n"},
+    {"formfeed ends the block", "a\tb\fccc\td\n", 0, ' ', "a b\nccc d\n"},
+    {"two columns", "a\tb\tc\naa\tbb\tcc\n", 0, ' ', "a  b  c\naa bb cc\n"},
+    {"trailing text is no cell", "a\tlong trailing text\nbb\tx\n", 0, ' ', "a  long trailing text\nbb x\n"},
+    {"empty hard cell keeps its padding", "a\t\tb\n", 0, ' ', "a  b\n"},
+    {"indentation as tabs", "\tx\n\t\ty\n", TabIndent, ' ', "\tx\n\t\ty\n"},
+    {"indentation beside a cell", "\tab\tc\n\tb\td\n", TabIndent, ' ', "\tab c\n\tb  d\n"},
+    {"empty soft column discarded", "a\v\vb\nc\v\vd\n", DiscardEmptyColumns, ' ', "a b\nc d\n"},
+    {"empty soft column kept", "a\v\vb\nc\v\vd\n", 0, ' ', "a  b\nc  d\n"},
+    {"empty hard column not discarded", "a\t\tb\nc\t\td\n", DiscardEmptyColumns, ' ', "a  b\nc  d\n"},
+    {"escaped text is one cell text", "\xff" "a\tb\xff\tc\nxx\td\n", 0, ' ', "a\tb c\nxx  d\n"},
+    {"escape kept on request", "\xff" "a\xff\tc\n", KeepEscape, ' ', "\xff" "a\xff c\n"},
+    {"runes count once", "\xc3\xa9\tx\nab\ty\n", 0, ' ', "\xc3\xa9  x\nab y\n"},
+    {"tab padding rounds to tab stops", "a\tb\nccc\td\n", 0, '\t', "a\tb\nccc\td\n"},
+    {"tab padding of a wide cell", "abcdefghi\tb\nc\td\n", 0, '\t', "abcdefghi\tb\nc\t\td\n"},
+    {"right alignment", "a\tb\nccc\td\n", AlignRight, ' ', "   ab\n cccd\n"},
+    {"unterminated last line", "a\tb\ncc\td", 0, ' ', "a  b\ncc d"},
+    {"debug bars", "a\tb\ncc\td\n", Debug, ' ', "a  |b\ncc |d\n"},
+};
+
+TEST(TabwriterTest, Table) {
+  for (const Case& c : kCases) {
+    std::string out;
+    Writer w(out, 0, 8, 1, c.padChar, c.flags);
+    w.Write(c.in);
+    w.Flush();
+    EXPECT_EQ(out, c.want) << c.name;
+  }
+}
+
+TEST(TabwriterTest, WritesInPiecesGiveTheSameText) {
+  for (const Case& c : kCases) {
+    std::string out;
+    Writer w(out, 0, 8, 1, c.padChar, c.flags);
+    for (char ch : c.in) w.Write(std::string_view(&ch, 1));
+    w.Flush();
+    EXPECT_EQ(out, c.want) << c.name;
+  }
+}
+
+TEST(TabwriterTest, MinWidthAndPadding) {
+  std::string out;
+  Writer w(out, 5, 8, 2, '.', 0);
+  w.Write("a\tb\nabcd\tc\n");
+  w.Flush();
+  EXPECT_EQ(out, "a.....b\nabcd..c\n");
+}
+
+TEST(TabwriterTest, FlushEndsColumnBlocks) {
+  std::string out;
+  Writer w(out, 0, 8, 1, ' ', 0);
+  w.Write("a\tb\n");
+  w.Flush();
+  w.Write("ccc\td\n");
+  w.Flush();
+  EXPECT_EQ(out, "a b\nccc d\n");
+}
+
+}  // namespace
+}  // namespace go::printer::tabwriter
