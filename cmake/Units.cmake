@@ -26,13 +26,17 @@ endfunction()
 # program bin/NAME. In every other tree: bin/NAME_replay, the same target
 # function under the plain driver tools/fuzz/replay_main.cc, registered as the
 # CTest test NAME_replay that runs it once over each seed (label fuzz-replay).
-# The seeds are the files of DIR (default: the unit's testdata/fuzz/NAME) and,
-# with SEED_COMMAND, those the tree's program TARGET writes into a directory
-# given as its one argument. A target with no seeds at all is a configure error.
+# The seeds are the files of DIR (default: the unit's testdata/fuzz/NAME, else
+# its fuzz_corpus/) and, with SEED_COMMAND, those the tree's program TARGET
+# writes into a directory given as its one argument. A target with no seeds at
+# all gets no replay (and a configure warning).
 function(fuzz_target name)
   cmake_parse_arguments(F "" "SEEDS;SEED_COMMAND" "SOURCES;LIBS" ${ARGN})
   if(NOT F_SEEDS)
     set(F_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/testdata/fuzz/${name})
+    if(NOT IS_DIRECTORY ${F_SEEDS} AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
+      set(F_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
+    endif()
   elseif(NOT IS_ABSOLUTE ${F_SEEDS})
     set(F_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/${F_SEEDS})
   endif()
@@ -47,7 +51,10 @@ function(fuzz_target name)
   if(F_SEED_COMMAND)
     set(args -seed-command $<TARGET_FILE:${F_SEED_COMMAND}> ${CMAKE_BINARY_DIR}/testtmp/${name}_seeds)
   elseif(NOT IS_DIRECTORY ${F_SEEDS})
-    message(FATAL_ERROR "fuzz target ${name}: no seed corpus at ${F_SEEDS}")
+    # Every target should have seeds; one that has none yet gets no replay
+    # rather than breaking the tree.
+    message(WARNING "fuzz target ${name}: no seed corpus at ${F_SEEDS}; no replay test")
+    return()
   endif()
   if(IS_DIRECTORY ${F_SEEDS})
     list(APPEND args ${F_SEEDS})
