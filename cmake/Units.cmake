@@ -62,5 +62,11 @@ function(fuzz_target name)
   add_executable(${name}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tools/fuzz/replay_main.cc)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS} base)
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${args} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name}_replay PROPERTIES LABELS fuzz-replay TIMEOUT 600)
+  set_tests_properties(${name}_replay PROPERTIES LABELS fuzz-replay TIMEOUT 600
+    ENVIRONMENT "BIN_DIR=${CMAKE_BINARY_DIR}/bin;SOURCE_ROOT=${CMAKE_SOURCE_DIR};TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+  if(F_SEED_COMMAND)
+    # A seed program may build fixtures in a shared scratch directory: one
+    # such replay at a time.
+    set_tests_properties(${name}_replay PROPERTIES RESOURCE_LOCK ${F_SEED_COMMAND})
+  endif()
 endfunction()
