@@ -1,11 +1,20 @@
 # Entry points: make (set up and build), make check (and test), make demo.
 BUILD ?= build
 SAN_BUILD ?= build-san
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+FORMAT_BASE ?= main
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build check test sanitize demo fuzz-build bench clean
+# What ThreadSanitizer watches: the api tool (threads over contexts, the
+# process-wide listing cache) and the package locator (its shared caches of
+# directory listings and file heads). Only these are built in its tree.
+TSAN_TARGETS = api gofront api_lib_test api_walker_test api_e2e_test go_build_test go_build_heads_test go_build_std_test
+TSAN_TESTS = ^(api_lib_test|api_walker_test|api_e2e_test|go_build_test|go_build_heads_test|go_build_std_test)$$
+
+.PHONY: all setup build check test sanitize tsan format-check demo fuzz-build fuzz-run bench clean
 
 all: build
 
@@ -18,23 +27,44 @@ $(BUILD)/build.ninja: | setup
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every test of the Release build, the replays of the fuzz seed corpora among
+# them. Under CI=true also: the format of the changed lines, the whole suite
+# again with ASan+UBSan and assertions on, and the api and locator tests under
+# ThreadSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 check: test
 ifeq ($(CI),true)
+	$(MAKE) format-check
 	$(MAKE) sanitize
+	$(MAKE) tsan
 endif
 
+# RelWithDebInfo with -UNDEBUG (see CMakeLists.txt): asserts are on here.
 sanitize: setup
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE slow
 
+tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSAN=ON -DBENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
+# The C++ lines changed since the merge base with FORMAT_BASE, against .clang-format.
+format-check:
+	tools/format_check $(FORMAT_BASE)
+
 fuzz-build: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DBENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS from its seed corpus.
+fuzz-run: fuzz-build
+	tools/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 demo: build
 	scripts/demo $(BUILD)/bin
@@ -43,4 +73,4 @@ bench: build
 	bench/run $(BUILD)/bin
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,12 +1,6 @@
 #include "cmd/api/apifile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "platform/base/file.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
@@ -47,58 +41,6 @@ std::string_view trimRight(std::string_view s) {
   return s;
 }
 
-// Go's text for an errno: strerror's, starting in lower case.
-std::string errnoText(int err) {
-  std::string text = std::strerror(err);
-  bool acronym = text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z';
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !acronym) text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
-
-class fd {
- public:
-  explicit fd(int v) : v_(v) {}
-  fd(const fd&) = delete;
-  fd& operator=(const fd&) = delete;
-  ~fd() {
-    if (v_ >= 0) ::close(v_);
-  }
-  int get() const { return v_; }
-
- private:
-  int v_;
-};
-
-// Reads the whole file, refusing more than maxAPIFileSize bytes; the cause
-// is written as Go writes path errors ("open NAME: no such file or directory").
-base::Result<std::string> readFile(const std::string& name) {
-  fd f(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (f.get() < 0) return base::Status::Error("open " + name + ": " + errnoText(errno));
-  struct stat st;
-  if (::fstat(f.get(), &st) != 0) return base::Status::Error("stat " + name + ": " + errnoText(errno));
-  std::string data;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    if (static_cast<unsigned long long>(st.st_size) > maxAPIFileSize) {
-      return base::Status::Error("read " + name + ": file too large");
-    }
-    data.reserve(static_cast<size_t>(st.st_size));
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(f.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return base::Status::Error("read " + name + ": " + errnoText(errno));
-    }
-    if (n == 0) break;
-    if (data.size() + static_cast<size_t>(n) > maxAPIFileSize) {
-      return base::Status::Error("read " + name + ": file too large");
-    }
-    data.append(buf, static_cast<size_t>(n));
-  }
-  return data;
-}
-
 }  // namespace
 
 std::string_view trimSpace(std::string_view s) { return trimRight(trimLeft(s)); }
@@ -127,7 +69,7 @@ std::vector<std::string> parseFeatures(std::string_view content) {
 
 base::Result<std::vector<std::string>> fileFeatures(const std::string& filename) {
   if (filename.empty()) return std::vector<std::string>{};
-  base::Result<std::string> data = readFile(filename);
+  base::Result<std::string> data = base::ReadFile(filename, maxAPIFileSize);
   if (!data.ok()) {
     return base::Status::Error("Error reading file " + filename + ": " + data.status().message());
   }

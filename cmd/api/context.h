@@ -1,7 +1,9 @@
 // Build contexts of the API checker: the built-in list of 28 target
 // configurations (GOOS, GOARCH, cgo), parsing of -contexts values, and the
 // context name GOOS-GOARCH[-cgo] that keys the package listing cache and tags
-// features that hold only in some contexts.
+// features that hold only in some contexts. The list and the name rules are
+// the platform's (platform/go/build/contexts.h); this adds the fields a walker
+// carries.
 //
 // Everything here is pure and thread-safe; BuildContext is a plain value that
 // the driver owns and hands to each walker by reference.
@@ -40,7 +42,7 @@ std::string contextName(const BuildContext& ctx);
 base::Result<BuildContext> parseContext(std::string_view c);
 
 // Replaces contexts by the comma-separated contexts of forceCtx, in order.
-// On error contexts holds the elements parsed before the bad one.
+// On error contexts is left as it was.
 base::Status setContexts(std::string_view forceCtx, std::vector<BuildContext>& contexts);
 
 }  // namespace api

@@ -5,60 +5,24 @@
 namespace api {
 namespace {
 
-TEST(Context, DefaultListInOrder) {
-  std::vector<std::string> names;
-  for (const BuildContext& ctx : defaultContexts()) {
+// The list and the name rules are the platform's (contexts_test there); here
+// the fields a walker adds start empty, and names come back unchanged.
+TEST(Context, DefaultListIsThePlatformList) {
+  std::vector<BuildContext> list = defaultContexts();
+  ASSERT_EQ(list.size(), 28u);
+  for (const BuildContext& ctx : list) {
     EXPECT_TRUE(ctx.compiler.empty());
     EXPECT_TRUE(ctx.buildTags.empty());
     EXPECT_TRUE(ctx.releaseTags.empty());
-    names.push_back(contextName(ctx));
+    base::Result<BuildContext> back = parseContext(contextName(ctx));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(contextName(*back), contextName(ctx));
   }
-  const std::vector<std::string> want = {
-      "linux-386-cgo",     "linux-386",      "linux-amd64-cgo",   "linux-amd64",     "linux-arm-cgo",
-      "linux-arm",         "darwin-amd64-cgo", "darwin-amd64",    "windows-amd64",   "windows-386",
-      "freebsd-386-cgo",   "freebsd-386",    "freebsd-amd64-cgo", "freebsd-amd64",   "freebsd-arm-cgo",
-      "freebsd-arm",       "netbsd-386-cgo", "netbsd-386",        "netbsd-amd64-cgo", "netbsd-amd64",
-      "netbsd-arm-cgo",    "netbsd-arm",     "netbsd-arm64-cgo",  "netbsd-arm64",    "openbsd-386-cgo",
-      "openbsd-386",       "openbsd-amd64-cgo", "openbsd-amd64",
-  };
-  EXPECT_EQ(names, want);
-}
-
-TEST(Context, Parse) {
-  struct Case {
-    std::string in;
-    std::string goos, goarch;
-    bool cgo;
-    std::string err;  // empty when the element is accepted
-  } cases[] = {
-      {"linux-amd64", "linux", "amd64", false, ""},
-      {"linux-amd64-cgo", "linux", "amd64", true, ""},
-      {"windows-386", "windows", "386", false, ""},
-      {"linux-amd64-cgo-extra", "linux", "amd64", false, ""},
-      {"a-b-c-d-e", "a", "b", false, ""},
-      {"linux", "", "", false, "bad context: \"linux\""},
-      {"", "", "", false, "bad context: \"\""},
-      {"linux-amd64-CGO", "", "", false, "bad context: \"linux-amd64-CGO\""},
-      {"linux-amd64-", "", "", false, "bad context: \"linux-amd64-\""},
-      {"linux-amd64-x", "", "", false, "bad context: \"linux-amd64-x\""},
-      {"linux-", "", "", false, "bad context: \"linux-\""},
-      {"-amd64", "", "", false, "bad context: \"-amd64\""},
-      {"li\"nux", "", "", false, "bad context: \"li\\\"nux\""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.in);
-    base::Result<BuildContext> ctx = parseContext(c.in);
-    if (!c.err.empty()) {
-      ASSERT_FALSE(ctx.ok());
-      EXPECT_EQ(ctx.status().message(), c.err);
-      continue;
-    }
-    ASSERT_TRUE(ctx.ok()) << ctx.status().message();
-    EXPECT_EQ(ctx->goos, c.goos);
-    EXPECT_EQ(ctx->goarch, c.goarch);
-    EXPECT_EQ(ctx->cgoEnabled, c.cgo);
-    EXPECT_TRUE(ctx->compiler.empty());
-  }
+  EXPECT_EQ(contextName(list.front()), "linux-386-cgo");
+  EXPECT_EQ(contextName(list.back()), "openbsd-amd64");
+  base::Result<BuildContext> bad = parseContext("linux-amd64-x");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.status().message(), "bad context: \"linux-amd64-x\"");
 }
 
 TEST(Context, SetContexts) {
@@ -70,9 +34,11 @@ TEST(Context, SetContexts) {
 
   for (std::string bad : {"linux-amd64,", ",linux-amd64", "linux-amd64,,windows-386", "linux-amd64,linux"}) {
     SCOPED_TRACE(bad);
+    std::vector<BuildContext> before = contexts;
     base::Status st = setContexts(bad, contexts);
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.message().rfind("bad context: ", 0), 0u);
+    EXPECT_EQ(contexts.size(), before.size());
   }
 }
 

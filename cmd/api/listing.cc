@@ -2,25 +2,16 @@
 
 #include <re2/re2.h>
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <semaphore>
 #include <thread>
-#include <unordered_set>
 
-#include "platform/base/exec.h"
-
-extern char** environ;
+#include "platform/go/build/golist.h"
 
 namespace api {
 namespace {
-
-#ifndef API_GOROOT
-#define API_GOROOT "/usr/lib/go"
-#endif
 
 // The joined output of one listing is a few hundred KiB; anything near this
 // is not a listing.
@@ -57,20 +48,6 @@ class semToken {
   std::counting_semaphore<>& sem_;
 };
 
-// env with each variable kept once, at its last value: the child sees the
-// value we appended last whatever way its runtime reads duplicates.
-std::vector<std::string> dedupEnv(std::vector<std::string> env) {
-  std::unordered_set<std::string_view> seen;
-  std::vector<std::string> out;
-  for (size_t i = env.size(); i-- > 0;) {
-    std::string_view entry = env[i];
-    std::string_view key = entry.substr(0, entry.find('='));
-    if (seen.insert(key).second) out.push_back(std::move(env[i]));
-  }
-  std::reverse(out.begin(), out.end());
-  return out;
-}
-
 }  // namespace
 
 int usableProcessors() {
@@ -100,59 +77,27 @@ listImports makeListImports(std::vector<listRecord> records) {
   return list;
 }
 
-std::string installRoot() {
-  const char* root = std::getenv("GOROOT");
-  if (root != nullptr && *root != '\0') return root;
-  return API_GOROOT;
-}
-
-std::string goCmdFor(const std::string& root) {
-  std::string candidate = root;
-  if (!candidate.empty() && candidate.back() != '/') candidate += '/';
-  candidate += "bin/go";
-  struct stat st;
-  if (::stat(candidate.c_str(), &st) == 0) return candidate;
-  return "go";
-}
-
-std::string goCmd() { return goCmdFor(installRoot()); }
-
-std::vector<std::string> listEnv(const BuildContext* ctx) {
-  std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) env.emplace_back(*e);
-  if (ctx == nullptr) return env;
-  env.push_back("GOOS=" + ctx->goos);
-  env.push_back("GOARCH=" + ctx->goarch);
-  env.push_back(ctx->cgoEnabled ? "CGO_ENABLED=1" : "CGO_ENABLED=0");
-  return env;
-}
+std::string installRoot() { return go::build::InstallRoot(); }
 
 base::Result<listImports> runListing(const BuildContext& ctx) {
-  base::exec::Cmd cmd;
-  cmd.path = goCmd();
+  go::build::GoListRequest req;
+  req.target = {ctx.goos, ctx.goarch, ctx.cgoEnabled};
   // Only the three fields the decoder reads: the go command then skips the
   // rest of its per-package work (staleness, build info). One thread per
   // child: the listings run side by side, and a single-threaded go command
   // spends far less CPU on its runtime for the same output.
-  cmd.args = {"list", "-e", "-deps", "-json=ImportPath,Dir,ImportMap", "std"};
-  std::vector<std::string> env = listEnv(&ctx);
-  env.push_back("GOMAXPROCS=1");
-  cmd.env = dedupEnv(std::move(env));
-  std::string out;
-  bool tooLarge = false;
-  base::Status run = base::exec::RunJoined(cmd, [&](std::string_view chunk) {
-    if (tooLarge || out.size() + chunk.size() > maxListingOutput) {
-      tooLarge = true;
-      return;
-    }
-    out.append(chunk);
-  });
-  if (!run.ok()) return base::Status::Error("loading imports: " + run.message() + "\n" + out);
-  if (tooLarge) {
+  req.args = {"-e", "-deps", "-json=ImportPath,Dir,ImportMap", "std"};
+  req.extraEnv = {"GOMAXPROCS=1"};
+  req.joinStderr = true;
+  req.maxOutput = maxListingOutput;
+  go::build::GoListOutput out = go::build::RunGoList(req);
+  if (!out.run.ok())
+    return base::Status::Error("loading imports: " + out.run.message() + "\n" + out.output);
+  if (out.tooLarge) {
     return base::Status::Error("go list: invalid output: more than " + std::to_string(maxListingOutput) +
                                " bytes");
   }
-  base::Result<std::vector<listRecord>> records = decodeListing(out);
+  base::Result<std::vector<listRecord>> records = decodeListing(out.output);
   if (!records.ok()) return base::Status::Error("go list: invalid output: " + records.status().message());
   return makeListImports(std::move(records).value());
 }

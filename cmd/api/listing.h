@@ -43,19 +43,9 @@ int usableProcessors();
 // Builds the listing record from decoded records, in their order.
 listImports makeListImports(std::vector<listRecord> records);
 
-// The installation root: GOROOT when set and not empty, else the root this
-// program was built for.
+// The installation root (go::build::InstallRoot): GOROOT when set and not
+// empty, else the root this program was built for.
 std::string installRoot();
-
-// The go command of root (root/bin/go) when its status can be read, else
-// "go", found on PATH.
-std::string goCmdFor(const std::string& root);
-// goCmdFor(installRoot()).
-std::string goCmd();
-
-// The process environment in its order, then GOOS=, GOARCH= and
-// CGO_ENABLED=1 or 0 for ctx. A null ctx gives the environment unchanged.
-std::vector<std::string> listEnv(const BuildContext* ctx);
 
 // Runs the listing of ctx (no cache, no limit on concurrent runs). Errors:
 // "loading imports: CAUSE\nOUTPUT" when the command cannot start or fails,

@@ -1,8 +1,8 @@
-// Decoding of the `go list -json` stream: a sequence of JSON objects, each
-// read into a fresh package record of which only ImportPath, Dir (strings)
-// and ImportMap (object of strings) are kept. Keys match those names in any
-// letter case; a key given twice keeps its last value (ImportMap entries are
-// merged); every other key is skipped whatever its value.
+// Decoding of the `go list -json` stream (go::build::DecodeGoList): a
+// sequence of JSON objects, each read into a fresh package record of which
+// only ImportPath, Dir (strings) and ImportMap (object of strings) are kept. Keys match those names
+// in any letter case; a key given twice keeps its last value (ImportMap entries are merged); every
+// other key is skipped whatever its value.
 //
 // Decoding is iterative (no recursion on nesting) and its memory is bounded
 // by the size of the input. Pure and thread-safe.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "platform/go/build/golist_testing.h"
+
 namespace api {
 namespace {
 
@@ -18,49 +20,11 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-// Sets or unsets an environment variable for one scope.
-class scopedEnv {
- public:
-  scopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~scopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::filesystem::path tempDir(const std::string& name) {
-  const char* t = std::getenv("TEST_TMP");
-  std::filesystem::path dir = t != nullptr && *t != '\0' ? t : std::filesystem::temp_directory_path();
-  dir /= "api_listing_test";
-  dir /= name;
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+using go::build::testing::ScopedEnv;
 
 // A root whose bin/go is the given shell script.
 std::string fakeRoot(const std::string& name, const std::string& script) {
-  std::filesystem::path root = tempDir(name);
-  std::filesystem::create_directories(root / "bin");
-  std::filesystem::path go = root / "bin" / "go";
-  {
-    std::ofstream(go) << "#!/bin/sh\n" << script;
-  }
-  std::filesystem::permissions(go, std::filesystem::perms::owner_all);
-  return root.string();
+  return go::build::testing::FakeGoRoot("api_listing_test", name, script);
 }
 
 BuildContext ctxOf(const std::string& goos, const std::string& goarch, bool cgo) {
@@ -110,38 +74,13 @@ TEST(Listing, MakeListImports) {
             "vendor/golang.org/x/net/dns/dnsmessage");
 }
 
-TEST(Listing, ListEnv) {
-  scopedEnv goos("GOOS", "plan9");
-  std::vector<std::string> plain = listEnv(nullptr);
-  EXPECT_TRUE(contains(plain, "GOOS=plan9"));
-  EXPECT_FALSE(contains(plain, "CGO_ENABLED=1") && contains(plain, "CGO_ENABLED=0"));
-
-  for (bool cgo : {true, false}) {
-    BuildContext ctx = ctxOf("windows", "386", cgo);
-    std::vector<std::string> env = listEnv(&ctx);
-    ASSERT_EQ(env.size(), plain.size() + 3);
-    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), env.begin()));
-    EXPECT_EQ(env[plain.size()], "GOOS=windows");
-    EXPECT_EQ(env[plain.size() + 1], "GOARCH=386");
-    EXPECT_EQ(env[plain.size() + 2], cgo ? "CGO_ENABLED=1" : "CGO_ENABLED=0");
-  }
-}
-
-TEST(Listing, GoCommand) {
-  EXPECT_EQ(goCmdFor(goroot), goroot + "/bin/go");
-  EXPECT_EQ(goCmdFor(goroot + "/"), goroot + "/bin/go");
-  EXPECT_EQ(goCmdFor("/no/such/root"), "go");
+TEST(Listing, InstallRoot) {
   {
-    scopedEnv env("GOROOT", "/no/such/root");
+    ScopedEnv env("GOROOT", "/no/such/root");
     EXPECT_EQ(installRoot(), "/no/such/root");
-    EXPECT_EQ(goCmd(), "go");
   }
   {
-    scopedEnv env("GOROOT", "");
-    EXPECT_FALSE(installRoot().empty());
-  }
-  {
-    scopedEnv env("GOROOT", std::nullopt);
+    ScopedEnv env("GOROOT", "");
     EXPECT_FALSE(installRoot().empty());
   }
 }
@@ -149,9 +88,9 @@ TEST(Listing, GoCommand) {
 TEST(Listing, ChildSeesTheContext) {
   std::string root = fakeRoot("env", "printf '{\"ImportPath\": \"%s-%s-%s\", \"Dir\": \"%s\"}' "
                                      "\"$GOOS\" \"$GOARCH\" \"$CGO_ENABLED\" \"$*\"\n");
-  scopedEnv env("GOROOT", root);
-  scopedEnv goos("GOOS", "plan9");
-  scopedEnv cgo("CGO_ENABLED", "1");
+  ScopedEnv env("GOROOT", root);
+  ScopedEnv goos("GOOS", "plan9");
+  ScopedEnv cgo("CGO_ENABLED", "1");
   base::Result<listImports> list = runListing(ctxOf("netbsd", "arm64", false));
   ASSERT_TRUE(list.ok()) << list.status().message();
   EXPECT_EQ(list->stdPackages, (std::vector<std::string>{"netbsd-arm64-0"}));
@@ -172,7 +111,7 @@ TEST(Listing, CommandFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    scopedEnv env("GOROOT", fakeRoot(c.name, c.script));
+    ScopedEnv env("GOROOT", fakeRoot(c.name, c.script));
     base::Result<listImports> list = runListing(ctxOf("linux", "amd64", false));
     ASSERT_FALSE(list.ok());
     EXPECT_EQ(list.status().message().substr(0, c.err.size()), c.err) << list.status().message();
@@ -180,8 +119,8 @@ TEST(Listing, CommandFailures) {
 }
 
 TEST(Listing, MissingGoCommand) {
-  scopedEnv env("GOROOT", "/no/such/root");
-  scopedEnv path("PATH", "/no/such/dir");
+  ScopedEnv env("GOROOT", "/no/such/root");
+  ScopedEnv path("PATH", "/no/such/dir");
   base::Result<listImports> list = runListing(ctxOf("linux", "amd64", false));
   ASSERT_FALSE(list.ok());
   EXPECT_EQ(list.status().message(), "loading imports: exec: \"go\": executable file not found in $PATH\n");
@@ -192,7 +131,7 @@ class RealListing : public ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(goroot + "/bin/go")) GTEST_SKIP() << "no Go 1.19 installation";
   }
-  scopedEnv env_{"GOROOT", goroot};
+  ScopedEnv env_{"GOROOT", goroot};
 };
 
 TEST_F(RealListing, LinuxAmd64) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/base/file.h"
+
 extern char** environ;
 
 namespace base::exec {
@@ -23,12 +25,6 @@ bool isExecutableFile(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   return S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string errnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
 }
 
 // The text of a wait status, as Go's os.ProcessState prints it.
@@ -46,24 +42,11 @@ std::string waitText(int status) {
   return "exit status unknown";
 }
 
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
-
 Status makePipe(Fd& r, Fd& w) {
   int p[2];
-  if (pipe2(p, O_CLOEXEC) != 0) return Status::Error("pipe: " + errnoText(errno));
-  r.fd = p[0];
-  w.fd = p[1];
+  if (pipe2(p, O_CLOEXEC) != 0) return Status::Error("pipe: " + ErrnoText(errno));
+  r.reset(p[0]);
+  w.reset(p[1]);
   return Status::OK();
 }
 
@@ -117,9 +100,10 @@ Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
   if (rc != 0) {
     if (!cmd.dir.empty() && rc == ENOENT) {
       struct stat st;
-      if (stat(cmd.dir.c_str(), &st) != 0) return Status::Error("chdir " + cmd.dir + ": " + errnoText(rc));
+      if (stat(cmd.dir.c_str(), &st) != 0)
+        return Status::Error("chdir " + cmd.dir + ": " + ErrnoText(rc));
     }
-    return Status::Error("fork/exec " + *path + ": " + errnoText(rc));
+    return Status::Error("fork/exec " + *path + ": " + ErrnoText(rc));
   }
   return pid;
 }
@@ -127,7 +111,7 @@ Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
 Status waitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return Status::Error("wait: " + errnoText(errno));
+    if (errno != EINTR) return Status::Error("wait: " + ErrnoText(errno));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Status::OK();
   return Status::Error(waitText(status));
@@ -144,7 +128,7 @@ Status drain(int fd, const Sink& sink) {
     }
     if (n == 0) return Status::OK();
     if (errno == EINTR) continue;
-    return Status::Error("read |0: " + errnoText(errno));
+    return Status::Error("read |0: " + ErrnoText(errno));
   }
 }
 
@@ -156,7 +140,7 @@ Result<std::string> LookPath(std::string_view name) {
     if (isExecutableFile(n)) return n;
     struct stat st;
     int err = stat(n.c_str(), &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EACCES);
-    return Status::Error("fork/exec " + n + ": " + errnoText(err));
+    return Status::Error("fork/exec " + n + ": " + ErrnoText(err));
   }
   const char* pathEnv = std::getenv("PATH");
   std::string_view dirs = pathEnv ? pathEnv : "";
@@ -176,20 +160,20 @@ Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& stderrSink) {
   Fd outR, outW, errR, errW;
   BASE_RETURN_IF_ERROR(makePipe(outR, outW));
   if (stderrSink) BASE_RETURN_IF_ERROR(makePipe(errR, errW));
-  Result<pid_t> pid = spawn(cmd, Wiring{outW.fd, stderrSink ? errW.fd : -1});
+  Result<pid_t> pid = spawn(cmd, Wiring{outW.get(), stderrSink ? errW.get() : -1});
   outW.reset();
   errW.reset();
   if (!pid.ok()) return pid.status();
 
   Status readErr;
   char buf[32 * 1024];
-  pollfd fds[2] = {{outR.fd, POLLIN, 0}, {errR.fd, POLLIN, 0}};
+  pollfd fds[2] = {{outR.get(), POLLIN, 0}, {errR.get(), POLLIN, 0}};
   int open = stderrSink ? 2 : 1;
   while (open > 0) {
     int n = poll(fds, stderrSink ? 2 : 1, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
-      readErr = Status::Error("poll: " + errnoText(errno));
+      readErr = Status::Error("poll: " + ErrnoText(errno));
       break;
     }
     for (int i = 0; i < 2; i++) {
@@ -219,11 +203,11 @@ Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
 Status RunJoined(const Cmd& cmd, const Sink& sink) {
   Fd r, w;
   BASE_RETURN_IF_ERROR(makePipe(r, w));
-  Result<pid_t> pid = spawn(cmd, Wiring{w.fd, w.fd});
+  Result<pid_t> pid = spawn(cmd, Wiring{w.get(), w.get()});
   w.reset();
   if (!pid.ok()) return pid.status();
   Status readErr;
-  std::thread reader([&] { readErr = drain(r.fd, sink); });
+  std::thread reader([&] { readErr = drain(r.get(), sink); });
   Status waited = waitFor(*pid);
   reader.join();
   if (!waited.ok()) return waited;

@@ -33,16 +33,7 @@ void Fd::reset(int fd) {
 }
 
 Result<Fd> OpenFile(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return PathError("open", path, errno);
-  if (!(flags & O_NONBLOCK)) {
-    int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  }
-  return Fd(fd);
+  return OpenFileAt(-1, path, path, flags);
 }
 
 Status ReadAll(int fd, const std::string& name, size_t maxBytes, std::string& out) {

@@ -61,6 +61,25 @@ Result<Fd> OpenFile(const std::string& path, int flags);
 // "read PATH: ...".
 Result<std::string> ReadFile(const std::string& path, size_t maxBytes);
 
+// Opens name inside the directory open as dirFd, as OpenFile does (which
+// spares the system walking a long path for every file of a directory); with
+// a negative dirFd it opens path. path names the file in errors.
+Result<Fd> OpenFileAt(int dirFd, const std::string& name, const std::string& path, int flags);
+
+// Reads the start of the regular file open as fd into out (replacing what out
+// held; its capacity is kept, so a buffer reused from file to file allocates
+// once): at most limit bytes, and never more than the size the file had when
+// this began (a file that grows meanwhile is read to that size, one that
+// shrinks to its end). *size, when given, gets that size. A file that is not
+// regular is refused with "read PATH: not a regular file".
+Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out,
+                         size_t* size = nullptr);
+
+// The whole regular file open as fd into out, as ReadRegularPrefix reads it,
+// refused with "read PATH: file too large" (code ErrFileTooLarge) before any
+// read when it holds more than maxBytes.
+Status ReadRegularFile(int fd, const std::string& path, size_t maxBytes, std::string& out);
+
 // Reads everything from fd into out (appending), refusing more than maxBytes
 // in all; name is used for error texts as in ReadFile.
 Status ReadAll(int fd, const std::string& name, size_t maxBytes, std::string& out);

@@ -1,17 +1,22 @@
 // Errors as values. A Status is success or an error with a message text and an
 // optional numeric code that a unit may use to mark an error kind callers test
 // for (for example the package locator's "no buildable Go source files").
-// Result<T> holds either a value or a non-OK Status.
+// Result<T> holds either a value or a non-OK Status. A Result made from an OK
+// Status would hold neither, so that is refused in every build: the process
+// aborts with a message (base/check.h). Making one is a bug in the caller,
+// never an outcome of input, and turning it into some error text instead would
+// only hide where the bug is.
 //
 // Both are cheap to move; an OK Status holds no allocation.
 #pragma once
 
-#include <cassert>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+
+#include "platform/base/check.h"
 
 namespace base {
 
@@ -50,9 +55,9 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  // REQUIRES: !status.ok().
+  // REQUIRES: !status.ok(); checked in every build (an OK status aborts).
   Result(Status status) : v_(std::in_place_index<1>, std::move(status)) {  // NOLINT
-    assert(!std::get<1>(v_).ok());
+    BASE_CHECK(!std::get<1>(v_).ok(), "base::Result made from an OK Status");
   }
 
   bool ok() const { return v_.index() == 0; }

@@ -108,9 +108,19 @@ TEST_F(ElfTest, DamagedImages) {
   const auto whole = readAll(dir_ / "stamped.o");
   for (size_t n : {size_t(0), size_t(3), size_t(16), size_t(63), size_t(64), whole.size() / 2,
                    whole.size() - 1}) {
+    SCOPED_TRACE(n);
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + n);
     auto f = ElfFile::Open(cut);
-    if (f.ok()) (void)f->SectionContents(".go.stampex");
+    // No file header, no file; past it, the section is either refused or
+    // read whole and right, never from beyond the cut.
+    if (n < 64) {
+      EXPECT_FALSE(f.ok());
+    }
+    if (!f.ok()) continue;
+    auto id = f->SectionContents(".go.stampex");
+    if (id.ok()) {
+      EXPECT_EQ(*id, "abc/def\n");
+    }
   }
   std::vector<uint8_t> bad = whole;
   bad[0x28] = 0xff;  // e_shoff far past the end

@@ -101,9 +101,19 @@ TEST(Xcoff, HostileHeaders) {
       }
     }
     for (size_t n = 0; n < good.size(); n += 5) {
+      SCOPED_TRACE(n);
       std::vector<uint8_t> cut(good.begin(), good.begin() + n);
       auto f = OpenXcoff(MemorySource(cut));
-      if (f.ok()) (void)f->CsectContents(".go.stampex");
+      // No file header, no file; past it, the csect is either refused or
+      // read whole and right, never from beyond the cut.
+      if (n < fh) {
+        EXPECT_FALSE(f.ok());
+      }
+      if (!f.ok()) continue;
+      auto contents = f->CsectContents(".go.stampex");
+      if (contents.ok()) {
+        EXPECT_EQ(*contents, "id");
+      }
     }
   }
 }

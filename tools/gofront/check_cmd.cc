@@ -19,6 +19,7 @@
 
 #include "platform/base/flag.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/contexts.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/types/dump.h"
 #include "platform/go/types/listed.h"
@@ -70,18 +71,19 @@ int gofrontCheck(const std::vector<std::string>& args) {
     flags.PrintDefaults();
   });
   go::build::Context def = go::build::DefaultContext();
-  std::string defName = def.goos + "-" + def.goarch + (def.cgoEnabled ? "-cgo" : "");
+  std::string defName = go::build::TargetName({def.goos, def.goarch, def.cgoEnabled});
   std::string* ctxName = flags.String("ctx", defName, "build context GOOS-GOARCH[-cgo]");
   bool* dump = flags.Bool("dump", false, "print the objects and method sets of the named packages");
   bool* times = flags.Bool("times", false, "print the time of each phase to stderr");
   bool* all = flags.Bool("std", false, "check every package of the standard library (the pattern std)");
   if (!flags.Parse(args).ok()) return 2;
   reserveHeap();
-  go::types::ListContext ctx;
-  if (!go::types::ParseListContext(*ctxName, &ctx)) {
+  base::Result<go::build::Target> target = go::build::ParseTarget(*ctxName);
+  if (!target.ok()) {
     std::fprintf(stderr, "gofront check: bad -ctx %s\n%s", ctxName->c_str(), usageLine);
     return 2;
   }
+  const go::types::ListContext ctx = *target;
   std::vector<std::string> targets = flags.Args();
   if (*all) targets.push_back("std");
   if (targets.empty()) targets.push_back(".");
@@ -89,9 +91,7 @@ int gofrontCheck(const std::vector<std::string>& args) {
   // Directories are listed themselves: go list knows those in GOROOT and in
   // modules. For the others, their imports are listed instead.
   go::build::Context bctx;
-  bctx.goos = ctx.goos;
-  bctx.goarch = ctx.goarch;
-  bctx.cgoEnabled = ctx.cgo;
+  go::build::ApplyTarget(ctx, bctx);
   std::vector<std::string> patterns, namedOnly;
   std::vector<std::string> dirs;  // absolute, in argument order
   std::set<std::string> named, importedOnly;

@@ -7,6 +7,7 @@
 
 #include "platform/base/flag.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/contexts.h"
 #include "platform/go/build/locator.h"
 
 namespace {
@@ -60,23 +61,6 @@ std::vector<std::string> splitTags(std::string_view list) {
   return out;
 }
 
-bool parseContext(std::string_view name, go::build::Context* ctx) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t d = name.find('-', start);
-    parts.emplace_back(name.substr(start, d == std::string_view::npos ? std::string_view::npos : d - start));
-    if (d == std::string_view::npos) break;
-    start = d + 1;
-  }
-  if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || parts[1].empty()) return false;
-  if (parts.size() == 3 && parts[2] != "cgo") return false;
-  ctx->goos = parts[0];
-  ctx->goarch = parts[1];
-  ctx->cgoEnabled = parts.size() == 3;
-  return true;
-}
-
 std::string joinComma(const std::vector<std::string>& v) {
   std::string s;
   for (auto& e : v) s += (s.empty() ? "" : ",") + e;
@@ -98,7 +82,9 @@ int gofrontFiles(const std::vector<std::string>& args) {
   if (!flags.Parse(args).ok()) return 2;
 
   go::build::Context ctx = go::build::DefaultContext();
-  if (!parseContext(*ctxName, &ctx)) {
+  base::Result<go::build::Target> target = go::build::ParseTarget(*ctxName);
+  if (target.ok()) go::build::ApplyTarget(*target, ctx);
+  if (!target.ok()) {
     std::fprintf(stderr, "gofront files: bad -ctx %s\n%s", ctxName->empty() ? "(missing)" : ctxName->c_str(),
                  usageLine);
     return 2;

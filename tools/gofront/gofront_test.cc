@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,7 +42,17 @@ TEST(Gofront, ParseStopsAtFirstError) {
   EXPECT_EQ(r.output, "testdata/bad.go:3:9: expected ')', found '{'\n");
   r = run("parse testdata/missing.go");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "open testdata/missing.go: No such file or directory\n");
+  EXPECT_EQ(r.output, "open testdata/missing.go: no such file or directory\n");
+}
+
+// The sweeps read the default targets from here: one name a line, in order.
+TEST(Gofront, Contexts) {
+  Result r = run("contexts");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 28);
+  EXPECT_EQ(r.output.rfind("linux-386-cgo\nlinux-386\nlinux-amd64-cgo\n", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("\nwindows-amd64\nwindows-386\nfreebsd-386-cgo\n"), std::string::npos);
+  EXPECT_EQ(run("contexts extra").status, 2);
 }
 
 TEST(Gofront, Usage) {
@@ -50,12 +60,6 @@ TEST(Gofront, Usage) {
   EXPECT_EQ(run("parse").status, 2);
   EXPECT_EQ(run("parse -nosuchflag x.go").status, 2);
   EXPECT_EQ(run("frobnicate").status, 2);
-  std::filesystem::path files = std::filesystem::path(std::getenv("SOURCE_ROOT")) / "tools/gofront/files_cmd.cc";
-  if (!std::filesystem::exists(files)) {
-    Result r = run("files -ctx linux-amd64 .");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.output, "gofront: files: not built\n");
-  }
 }
 
 std::string readFile(const std::string& name) {

@@ -3,11 +3,13 @@
 //   gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...
 //   gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]
 //   gofront fmt [-l] [-j N] [FILE...]
+//   gofront contexts    (the default build targets, one name a line)
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/go/build/contexts.h"
 #include "tools/gofront/parse_cmd.h"
 #ifdef GOFRONT_HAVE_FILES
 #include "tools/gofront/files_cmd.h"
@@ -22,11 +24,13 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: gofront parse [-comments] FILE...\n"
-               "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
-               "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n"
-               "       gofront fmt [-l] [-j N] [FILE...]\n");
+  std::fprintf(
+      stderr,
+      "usage: gofront parse [-comments] FILE...\n"
+      "       gofront files -ctx GOOS-GOARCH[-cgo] [-tags LIST] [-release-tags LIST] DIR...\n"
+      "       gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n"
+      "       gofront fmt [-l] [-j N] [FILE...]\n"
+      "       gofront contexts\n");
   return 2;
 }
 
@@ -37,6 +41,13 @@ int main(int argc, char** argv) {
   std::string cmd = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (cmd == "parse") return gofrontParse(args);
+  if (cmd == "contexts") {
+    if (!args.empty()) return usage();
+    // The list the sweeps walk, so that they and the api tool share one.
+    for (const go::build::Target& t : go::build::DefaultTargets())
+      std::printf("%s\n", go::build::TargetName(t).c_str());
+    return 0;
+  }
   if (cmd == "files") {
 #ifdef GOFRONT_HAVE_FILES
     return gofrontFiles(args);

@@ -1,6 +1,9 @@
 #include "platform/go/ast/ast.h"
 
 #include <array>
+#include <string>
+
+#include "platform/base/check.h"
 
 namespace go::ast {
 namespace {
@@ -19,6 +22,14 @@ Pos after(Pos p, int n) { return p == NoPos ? NoPos : p + n; }
 std::string_view KindName(Kind k) {
   auto i = static_cast<size_t>(k);
   return i < std::size(kKindNames) ? kKindNames[i] : std::string_view("?");
+}
+
+void CastFailed(const Node* n, const char* target) {
+  std::string what = "ast: a ";
+  what += n == nullptr ? std::string_view("null node") : KindName(n->kind);
+  what += " cast to the wrong node type in ";
+  what += target;
+  base::CheckFailed(what);
 }
 
 Pos NodePos(const Node *n) {

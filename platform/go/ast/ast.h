@@ -4,7 +4,8 @@
 // Nodes are plain structs allocated in an ast::Arena (arena.h) and live as
 // long as it. Every node starts with a Kind tag; the category bases Expr, Stmt,
 // Spec and Decl carry no data and exist for typing only. Use As<T>(n) (nullptr
-// on a kind mismatch) and Cast<T>(n) (asserts) to go from a base pointer to a
+// on a kind mismatch) and Cast<T>(n) (checked in every build: a mismatch aborts
+// with a message) to go from a base pointer to a
 // concrete node. Lists are std::span views of arena arrays; names, literal
 // values and comment texts are std::string_view views of the source bytes,
 // which the parser also copies into the arena. Trees may be edited in place
@@ -597,15 +598,21 @@ template <typename T>
 const T* As(const Node* n) {
   return Is<T>(n) ? static_cast<const T*>(n) : nullptr;
 }
-// REQUIRES: Is<T>(n).
+// Stops the process: n (of its kind, or null) was cast to the node type named
+// by target. Out of line, so that Cast stays a compare and a branch.
+[[noreturn]] void CastFailed(const Node* n, const char* target);
+
+// REQUIRES: Is<T>(n); checked in every build (a failure aborts with a message).
 template <typename T>
 T* Cast(Node* n) {
-  assert(Is<T>(n));
+  if (!Is<T>(n)) [[unlikely]]
+    CastFailed(n, __PRETTY_FUNCTION__);
   return static_cast<T*>(n);
 }
 template <typename T>
 const T* Cast(const Node* n) {
-  assert(Is<T>(n));
+  if (!Is<T>(n)) [[unlikely]]
+    CastFailed(n, __PRETTY_FUNCTION__);
   return static_cast<const T*>(n);
 }
 

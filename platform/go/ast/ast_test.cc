@@ -36,6 +36,20 @@ TEST(Ast, Downcasts) {
   EXPECT_TRUE(IsSpecKind(Kind::ImportSpec));
 }
 
+// Cast checks the kind in every build, Release included (this test runs in
+// whatever build the tree was configured for): a wrong one stops the process
+// with the kinds involved, never reinterprets the node.
+TEST(AstDeathTest, FailedCastAbortsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Arena a;
+  Node* n = make<Ident>(a);
+  EXPECT_DEATH((void)Cast<CallExpr>(n),
+               "fatal error: ast: a Ident cast to the wrong node type in .*CallExpr");
+  EXPECT_DEATH((void)Cast<Ident>(static_cast<const Node*>(nullptr)),
+               "fatal error: ast: a null node cast to the wrong node type");
+  EXPECT_EQ(Cast<Ident>(n), n);
+}
+
 TEST(Ast, CommentText) {
   Arena a;
   struct Case {

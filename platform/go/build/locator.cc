@@ -7,15 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
+#include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/go/build/constraint.h"
 #include "platform/go/build/header.h"
@@ -31,24 +33,6 @@ bool endsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
-std::string cleanPath(std::string_view p) {
-  if (p.empty()) return ".";
-  std::string s = fs::path(p).lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s.empty() ? "." : s;
-}
-
-std::string joinPath(std::string_view a, std::string_view b) {
-  if (a.empty()) return cleanPath(b);
-  if (b.empty()) return cleanPath(a);
-  std::string s(a);
-  s += '/';
-  s += b;
-  return cleanPath(s);
-}
-
-bool isAbs(std::string_view p) { return !p.empty() && p.front() == '/'; }
-
 bool isDir(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -61,7 +45,7 @@ bool subdir(const std::string& root, const std::string& dir, std::string* sub) {
       *sub = "";
       return true;
     }
-    if (r == "/" && isAbs(d)) {
+    if (r == "/" && base::path::IsAbs(d)) {
       *sub = d.substr(1);
       return true;
     }
@@ -71,7 +55,7 @@ bool subdir(const std::string& root, const std::string& dir, std::string* sub) {
     }
     return false;
   };
-  std::string r = cleanPath(root), d = cleanPath(dir);
+  std::string r = base::path::Clean(root), d = base::path::Clean(dir);
   if (lexical(r, d)) return true;
   // The same trees reached through symbolic links.
   std::error_code ec1, ec2;
@@ -101,8 +85,8 @@ std::vector<std::string> splitList(std::string_view list) {
 std::vector<std::string> gopathRoots(const Context& ctx) {
   std::vector<std::string> out;
   for (auto& e : splitList(ctx.gopath)) {
-    if (!isAbs(e)) continue;
-    if (!ctx.goroot.empty() && cleanPath(e) == cleanPath(ctx.goroot)) continue;
+    if (!base::path::IsAbs(e)) continue;
+    if (!ctx.goroot.empty() && base::path::Clean(e) == base::path::Clean(ctx.goroot)) continue;
     out.push_back(e);
   }
   return out;
@@ -161,7 +145,7 @@ base::Status cached(const std::string& key, T* out, F compute) {
 
 base::Status listFilesUncached(const std::string& dir, std::vector<std::string>* names) {
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return base::Status::Error("open " + dir + ": " + std::strerror(errno), ErrNotFound);
+  if (!d) return base::Status::Error(base::PathError("open", dir, errno).message(), ErrNotFound);
   while (struct dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -187,31 +171,9 @@ base::Status listFiles(const std::string& dir, std::vector<std::string>* names) 
 // Reads up to limit bytes of path (all of it when limit is 0), never more than
 // the file holds. *size is the file's full size.
 base::Status readPrefix(const std::string& path, size_t limit, std::string* out, size_t* size) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return base::Status::Error("open " + path + ": " + std::strerror(errno));
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return base::Status::Error("read " + path + ": not a regular file");
-  }
-  *size = static_cast<size_t>(st.st_size);
-  size_t want = limit == 0 ? *size : std::min(limit, *size);
-  out->resize(want);
-  size_t got = 0;
-  while (got < want) {
-    ssize_t n = ::read(fd, out->data() + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return base::Status::Error("read " + path + ": " + std::strerror(err));
-    }
-    if (n == 0) break;  // the file shrank
-    got += static_cast<size_t>(n);
-  }
-  out->resize(got);
-  ::close(fd);
-  return {};
+  base::Result<base::Fd> f = base::OpenFile(path, O_RDONLY);
+  if (!f.ok()) return f.status();
+  return base::ReadRegularPrefix(f->get(), path, limit == 0 ? SIZE_MAX : limit, *out, size);
 }
 
 // The head of a file: a first chunk, then the whole file when the reader needed
@@ -289,7 +251,7 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
     }
     if (!isGo && !isOtherSourceExt(ext)) continue;
     if (ext == ".syso") continue;  // object files carry no constraints of their own
-    std::string path = joinPath(p->dir, name);
+    std::string path = base::path::Join(p->dir, name);
 
     if (!isGo) {
       // Only their tags matter here, but a malformed one spoils the package
@@ -426,13 +388,13 @@ bool hasGoFiles(const std::string& dir) {
 bool searchVendor(const std::string& root, bool isGoroot, std::string_view path, std::string_view srcDir,
                   Package* p, std::vector<std::string>* tried) {
   if (root.empty()) return false;
-  std::string src = joinPath(root, "src");
+  std::string src = base::path::Join(root, "src");
   std::string sub;
   if (!subdir(src, std::string(srcDir), &sub)) return false;
   while (true) {
-    std::string vendor = joinPath(joinPath(src, sub), "vendor");
+    std::string vendor = base::path::Join(base::path::Join(src, sub), "vendor");
     if (isDir(vendor)) {
-      std::string dir = joinPath(vendor, path);
+      std::string dir = base::path::Join(vendor, path);
       if (isDir(dir) && hasGoFiles(dir)) {
         p->dir = dir;
         std::string ip = sub.empty() ? "vendor/" + std::string(path) : sub + "/vendor/" + std::string(path);
@@ -454,8 +416,8 @@ bool searchVendor(const std::string& root, bool isGoroot, std::string_view path,
 void localImportPath(const Context& ctx, Package* p) {
   std::string sub;
   // The root directories themselves hold no importable package.
-  if (!ctx.goroot.empty() && subdir(joinPath(ctx.goroot, "src"), p->dir, &sub) && !sub.empty() &&
-      !inTestdata(sub)) {
+  if (!ctx.goroot.empty() && subdir(base::path::Join(ctx.goroot, "src"), p->dir, &sub) &&
+      !sub.empty() && !inTestdata(sub)) {
     p->goroot = true;
     p->importPath = sub;
     p->root = ctx.goroot;
@@ -466,7 +428,7 @@ void localImportPath(const Context& ctx, Package* p) {
     std::string bestSub;
     for (auto& m : ctx.modules) {
       if (m.dir.empty() || !subdir(m.dir, p->dir, &sub) || inTestdata(sub)) continue;
-      if (!best || cleanPath(m.dir).size() > cleanPath(best->dir).size()) {
+      if (!best || base::path::Clean(m.dir).size() > base::path::Clean(best->dir).size()) {
         best = &m;
         bestSub = sub;
       }
@@ -476,17 +438,18 @@ void localImportPath(const Context& ctx, Package* p) {
   }
   auto roots = gopathRoots(ctx);
   for (size_t i = 0; i < roots.size(); i++) {
-    if (!subdir(joinPath(roots[i], "src"), p->dir, &sub) || sub.empty() || inTestdata(sub)) continue;
+    if (!subdir(base::path::Join(roots[i], "src"), p->dir, &sub) || sub.empty() || inTestdata(sub))
+      continue;
     // The path is usable only if it would not find another directory first.
     if (!ctx.goroot.empty()) {
-      std::string other = joinPath(joinPath(ctx.goroot, "src"), sub);
+      std::string other = base::path::Join(base::path::Join(ctx.goroot, "src"), sub);
       if (isDir(other)) {
         p->conflictDir = other;
         return;
       }
     }
     for (size_t j = 0; j < i; j++) {
-      std::string other = joinPath(joinPath(roots[j], "src"), sub);
+      std::string other = base::path::Join(base::path::Join(roots[j], "src"), sub);
       if (isDir(other)) {
         p->conflictDir = other;
         return;
@@ -522,7 +485,7 @@ base::Status findDir(const Context& ctx, std::string_view path, std::string_view
   }
   auto tryGoroot = [&]() {
     if (ctx.goroot.empty()) return false;
-    std::string dir = joinPath(joinPath(ctx.goroot, "src"), path);
+    std::string dir = base::path::Join(base::path::Join(ctx.goroot, "src"), path);
     gorootTried = dir;
     if (!isDir(dir)) return false;
     p->dir = dir;
@@ -535,7 +498,7 @@ base::Status findDir(const Context& ctx, std::string_view path, std::string_view
       if (tryGoroot()) return {};
     } else {
       if (!ctx.vendorDir.empty()) {
-        std::string dir = joinPath(ctx.vendorDir, path);
+        std::string dir = base::path::Join(ctx.vendorDir, path);
         if (isDir(dir)) {
           p->dir = dir;
           return {};
@@ -551,7 +514,7 @@ base::Status findDir(const Context& ctx, std::string_view path, std::string_view
       }
       if (best) {
         std::string rest = path == best->path ? "" : std::string(path.substr(best->path.size() + 1));
-        std::string dir = joinPath(best->dir, rest);
+        std::string dir = base::path::Join(best->dir, rest);
         moduleTried = dir;
         if (isDir(dir)) {
           p->dir = dir;
@@ -566,7 +529,7 @@ base::Status findDir(const Context& ctx, std::string_view path, std::string_view
     if (!gorootFirst && !ctx.goroot.empty()) gorootFirst = subdir(ctx.goroot, std::string(srcDir), &sub);
     if (gorootFirst && tryGoroot()) return {};
     for (auto& r : roots) {
-      std::string dir = joinPath(joinPath(r, "src"), path);
+      std::string dir = base::path::Join(base::path::Join(r, "src"), path);
       gopathTried.push_back(dir);
       if (isDir(dir)) {
         p->dir = dir;
@@ -615,9 +578,9 @@ base::Status Import(const Context& ctx, std::string_view path, std::string_view 
       return base::Status::Error("import " + base::Quote(path) + ": import relative to unknown directory",
                                  ErrBadPath);
     }
-    p->dir = joinPath(srcDir, path);
+    p->dir = base::path::Join(srcDir, path);
     localImportPath(ctx, p);
-  } else if (isAbs(path)) {
+  } else if (base::path::IsAbs(path)) {
     return base::Status::Error("import " + base::Quote(path) + ": cannot import absolute path", ErrBadPath);
   } else {
     BASE_RETURN_IF_ERROR(findDir(ctx, path, srcDir, mode, p));

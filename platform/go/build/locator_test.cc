@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/base/exec.h"
+#include "platform/go/build/golist.h"
 
 namespace go::build {
 namespace {
@@ -69,13 +68,14 @@ Context ctxFor(const std::string& name) {
 
 // go list's view of the package in dir, in workspace mode.
 nlohmann::json goList(const std::string& dir, const Context& c) {
-  auto env = base::exec::Environ({"GOOS=" + c.goos, "GOARCH=" + c.goarch,
-                                  std::string("CGO_ENABLED=") + (c.cgoEnabled ? "1" : "0"), "GO111MODULE=off",
-                                  "GOFLAGS=", "GOPATH=/nonexistent"});
-  base::exec::Cmd cmd{"go", {"list", "-e", "-json", "."}, env, dir};
-  auto out = base::exec::Output(cmd);
-  if (!out.ok()) return nlohmann::json();
-  return nlohmann::json::parse(*out, nullptr, false);
+  GoListRequest req;
+  req.target = {c.goos, c.goarch, c.cgoEnabled};
+  req.args = {"-e", "-json", "."};
+  req.extraEnv = {"GO111MODULE=off", "GOFLAGS=", "GOPATH=/nonexistent"};
+  req.dir = dir;
+  GoListOutput out = RunGoList(req);
+  if (!out.run.ok()) return nlohmann::json();
+  return nlohmann::json::parse(out.output, nullptr, false);
 }
 
 std::vector<std::string> list(const nlohmann::json& j, const char* key) {

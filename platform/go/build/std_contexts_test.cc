@@ -8,33 +8,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/base/exec.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/contexts.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/build/locator.h"
 
 namespace go::build {
 namespace {
 
-const char* const apiContexts[] = {
-    "linux-386-cgo",    "linux-386",     "linux-amd64-cgo", "linux-amd64",     "linux-arm-cgo",
-    "linux-arm",        "darwin-amd64-cgo", "darwin-amd64", "windows-amd64",   "windows-386",
-    "freebsd-386-cgo",  "freebsd-386",   "freebsd-amd64-cgo", "freebsd-amd64", "freebsd-arm-cgo",
-    "freebsd-arm",      "netbsd-386-cgo", "netbsd-386",     "netbsd-amd64-cgo", "netbsd-amd64",
-    "netbsd-arm-cgo",   "netbsd-arm",    "netbsd-arm64-cgo", "netbsd-arm64",   "openbsd-386-cgo",
-    "openbsd-386",      "openbsd-amd64-cgo", "openbsd-amd64",
-};
-
 std::vector<std::string> contextsToCheck() {
   const char* env = std::getenv("GO_BUILD_STD_CONTEXTS");
   std::string list = env && *env ? env : "linux-amd64-cgo,windows-386,darwin-arm64";
-  if (list == "all") return {std::begin(apiContexts), std::end(apiContexts)};
   std::vector<std::string> out;
+  if (list == "all") {
+    for (const Target& t : DefaultTargets()) out.push_back(TargetName(t));
+    return out;
+  }
   std::stringstream ss(list);
   for (std::string c; std::getline(ss, c, ',');) {
     if (!c.empty()) out.push_back(c);
@@ -60,19 +54,17 @@ goListRun runGoList(const std::string& name) {
   goListRun run;
   Context& ctx = run.ctx;
   ctx = DefaultContext();
-  auto dash = name.find('-');
-  auto dash2 = name.find('-', dash + 1);
-  ctx.goos = name.substr(0, dash);
-  ctx.goarch = name.substr(dash + 1, dash2 == std::string::npos ? std::string::npos : dash2 - dash - 1);
-  ctx.cgoEnabled = dash2 != std::string::npos && name.substr(dash2 + 1) == "cgo";
-  auto env = base::exec::Environ({"GOOS=" + ctx.goos, "GOARCH=" + ctx.goarch,
-                                  std::string("CGO_ENABLED=") + (ctx.cgoEnabled ? "1" : "0")});
-
-  base::exec::Cmd tags{"go", {"list", "-f", "{{context.ToolTags}}\n{{context.ReleaseTags}}", "unsafe"}, env, ""};
-  auto out = base::exec::Output(tags);
-  EXPECT_TRUE(out.ok()) << out.status().message();
-  if (!out.ok()) return run;
-  std::string text = *out;
+  base::Result<Target> target = ParseTarget(name);
+  EXPECT_TRUE(target.ok()) << target.status().message();
+  if (!target.ok()) return run;
+  ApplyTarget(*target, ctx);
+  GoListRequest req;
+  req.target = *target;
+  req.args = {"-f", "{{context.ToolTags}}\n{{context.ReleaseTags}}", "unsafe"};
+  GoListOutput out = RunGoList(req);
+  EXPECT_TRUE(out.run.ok()) << out.run.message() << out.errors;
+  if (!out.run.ok()) return run;
+  std::string text = out.output;
   auto nl = text.find('\n');
   ctx.buildTags.clear();
   ctx.toolTags = parseTemplateList(text.substr(0, nl));
@@ -80,11 +72,12 @@ goListRun runGoList(const std::string& name) {
   while (!rest.empty() && rest.back() == '\n') rest.pop_back();
   ctx.releaseTags = parseTemplateList(rest);
 
-  base::exec::Cmd list{"go", {"list", "-e", "-deps", "-json", "std"}, env, ""};
-  out = base::exec::Output(list);
-  EXPECT_TRUE(out.ok()) << out.status().message();
-  if (!out.ok()) return run;
-  std::istringstream in(*out);
+  // Every field, decoded apart from the code under test.
+  req.args = {"-e", "-deps", "-json", "std"};
+  out = RunGoList(req);
+  EXPECT_TRUE(out.run.ok()) << out.run.message() << out.errors;
+  if (!out.run.ok()) return run;
+  std::istringstream in(out.output);
   while (in >> std::ws && in.peek() != EOF) {
     nlohmann::json j;
     in >> j;

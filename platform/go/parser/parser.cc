@@ -1,15 +1,13 @@
 // Entry points and the token/comment machinery shared by all parse_*.cc files.
 #include "platform/go/parser/parser.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 
+#include "platform/base/file.h"
 #include "platform/go/parser/parser_impl.h"
 
 namespace go::parser {
@@ -194,8 +192,12 @@ namespace {
 
 base::Status syntaxError(std::string msg) { return base::Status::Error(std::move(msg)); }
 
+// The largest source the file set can hold (offsets are int, with room for
+// the positions past the end).
+constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
+
 token::File* addFile(token::FileSet& fset, std::string_view filename, size_t size) {
-  if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) return nullptr;
+  if (size > maxSourceFile) return nullptr;
   return fset.AddFile(filename, static_cast<int>(size));
 }
 
@@ -229,23 +231,10 @@ base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std:
 
 base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena, const std::string& filename,
                                            unsigned mode) {
-  std::FILE* fp = std::fopen(filename.c_str(), "rb");
-  if (fp == nullptr) return base::Status::Error("open " + filename + ": " + std::strerror(errno));
-  struct stat st;
-  if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(fp);
-    return base::Status::Error("read " + filename + ": not a regular file");
-  }
-  if (st.st_size > std::numeric_limits<int32_t>::max() / 2) {
-    std::fclose(fp);
-    return base::Status::Error("read " + filename + ": file too large");
-  }
-  std::string buf(static_cast<size_t>(st.st_size), '\0');
-  size_t got = buf.empty() ? 0 : std::fread(buf.data(), 1, buf.size(), fp);
-  bool failed = std::ferror(fp) != 0;
-  std::fclose(fp);
-  if (failed) return base::Status::Error("read " + filename + ": " + std::strerror(errno));
-  buf.resize(got);  // the file may have shrunk since fstat; never read past its size
+  base::Result<base::Fd> f = base::OpenFile(filename, O_RDONLY);
+  if (!f.ok()) return f.status();
+  std::string buf;
+  BASE_RETURN_IF_ERROR(base::ReadRegularFile(f->get(), filename, maxSourceFile, buf));
   return ParseFile(fset, arena, filename, buf, mode);
 }
 

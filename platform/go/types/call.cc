@@ -1,5 +1,6 @@
 // Calls: of functions and methods, conversions, and the builtins.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "platform/base/utf8.h"
@@ -628,6 +629,11 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       }
       int64_t v = id == BuiltinId::Sizeof ? Sizeof(config_.sizes, a.type) : Alignof(config_.sizes, a.type);
       if (v < 0 && containsInvalid(a.type)) return;  // already reported, or from cgo
+      if (v < 0 && TooLarge(config_.sizes, a.type)) {
+        errorf(ast::NodePos(e->args[0]),
+               "invalid argument: type " + typeString(a.type) + " is too large for " + name);
+        return;
+      }
       if (v < 0) {
         errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(a) + " for " + name);
         return;
@@ -666,7 +672,13 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
         auto* st = As<Struct>(Underlying(t));
         if (st == nullptr || r.index[k] < 0 || size_t(r.index[k]) >= st->fields.size()) return;
         std::vector<int64_t> offs = Offsetsof(config_.sizes, st);
-        off += offs[size_t(r.index[k])];
+        int64_t o = offs[size_t(r.index[k])];
+        if (o < 0 || off > std::numeric_limits<int64_t>::max() - o) {
+          errorf(ast::NodePos(e->args[0]),
+                 "invalid argument: type " + typeString(T) + " is too large for " + name);
+          return;
+        }
+        off += o;
         t = st->fields[size_t(r.index[k])]->type;
       }
       x.mode = Mode::Constant;

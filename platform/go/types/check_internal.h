@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/check.h"
 #include "platform/go/ast/ast.h"
 #include "platform/go/constant/value.h"
 #include "platform/go/types/checker.h"
@@ -55,7 +56,8 @@ struct Operand {
 
 enum class Color : uint8_t { White, Grey, Black };
 
-// The constant operation of an operator token.
+// The constant operation of an operator token. REQUIRES: t is one of the
+// tokens listed; any other aborts with a message (in every build).
 inline constant::Op constantOp(token::Token t) {
   using token::Token;
   switch (t) {
@@ -97,8 +99,13 @@ inline constant::Op constantOp(token::Token t) {
       return constant::Op::Leq;
     case Token::Gtr:
       return constant::Op::Gtr;
-    default:
+    case Token::Geq:
       return constant::Op::Geq;
+    default:
+      // Callers check the operator against the operand first, so any other
+      // token here is a bug in the checker.
+      base::CheckFailed("types: constantOp of " + std::string(token::String(t)) +
+                        ", which has no constant operation");
   }
 }
 

@@ -237,6 +237,31 @@ TEST(Check, ConstantErrors) {
   });
 }
 
+// Layouts past the int64 range: an error naming the type, never a wrapped
+// offset or size (the sanitizer build runs this too, so no signed overflow).
+TEST(Check, TypesTooLargeForUnsafe) {
+  const std::string decl =
+      "package p\n\nimport \"unsafe\"\n\ntype T struct {\n\ta [1<<63 - 2]byte\n\tb int64\n}\n\n";
+  runTable({
+      {"offset past the end",
+       {decl + "const Off = unsafe.Offsetof(T{}.b)\n"},
+       "p/file0.go:10:29: invalid argument: type T is too large for unsafe.Offsetof"},
+      {"size past the end",
+       {decl + "const Size = unsafe.Sizeof(T{})\n"},
+       "p/file0.go:10:28: invalid argument: type T is too large for unsafe.Sizeof"},
+      {"array of arrays",
+       {"package p\n\nimport \"unsafe\"\n\nconst S = unsafe.Sizeof([1 << 40][1 << 40]int64{})\n"},
+       "p/file0.go:5:25: invalid argument: type [1099511627776][1099511627776]int64 is too large "
+       "for unsafe.Sizeof"},
+      {"last field still fits",
+       {"package p\n\nimport \"unsafe\"\n\ntype T struct {\n\ta [1<<62]byte\n\tb int64\n}\n\nconst "
+        "Off = "
+        "unsafe.Offsetof(T{}.b)\n"},
+       "const Off uintptr = 4611686018427387904\ntype T struct{a [4611686018427387904]byte; b "
+       "int64}\n"},
+  });
+}
+
 TEST(Check, Variables) {
   runTable({
       {"default types",

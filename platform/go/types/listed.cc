@@ -1,19 +1,13 @@
 #include "platform/go/types/listed.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <limits>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/base/exec.h"
+#include "platform/base/file.h"
 #include "platform/go/build/context.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
@@ -38,127 +32,34 @@ bool validName(std::string_view s) {
   return true;
 }
 
-std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
-  std::vector<std::string> out;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return out;
-  for (const auto& v : *it) {
-    if (v.is_string()) out.push_back(v.get<std::string>());
-  }
-  return out;
-}
-
-std::string string(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// Reads the regular file name of the directory open as dirFd (path names
-// it in errors; it is opened itself when dirFd is negative) into buf (reused from file to file, so that
-// reading many files allocates and touches memory once), bounded by the size
-// the file had when opened.
-base::Status readFile(int dirFd, const std::string& name, const std::string& path, std::string& buf, size_t* len) {
-  int fd = dirFd >= 0 ? openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Status::Error("open " + path + ": " + std::strerror(errno));
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return base::Status::Error("read " + path + ": not a regular file");
-  }
-  if (st.st_size > std::numeric_limits<int32_t>::max() / 2) {
-    close(fd);
-    return base::Status::Error("read " + path + ": file too large");
-  }
-  size_t size = static_cast<size_t>(st.st_size);
-  if (buf.size() < size) buf.resize(size);
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, buf.data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      close(fd);
-      return base::Status::Error("read " + path + ": " + std::strerror(e));
-    }
-    if (n == 0) break;  // the file shrank since fstat
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  *len = got;
-  return base::Status::OK();
-}
+// Go sources larger than this are not read (the file set could not hold them).
+constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
 
 }  // namespace
 
-bool ParseListContext(std::string_view name, ListContext* ctx) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    size_t d = name.find('-');
-    parts.push_back(name.substr(0, d));
-    if (d == std::string_view::npos) break;
-    name.remove_prefix(d + 1);
-  }
-  if (parts.size() < 2 || parts.size() > 3 || !validName(parts[0]) || !validName(parts[1])) return false;
-  if (parts.size() == 3 && parts[2] != "cgo") return false;
-  ctx->goos = parts[0];
-  ctx->goarch = parts[1];
-  ctx->cgo = parts.size() == 3;
-  return true;
-}
-
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns) {
   if (!validName(ctx.goos) || !validName(ctx.goarch)) return base::Status::Error("bad build context");
-  base::exec::Cmd cmd;
-  cmd.path = "go";
-  cmd.args = {"list", "-e", "-deps", "-json=" + std::string(listFields), "--"};
-  cmd.args.insert(cmd.args.end(), patterns.begin(), patterns.end());
-  cmd.env = base::exec::Environ({"GOOS=" + ctx.goos, "GOARCH=" + ctx.goarch,
-                                 std::string("CGO_ENABLED=") + (ctx.cgo ? "1" : "0"), "GOFLAGS="});
-  // The listing of all of std is about 0.4 MB; more than this is not a listing.
-  constexpr size_t maxOutput = 512u << 20;
-  std::string out;
-  bool tooLarge = false;
-  base::Status run = base::exec::Run(
-      cmd,
-      [&](std::string_view chunk) {
-        if (out.size() + chunk.size() > maxOutput) {
-          tooLarge = true;
-          return;
-        }
-        out.append(chunk);
-      },
-      [](std::string_view) {});
-  if (tooLarge) return base::Status::Error("go list: output too large");
-  // go list -e reports broken packages in its records; whatever it printed is read.
-  if (out.empty()) return base::Status::Error("go list: no packages listed (" + run.String() + ")");
-  std::vector<ListedPackage> pkgs;
-  std::istringstream in(out);
-  while (in >> std::ws && in.peek() != EOF) {
-    nlohmann::json j;
-    try {
-      in >> j;  // one value of the stream
-    } catch (const nlohmann::json::exception&) {
-      return base::Status::Error("go list: malformed output");
-    }
-    if (!j.is_object()) return base::Status::Error("go list: malformed output");
-    ListedPackage l;
-    l.importPath = string(j, "ImportPath");
-    l.dir = string(j, "Dir");
-    l.name = string(j, "Name");
-    l.goFiles = strings(j, "GoFiles");
-    l.cgoFiles = strings(j, "CgoFiles");
-    l.imports = strings(j, "Imports");
-    l.depOnly = j.value("DepOnly", false);
-    l.standard = j.value("Standard", false);
-    if (auto m = j.find("ImportMap"); m != j.end() && m->is_object()) {
-      for (const auto& [k, v] : m->items()) {
-        if (v.is_string()) l.importMap[k] = v.get<std::string>();
-      }
-    }
-    if (auto e = j.find("Error"); e != j.end() && e->is_object()) l.error = string(*e, "Err");
-    pkgs.push_back(std::move(l));
+  build::GoListRequest req;
+  req.target = ctx;
+  req.args = {"-e", "-deps", "-json=" + std::string(listFields), "--"};
+  req.args.insert(req.args.end(), patterns.begin(), patterns.end());
+  req.extraEnv = {"GOFLAGS="};
+  build::GoListOutput out = build::RunGoList(req);
+  if (!out.run.ok()) {
+    std::string detail = out.errors;
+    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+    return base::Status::Error("go list: " + out.run.message() +
+                               (detail.empty() ? "" : ": " + detail));
   }
-  return pkgs;
+  if (out.tooLarge) return base::Status::Error("go list: output too large");
+  if (out.output.empty()) return base::Status::Error("go list: no packages listed");
+  using namespace build;
+  base::Result<std::vector<ListedPackage>> records =
+      DecodeGoList(out.output, kImportPath | kDir | kName | kGoFiles | kCgoFiles | kImports |
+                                   kImportMap | kDepOnly | kStandard | kError);
+  if (!records.ok())
+    return base::Status::Error("go list: malformed output: " + records.status().message());
+  return std::move(records).value();
 }
 
 ListedChecker::ListedChecker(const ListContext& ctx, FileChoice choice) : ctx_(ctx), choice_(choice) {}
@@ -227,22 +128,20 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
   std::vector<ast::File*> files;
   // Files are opened relative to their directory, which spares the system
   // walking the whole path for each.
-  struct Dir {
-    int fd;
-    ~Dir() {
-      if (fd >= 0) close(fd);
-    }
-  } dir{open(l.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  base::Result<base::Fd> dir = base::OpenFile(l.dir, O_RDONLY | O_DIRECTORY);
+  const int dirFd = dir.ok() ? dir->get() : -1;
   for (const std::string& name : names) {
     std::string path = l.dir + "/" + name;
-    size_t len = 0;
     bool plain = name.find('/') == std::string::npos;
-    if (base::Status st = readFile(plain ? dir.fd : -1, name, path, readBuf_, &len); !st.ok()) {
+    base::Status st;
+    base::Result<base::Fd> f = base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY);
+    st = f.ok() ? base::ReadRegularFile(f->get(), path, maxSourceFile, readBuf_) : f.status();
+    if (!st.ok()) {
       times_.parse += since(tp);
       res.error = st.message();
       return res;
     }
-    auto r = parser::ParseFile(fset_, astArena_, path, std::string_view(readBuf_.data(), len), 0);
+    auto r = parser::ParseFile(fset_, astArena_, path, readBuf_, 0);
     if (!r.ok()) {
       times_.parse += since(tp);
       res.error = r.status().message();

@@ -19,36 +19,25 @@
 #include "platform/base/status.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
+#include "platform/go/build/contexts.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/token/position.h"
 #include "platform/go/types/arena.h"
 #include "platform/go/types/package.h"
 
 namespace go::types {
 
-// A build context as the go command takes it from the environment.
-struct ListContext {
-  std::string goos, goarch;
-  bool cgo = false;
-};
+// A build context as the go command takes it from the environment; named
+// and parsed by go::build's target rules (contexts.h).
+using ListContext = build::Target;
 
-// Parses "GOOS-GOARCH" or "GOOS-GOARCH-cgo"; false when name is neither.
-bool ParseListContext(std::string_view name, ListContext* ctx);
-
-// One package of the listing.
-struct ListedPackage {
-  std::string importPath, dir, name;
-  std::vector<std::string> goFiles, cgoFiles;    // as the go command selected them
-  std::vector<std::string> imports;              // as written in the files, before ImportMap
-  std::map<std::string, std::string> importMap;  // import as written -> listed import path
-  bool depOnly = false;                          // listed only as a dependency
-  bool standard = false;
-  std::string error;                             // the go command's error for it, if any
-};
+// One package of the listing (go list's fields; see go/build/golist.h).
+using ListedPackage = build::GoListPackage;
 
 // Runs `go list -e -deps -json PATTERNS...` (asking for the fields above
 // only) with GOOS, GOARCH and CGO_ENABLED of ctx and GOFLAGS cleared;
-// packages come dependencies first. An error when
-// the command cannot run or prints no listing.
+// packages come dependencies first. An error when the command cannot run,
+// exits with a non-zero status, or prints no listing.
 // REQUIRES: patterns is not empty.
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns);
 

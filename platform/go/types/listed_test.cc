@@ -14,33 +14,6 @@
 namespace go::types {
 namespace {
 
-TEST(Listed, ParseListContext) {
-  struct Case {
-    const char* name;
-    bool ok;
-    ListContext want;
-  };
-  const Case cases[] = {
-      {"linux-amd64", true, {"linux", "amd64", false}},
-      {"windows-386", true, {"windows", "386", false}},
-      {"netbsd-arm64-cgo", true, {"netbsd", "arm64", true}},
-      {"linux", false, {}},
-      {"linux-amd64-nocgo", false, {}},
-      {"linux--cgo", false, {}},
-      {"linux-amd64-cgo-x", false, {}},
-      {"Linux-amd64", false, {}},
-      {"linux-amd64;rm", false, {}},
-  };
-  for (const Case& c : cases) {
-    ListContext got;
-    EXPECT_EQ(ParseListContext(c.name, &got), c.ok) << c.name;
-    if (!c.ok) continue;
-    EXPECT_EQ(got.goos, c.want.goos) << c.name;
-    EXPECT_EQ(got.goarch, c.want.goarch) << c.name;
-    EXPECT_EQ(got.cgo, c.want.cgo) << c.name;
-  }
-}
-
 class ListedFixture : public ::testing::Test {
  protected:
   void SetUp() override {

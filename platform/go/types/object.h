@@ -52,15 +52,22 @@ template <typename T>
 const T* As(const Object* o) {
   return o != nullptr && o->kind == T::kKind ? static_cast<const T*>(o) : nullptr;
 }
-// REQUIRES: o is not null and of kind T::kKind.
+// Stops the process: o (of its kind, or null) was cast to the record type
+// named by target. Out of line, so that Cast stays a compare and a branch.
+[[noreturn]] void CastFailed(const Object* o, const char* target);
+
+// REQUIRES: o is not null and of kind T::kKind; checked in every build (a
+// failure aborts with a message).
 template <typename T>
 T* Cast(Object* o) {
-  assert(o != nullptr && o->kind == T::kKind);
+  if (o == nullptr || o->kind != T::kKind) [[unlikely]]
+    CastFailed(o, __PRETTY_FUNCTION__);
   return static_cast<T*>(o);
 }
 template <typename T>
 const T* Cast(const Object* o) {
-  assert(o != nullptr && o->kind == T::kKind);
+  if (o == nullptr || o->kind != T::kKind) [[unlikely]]
+    CastFailed(o, __PRETTY_FUNCTION__);
   return static_cast<const T*>(o);
 }
 

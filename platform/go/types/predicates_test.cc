@@ -1,10 +1,11 @@
 #include "platform/go/types/predicates.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/go/types/builder_for_test.h"
+#include "platform/go/types/check_internal.h"
 #include "platform/go/types/typestring.h"
 
 namespace go::types {
@@ -151,6 +152,27 @@ TEST(Predicates, ComparableAndDefaults) {
   EXPECT_EQ(DefaultType(Typ(BasicKind::UntypedRune)), UniverseRune());
   EXPECT_EQ(DefaultType(Typ(BasicKind::UntypedFloat)), Typ(BasicKind::Float64));
   EXPECT_EQ(DefaultType(Typ(BasicKind::Int8)), Typ(BasicKind::Int8));
+}
+
+}  // namespace
+}  // namespace go::types
+
+namespace go::types {
+namespace {
+
+// The type model's downcasts and the constant operator map check in every
+// build: a wrong kind or an unlisted token aborts with a message.
+TEST(TypesDeathTest, ChecksHoldInEveryBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Type* t = Typ(BasicKind::Int);
+  EXPECT_DEATH((void)Cast<Named>(t),
+               "fatal error: types: a Basic type cast to the wrong record type in .*Named");
+  EXPECT_DEATH((void)Cast<Var>(static_cast<Object*>(nullptr)),
+               "fatal error: types: a null object cast");
+  EXPECT_EQ(Cast<Basic>(t), t);
+  EXPECT_EQ(internal::constantOp(token::Token::Geq), constant::Op::Geq);
+  EXPECT_DEATH((void)internal::constantOp(token::Token::Arrow),
+               "fatal error: types: constantOp of <-, which has no constant");
 }
 
 }  // namespace

@@ -24,9 +24,14 @@ constexpr ArchSizes kArchs[] = {
 
 constexpr int64_t kTooLarge = -1;
 
-int64_t alignUp(int64_t x, int64_t a) { return (x + a - 1) / a * a; }
-
 bool addOverflows(int64_t a, int64_t b) { return a > std::numeric_limits<int64_t>::max() - b; }
+
+// x rounded up to a multiple of a, or kTooLarge when that does not fit.
+// REQUIRES: x >= 0, a >= 1.
+int64_t alignUp(int64_t x, int64_t a) {
+  if (addOverflows(x, a - 1)) return kTooLarge;
+  return (x + a - 1) / a * a;
+}
 
 class Layout {
  public:
@@ -45,7 +50,7 @@ class Layout {
         if (a->len == 0) return 0;
         int64_t e = size(a->elem, depth + 1);
         if (e < 0) return kTooLarge;
-        if (e != 0 && a->len > std::numeric_limits<int64_t>::max() / e) return kTooLarge;
+        if (e != 0 && a->len > std::numeric_limits<int64_t>::max() / e) return overflowed();
         return e * a->len;
       }
       case TypeKind::Slice:
@@ -108,10 +113,15 @@ class Layout {
       int64_t a = align(f->type, depth + 1);
       int64_t z = size(f->type, depth + 1);
       if (a > maxA) maxA = a;
+      if (!tooLarge) off = alignUp(off, a);
+      if (off < 0) {
+        overflowed();
+        tooLarge = true;
+      }
       if (!tooLarge) {
-        off = alignUp(off, a);
         if (offsets != nullptr) offsets->push_back(off);
         if (z < 0 || addOverflows(off, z)) {
+          if (z >= 0) overflowed();
           tooLarge = true;
         } else {
           off += z;
@@ -122,13 +132,27 @@ class Layout {
       lastSize = z;
     }
     if (tooLarge) return kTooLarge;
-    if (lastSize == 0 && off > 0) ++off;  // keep &s.last inside s
-    if (addOverflows(off, maxA)) return kTooLarge;
-    return alignUp(off, maxA);
+    if (lastSize == 0 && off > 0) {  // keep &s.last inside s
+      if (addOverflows(off, 1)) return overflowed();
+      ++off;
+    }
+    int64_t size = alignUp(off, maxA);
+    return size < 0 ? overflowed() : size;
   }
+
+  // Whether a size or offset met so far did not fit in an int64 (as against
+  // a type with no layout).
+  bool overflow() const { return overflow_; }
 
  private:
   static constexpr int kMaxDepth = 1000;
+
+  int64_t overflowed() {
+    overflow_ = true;
+    return kTooLarge;
+  }
+
+  bool overflow_ = false;
 
   int64_t capAlign(int64_t a) const {
     if (a < 1) return 1;
@@ -181,6 +205,11 @@ std::optional<Sizes> SizesFor(std::string_view goarch) {
 
 int64_t Sizeof(const Sizes& sizes, Type* t) { return Layout(sizes).size(t, 0); }
 int64_t Alignof(const Sizes& sizes, Type* t) { return Layout(sizes).align(t, 0); }
+
+bool TooLarge(const Sizes& sizes, Type* t) {
+  Layout l(sizes);
+  return l.size(t, 0) < 0 && l.overflow();
+}
 
 std::vector<int64_t> Offsetsof(const Sizes& sizes, const Struct* s) {
   std::vector<int64_t> offsets;

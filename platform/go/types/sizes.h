@@ -33,7 +33,11 @@ std::optional<Sizes> SizesFor(std::string_view goarch);
 // REQUIRES: t is not a tuple; every named type reached is resolved.
 int64_t Sizeof(const Sizes& sizes, Type* t);
 int64_t Alignof(const Sizes& sizes, Type* t);
-// The offset of each field of a struct.
+// Whether t has a layout whose size does not fit in an int64 (Sizeof is -1
+// for it because of that, not for want of a layout).
+bool TooLarge(const Sizes& sizes, Type* t);
+// The offset of each field of a struct; -1 for a field whose offset, or that
+// of a field before it, does not fit in an int64 or cannot be known.
 std::vector<int64_t> Offsetsof(const Sizes& sizes, const Struct* s);
 
 }  // namespace go::types

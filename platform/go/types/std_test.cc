@@ -1,11 +1,13 @@
 // Type-checks the standard library as the go command lists it for a build
 // context, package by package in dependency order.
+#include <gtest/gtest.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "platform/go/build/contexts.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
 #include "platform/go/types/listed.h"
@@ -118,34 +119,19 @@ TEST(Std, ChecksWithoutErrors) {
 // Every context the api tool checks by default, with the files the package
 // locator selects for it.
 TEST(Std, AllApiContexts) {
-  struct Ctx {
-    const char* goos;
-    const char* goarch;
-  };
-  const Ctx ctxs[] = {{"linux", "386"},     {"linux", "amd64"},   {"linux", "arm"},     {"darwin", "amd64"},
-                      {"freebsd", "386"},   {"freebsd", "amd64"}, {"freebsd", "arm"},   {"netbsd", "386"},
-                      {"netbsd", "amd64"},  {"netbsd", "arm"},    {"netbsd", "arm64"},  {"openbsd", "386"},
-                      {"openbsd", "amd64"}};
   int contexts = 0, packages = 0;
   size_t errors = 0;
   std::string all;
-  auto run = [&](const char* goos, const char* goarch, bool cgo) {
-    Outcome o = checkStd(goos, goarch, cgo, {}, nullptr, FileChoice::Locator);
+  for (const build::Target& t : build::DefaultTargets()) {
+    Outcome o = checkStd(t.goos, t.goarch, t.cgo, {}, nullptr, FileChoice::Locator);
     ++contexts;
     packages += o.packages;
     errors += o.errors.size();
     for (const std::string& e : o.errors) {
-      if (e.find("(not checked: ") == std::string::npos) {
-        all += std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "") + ": " + e + "\n";
-      }
+      if (e.find("(not checked: ") == std::string::npos)
+        all += build::TargetName(t) + ": " + e + "\n";
     }
-  };
-  for (const Ctx& c : ctxs) {
-    run(c.goos, c.goarch, true);
-    run(c.goos, c.goarch, false);
   }
-  run("windows", "amd64", false);
-  run("windows", "386", false);
   std::printf("%d contexts, %d packages, %zu errors\n", contexts, packages, errors);
   EXPECT_EQ(contexts, 28);
   EXPECT_EQ(all, "");
@@ -619,21 +605,9 @@ TEST(Std, DeclarationsMatchTheApiFiles) {
 // Every default context of the api tool: values, method sets and
 // declarations as recorded.
 TEST(Std, AllApiContextsMatchTheApiFiles) {
-  struct Ctx {
-    const char* goos;
-    const char* goarch;
-    bool cgo;
-  };
-  const Ctx ctxs[] = {
-      {"linux", "386", true},     {"linux", "386", false},    {"linux", "amd64", true},  {"linux", "amd64", false},
-      {"linux", "arm", true},     {"linux", "arm", false},    {"darwin", "amd64", true}, {"darwin", "amd64", false},
-      {"windows", "amd64", false}, {"windows", "386", false}, {"freebsd", "386", true},  {"freebsd", "386", false},
-      {"freebsd", "amd64", true}, {"freebsd", "amd64", false}, {"freebsd", "arm", true}, {"freebsd", "arm", false},
-      {"netbsd", "386", true},    {"netbsd", "386", false},   {"netbsd", "amd64", true}, {"netbsd", "amd64", false},
-      {"netbsd", "arm", true},    {"netbsd", "arm", false},   {"netbsd", "arm64", true}, {"netbsd", "arm64", false},
-      {"openbsd", "386", true},   {"openbsd", "386", false},  {"openbsd", "amd64", true}, {"openbsd", "amd64", false},
-  };
-  for (const Ctx& c : ctxs) compareContext(c.goos, c.goarch, c.cgo, true, true, true);
+  for (const build::Target& t : build::DefaultTargets()) {
+    compareContext(t.goos.c_str(), t.goarch.c_str(), t.cgo, true, true, true);
+  }
 }
 
 }  // namespace

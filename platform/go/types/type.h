@@ -48,15 +48,22 @@ template <typename T>
 const T* As(const Type* t) {
   return t != nullptr && t->kind == T::kKind ? static_cast<const T*>(t) : nullptr;
 }
-// REQUIRES: t is not null and of kind T::kKind.
+// Stops the process: t (of its kind, or null) was cast to the record type
+// named by target. Out of line, so that Cast stays a compare and a branch.
+[[noreturn]] void CastFailed(const Type* t, const char* target);
+
+// REQUIRES: t is not null and of kind T::kKind; checked in every build (a
+// failure aborts with a message).
 template <typename T>
 T* Cast(Type* t) {
-  assert(t != nullptr && t->kind == T::kKind);
+  if (t == nullptr || t->kind != T::kKind) [[unlikely]]
+    CastFailed(t, __PRETTY_FUNCTION__);
   return static_cast<T*>(t);
 }
 template <typename T>
 const T* Cast(const Type* t) {
-  assert(t != nullptr && t->kind == T::kKind);
+  if (t == nullptr || t->kind != T::kKind) [[unlikely]]
+    CastFailed(t, __PRETTY_FUNCTION__);
   return static_cast<const T*>(t);
 }
 

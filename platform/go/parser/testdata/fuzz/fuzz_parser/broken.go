@@ -1,0 +1,5 @@
+package p
+
+func (
+	x := [}
+/* unterminated

@@ -1,0 +1,8 @@
+package main
+
+import "fmt"
+
+// main says hello.
+func main() {
+	fmt.Println("hello, world")
+}
