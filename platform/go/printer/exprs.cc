@@ -47,19 +47,20 @@ int prec(Token t) {
 // token fusion a tight layout would risk ("x/ *p", "a&& b"), packed as
 // bit 0: has4, bit 1: has5, bits 2+: maxProblem. Results are memoised: the
 // printer asks again for every operand of a chain.
-unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
+unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo, Shared& shared) {
   if (const unsigned* r = memo.Find(e)) return *r;
+  if (shared.StackExhausted()) return 0;  // the print fails and is retried on a larger stack
   int p = prec(e->op);
   unsigned has = p == 4 ? 1u : p == 5 ? 2u : 0u;
   int maxProblem = 0;
   if (auto* l = ast::As<ast::BinaryExpr>(e->x); l != nullptr && prec(l->op) >= p) {
-    unsigned r = walkBinary(l, memo);
+    unsigned r = walkBinary(l, memo, shared);
     has |= r & 3u;
     maxProblem = std::max(maxProblem, static_cast<int>(r >> 2));
   }
   if (auto* r = ast::As<ast::BinaryExpr>(e->y)) {
     if (prec(r->op) > p) {
-      unsigned w = walkBinary(r, memo);
+      unsigned w = walkBinary(r, memo, shared);
       has |= w & 3u;
       maxProblem = std::max(maxProblem, static_cast<int>(w >> 2));
     }
@@ -80,8 +81,8 @@ unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo) {
   return result;
 }
 
-int cutoffOf(const ast::BinaryExpr* e, int depth, BinaryWalkCache& memo) {
-  unsigned r = walkBinary(e, memo);
+int cutoffOf(const ast::BinaryExpr* e, int depth, BinaryWalkCache& memo, Shared& shared) {
+  unsigned r = walkBinary(e, memo, shared);
   int maxProblem = static_cast<int>(r >> 2);
   if (maxProblem > 0) return maxProblem + 1;
   if ((r & 3u) == 3u) return depth == 1 ? 5 : 4;
@@ -468,7 +469,7 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
     case ast::Kind::BinaryExpr: {
       auto* x = ast::Cast<ast::BinaryExpr>(x0);
       if (depth < 1) depth = 1;
-      binaryExpr(x, prec1, cutoffOf(x, depth, binaryWalks_), depth);
+      binaryExpr(x, prec1, cutoffOf(x, depth, binaryWalks_, shared_), depth);
       break;
     }
     case ast::Kind::KeyValueExpr: {

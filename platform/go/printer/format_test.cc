@@ -2,6 +2,7 @@
 // NAME.golden (what gofmt prints for it), and a golden file formats to
 // itself.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <string>
@@ -139,6 +140,33 @@ TEST(FormatTest, HostileInputIsBounded) {
   for (int i = 0; i < 100000; ++i) lit += i ? ", 1" : "1";
   lit += "}\n";
   EXPECT_EQ(formatSource("x.go", lit), lit);
+}
+
+// On a thread with a small stack the long chain outgrows the stack; the print
+// is done again on a larger one and comes out the same.
+TEST(FormatTest, DeepTreesPrintOnASmallStack) {
+  struct job {
+    std::string src, got;
+  } j;
+  j.src = "package p\n\nvar x = a";
+  for (int i = 0; i < 15000; ++i) j.src += " + a";
+  j.src += "\n";
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 << 10), 0);
+  pthread_t t;
+  ASSERT_EQ(pthread_create(
+                &t, &attr,
+                [](void* p) -> void* {
+                  auto* jp = static_cast<job*>(p);
+                  jp->got = formatSource("x.go", jp->src);
+                  return nullptr;
+                },
+                &j),
+            0);
+  pthread_attr_destroy(&attr);
+  pthread_join(t, nullptr);
+  EXPECT_EQ(j.got, j.src);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/go/printer/printer.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+
 #include <vector>
 
 #include "platform/go/printer/build_lines.h"
@@ -11,24 +15,84 @@ namespace go::printer {
 
 namespace {
 
-base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
-                 std::span<ast::CommentGroup* const> comments, bool haveComments, bool normalizeNumbers = false,
-                 const token::File* linesFor = nullptr, std::vector<int> lines = {}) {
-  if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
+// The printer recurses with the tree. It stops short of the calling thread's
+// stack end (keeping a quarter of the stack, at most this margin, for the
+// frames below a check), and a print that stops there is done again on a
+// thread whose stack holds any tree the parser accepts.
+constexpr size_t kStackMargin = 256 << 10;
+constexpr size_t kLargeStack = size_t(1) << 30;  // address space only: pages come as they are used
+
+// The lowest address this thread's recursion may use, or null when unknown.
+const char* stackLimit() {
+  thread_local const char* limit = [] {
+    pthread_attr_t attr;
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<const char*>(nullptr);
+    int rc = pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) return static_cast<const char*>(nullptr);
+    return static_cast<const char*>(addr) + std::min(kStackMargin, size / 4);
+  }();
+  return limit;
+}
+
+struct printJob {
+  std::string& out;
+  const token::FileSet& fset;
+  const ast::Node* node;
+  std::span<ast::CommentGroup* const> comments;
+  bool haveComments;
+  bool normalizeNumbers;
+  const token::File* linesFor;
+  const std::vector<int>& lines;
+  base::Status status;
+  bool outOfStack = false;
+};
+
+void printOnThisStack(printJob& job) {
   internal::Shared shared;
-  shared.normalizeNumbers = normalizeNumbers;
-  if (linesFor != nullptr) shared.lines.Override(linesFor, std::move(lines));
-  internal::Printer p(fset, shared, false);
-  p.PrintNode(node, comments, haveComments);
+  if (job.linesFor != nullptr) shared.lines.Override(job.linesFor, job.lines);
+  shared.normalizeNumbers = job.normalizeNumbers;
+  shared.stackLimit = stackLimit();
+  internal::Printer p(job.fset, shared, false);
+  p.PrintNode(job.node, job.comments, job.haveComments);
   p.Finish();
+  job.outOfStack = shared.outOfStack;
+  if (job.outOfStack) return;
   std::string& text = p.output();
   FixBuildLines(text, p.goBuild(), p.plusBuild());
-  tabwriter::Writer tw(out, 0, 8, 1, ' ',
+  tabwriter::Writer tw(job.out, 0, 8, 1, ' ',
                        tabwriter::DiscardEmptyColumns | tabwriter::TabIndent | tabwriter::TrimTrailing);
-  out.reserve(out.size() + text.size() + text.size() / 8);
+  job.out.reserve(job.out.size() + text.size() + text.size() / 8);
   tw.WriteAndFlush(text);
   tw.Trim();
-  return p.status();
+  job.status = p.status();
+}
+
+base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
+                 std::span<ast::CommentGroup* const> comments, bool haveComments, bool normalizeNumbers = false,
+                 const token::File* linesFor = nullptr, const std::vector<int>& lines = {}) {
+  if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
+  printJob job{out, fset, node, comments, haveComments, normalizeNumbers, linesFor, lines, {}};
+  printOnThisStack(job);
+  if (!job.outOfStack) return job.status;
+
+  pthread_attr_t attr;
+  pthread_t thread;
+  bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
+                 pthread_create(
+                     &thread, &attr,
+                     [](void* j) -> void* {
+                       printOnThisStack(*static_cast<printJob*>(j));
+                       return nullptr;
+                     },
+                     &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return base::Status::Error("go/printer: nesting too deep for the stack");
+  pthread_join(thread, nullptr);
+  if (job.outOfStack) return base::Status::Error("go/printer: nesting too deep for the stack");
+  return job.status;
 }
 
 }  // namespace
@@ -45,7 +109,7 @@ base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File*
   if (file == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   std::vector<int> lines;
   if (SortImports(fset, file, arena, lines)) {
-    return run(out, fset, file, {}, false, true, fset.FileOf(file->packagePos), std::move(lines));
+    return run(out, fset, file, {}, false, true, fset.FileOf(file->packagePos), lines);
   }
   return run(out, fset, file, {}, false, true);
 }

@@ -145,6 +145,17 @@ struct Shared {
   LineIndex lines;
   // Number literals as gofmt rewrites them (0X1P4 -> 0x1p4); a plain print keeps them as written.
   bool normalizeNumbers = false;
+  // Lowest stack address the recursive walks may reach (null: unchecked), and
+  // whether a walk stopped there. The caller may then print again on a
+  // larger stack: the result never depends on where it stopped.
+  const char* stackLimit = nullptr;
+  bool outOfStack = false;
+  bool StackExhausted() {
+    if (stackLimit != nullptr && static_cast<const char*>(__builtin_frame_address(0)) < stackLimit) {
+      outOfStack = true;
+    }
+    return outOfStack;
+  }
 };
 using BinaryWalkCache = NodeMap<unsigned>;
 
