@@ -29,6 +29,14 @@
 #endif
 
 namespace api {
+
+// What a run parses and checks is referenced until the process ends and is
+// never freed (freeing it would only cost time). These keep it reachable, so
+// that a leak checker sees it is kept on purpose; they have external linkage
+// so that the stores into them are not optimised away.
+sourceSet* runSources = nullptr;
+std::vector<std::unique_ptr<Walker>>* runWalkers = nullptr;
+
 namespace {
 
 constexpr const char* releaseString = API_RELEASE;
@@ -115,7 +123,8 @@ int run(int argc, char** argv) {
   const std::vector<std::string> positional = flags.Args();
   // The parsed files and the checked packages are referenced until the
   // process ends, so neither they nor the walkers are ever freed.
-  auto* sources = new sourceSet;
+  runSources = new sourceSet;
+  sourceSet* sources = runSources;
   {
     std::vector<std::thread> tasks;
     tasks.reserve(contexts.size());
@@ -148,7 +157,7 @@ int run(int argc, char** argv) {
   phaseResult phase = runExportPhase(contexts, walkers, positional, !checkFile.empty());
   for (const std::string& line : phase.trace) base::StdLog().Print(line);
   if (!phase.failure.ok()) fail(phase.failure);
-  for (std::unique_ptr<Walker>& w : walkers) (void)w.release();  // never freed, see above
+  runWalkers = new std::vector<std::unique_ptr<Walker>>(std::move(walkers));  // never freed, see above
   std::vector<std::string> features = std::move(phase.features);
   aliasMap aliases = std::move(phase.aliases);
 
