@@ -71,7 +71,9 @@ Result<Fd> OpenFileAt(int dirFd, const std::string& name, const std::string& pat
 // once): at most limit bytes, and never more than the size the file had when
 // this began (a file that grows meanwhile is read to that size, one that
 // shrinks to its end). *size, when given, gets that size. A file that is not
-// regular is refused with "read PATH: not a regular file".
+// regular is refused with "read PATH: not a regular file", so fd may have been
+// opened with O_NONBLOCK kept (it changes nothing for a regular file and saves
+// the two fcntl calls of clearing it).
 Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out,
                          size_t* size = nullptr);
 

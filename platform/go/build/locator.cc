@@ -171,7 +171,7 @@ base::Status listFiles(const std::string& dir, std::vector<std::string>* names) 
 // Reads up to limit bytes of path (all of it when limit is 0), never more than
 // the file holds. *size is the file's full size.
 base::Status readPrefix(const std::string& path, size_t limit, std::string* out, size_t* size) {
-  base::Result<base::Fd> f = base::OpenFile(path, O_RDONLY);
+  base::Result<base::Fd> f = base::OpenFile(path, O_RDONLY | O_NONBLOCK);
   if (!f.ok()) return f.status();
   return base::ReadRegularPrefix(f->get(), path, limit == 0 ? SIZE_MAX : limit, *out, size);
 }

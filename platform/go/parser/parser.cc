@@ -231,7 +231,7 @@ base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std:
 
 base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena, const std::string& filename,
                                            unsigned mode) {
-  base::Result<base::Fd> f = base::OpenFile(filename, O_RDONLY);
+  base::Result<base::Fd> f = base::OpenFile(filename, O_RDONLY | O_NONBLOCK);
   if (!f.ok()) return f.status();
   std::string buf;
   BASE_RETURN_IF_ERROR(base::ReadRegularFile(f->get(), filename, maxSourceFile, buf));

@@ -47,20 +47,20 @@ int prec(Token t) {
 // token fusion a tight layout would risk ("x/ *p", "a&& b"), packed as
 // bit 0: has4, bit 1: has5, bits 2+: maxProblem. Results are memoised: the
 // printer asks again for every operand of a chain.
-unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo, Shared& shared) {
+unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo, Shared& shared, int depth = 0) {
   if (const unsigned* r = memo.Find(e)) return *r;
-  if (shared.StackExhausted()) return 0;  // the print fails and is retried on a larger stack
+  if (shared.StackExhausted(depth)) return 0;  // the print fails and is retried on a larger stack
   int p = prec(e->op);
   unsigned has = p == 4 ? 1u : p == 5 ? 2u : 0u;
   int maxProblem = 0;
   if (auto* l = ast::As<ast::BinaryExpr>(e->x); l != nullptr && prec(l->op) >= p) {
-    unsigned r = walkBinary(l, memo, shared);
+    unsigned r = walkBinary(l, memo, shared, depth + 1);
     has |= r & 3u;
     maxProblem = std::max(maxProblem, static_cast<int>(r >> 2));
   }
   if (auto* r = ast::As<ast::BinaryExpr>(e->y)) {
     if (prec(r->op) > p) {
-      unsigned w = walkBinary(r, memo, shared);
+      unsigned w = walkBinary(r, memo, shared, depth + 1);
       has |= w & 3u;
       maxProblem = std::max(maxProblem, static_cast<int>(w >> 2));
     }

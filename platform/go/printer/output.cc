@@ -48,7 +48,7 @@ bool Printer::enter() {
   // The parser bounds trees at a depth that every walk can afford; printing
   // adds frames of its own and measures sizes in nested printers, so it
   // keeps a bound of its own as well.
-  if (++depth_ > kMaxDepth || !status_.ok() || shared_.StackExhausted()) {
+  if (++depth_ > kMaxDepth || !status_.ok() || shared_.StackExhausted(depth_)) {
     fail(shared_.outOfStack ? "nesting too deep for the stack" : "nesting too deep");
     --depth_;
     return false;

@@ -22,21 +22,6 @@ namespace {
 constexpr size_t kStackMargin = 256 << 10;
 constexpr size_t kLargeStack = size_t(1) << 30;  // address space only: pages come as they are used
 
-// The lowest address this thread's recursion may use, or null when unknown.
-const char* stackLimit() {
-  thread_local const char* limit = [] {
-    pthread_attr_t attr;
-    void* addr = nullptr;
-    size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<const char*>(nullptr);
-    int rc = pthread_attr_getstack(&attr, &addr, &size);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) return static_cast<const char*>(nullptr);
-    return static_cast<const char*>(addr) + std::min(kStackMargin, size / 4);
-  }();
-  return limit;
-}
-
 struct printJob {
   std::string& out;
   const token::FileSet& fset;
@@ -54,7 +39,6 @@ void printOnThisStack(printJob& job) {
   internal::Shared shared;
   if (job.linesFor != nullptr) shared.lines.Override(job.linesFor, job.lines);
   shared.normalizeNumbers = job.normalizeNumbers;
-  shared.stackLimit = stackLimit();
   internal::Printer p(job.fset, shared, false);
   p.PrintNode(job.node, job.comments, job.haveComments);
   p.Finish();
@@ -96,6 +80,24 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
 }
 
 }  // namespace
+
+namespace internal {
+
+const char* ThreadStackLimit() {
+  thread_local const char* limit = [] {
+    pthread_attr_t attr;
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<const char*>(nullptr);
+    int rc = pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) return static_cast<const char*>(nullptr);
+    return static_cast<const char*>(addr) + std::min(kStackMargin, size / 4);
+  }();
+  return limit;
+}
+
+}  // namespace internal
 
 base::Status Fprint(std::string& out, const token::FileSet& fset, const ast::Node* node) {
   return run(out, fset, node, {}, false);

@@ -139,23 +139,37 @@ class LineIndex {
   std::vector<int> overrideLines_;
 };
 
+// The lowest address the calling thread's recursion may use, or null when it
+// is unknown (printer.cc).
+const char* ThreadStackLimit();
+
 // What a printer and the printers measuring sizes for it share.
 struct Shared {
   SizeCache sizes;
   LineIndex lines;
   // Number literals as gofmt rewrites them (0X1P4 -> 0x1p4); a plain print keeps them as written.
   bool normalizeNumbers = false;
-  // Lowest stack address the recursive walks may reach (null: unchecked), and
-  // whether a walk stopped there. The caller may then print again on a
-  // larger stack: the result never depends on where it stopped.
-  const char* stackLimit = nullptr;
+  // Whether a recursive walk, depth levels down, has come near the end of
+  // the thread's stack (ThreadStackLimit); it then stops and the caller
+  // prints again on a larger stack: the result never depends on where it
+  // stopped. Shallow walks, nearly all of them, are not checked.
   bool outOfStack = false;
-  bool StackExhausted() {
+  bool StackExhausted(int depth) {
+    if (depth < kCheckedDepth || outOfStack) return outOfStack;
+    if (!limitKnown) {
+      stackLimit = ThreadStackLimit();
+      limitKnown = true;
+    }
     if (stackLimit != nullptr && static_cast<const char*>(__builtin_frame_address(0)) < stackLimit) {
       outOfStack = true;
     }
     return outOfStack;
   }
+
+ private:
+  static constexpr int kCheckedDepth = 256;
+  const char* stackLimit = nullptr;
+  bool limitKnown = false;
 };
 using BinaryWalkCache = NodeMap<unsigned>;
 

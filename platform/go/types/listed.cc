@@ -134,7 +134,7 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
     std::string path = l.dir + "/" + name;
     bool plain = name.find('/') == std::string::npos;
     base::Status st;
-    base::Result<base::Fd> f = base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY);
+    base::Result<base::Fd> f = base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY | O_NONBLOCK);
     st = f.ok() ? base::ReadRegularFile(f->get(), path, maxSourceFile, readBuf_) : f.status();
     if (!st.ok()) {
       times_.parse += since(tp);
