@@ -35,7 +35,7 @@ base::Status do_(const Writer& writer, base::FlagSet& flagSet,
 struct ParsedArgs {
   std::optional<go::build::Package> pkg;
   std::string path;    // the package as the user named it
-  std::string symbol;  // the unsplit symbol specification
+  std::string symbol;  // symbol[.methodOrField] as the user wrote it, unsplit
   bool more = false;   // pkg came from the partial-path search
 };
 ParsedArgs parseArgs(const std::vector<std::string>& args);
