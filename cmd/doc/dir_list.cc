@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/file.h"
 
@@ -31,13 +32,10 @@ constexpr size_t kNameOffset = offsetof(rawDirent, name);
 DirLister::DirLister() : buf(new uint64_t[kBufferWords]) {}
 
 base::Status DirLister::List(const std::string& dir, Entry each, void* ctx) {
-  // Non-blocking, so that a FIFO among the roots cannot hang the walk.
-  int raw;
-  do {
-    raw = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (raw < 0 && errno == EINTR);
-  if (raw < 0) return base::PathError("open", dir, errno);
-  base::Fd fd(raw);
+  // Kept non-blocking, so that a FIFO among the roots cannot hang the walk.
+  base::Result<base::Fd> opened = base::OpenFile(dir, O_RDONLY | O_NONBLOCK);
+  if (!opened.ok()) return opened.status();
+  base::Fd fd = std::move(opened).value();
   char* const bytes = reinterpret_cast<char*>(buf.get());
   const size_t size = kBufferWords * sizeof(uint64_t);
   for (;;) {
