@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,13 @@ Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::str
 // refused with "read PATH: file too large" (code ErrFileTooLarge) before any
 // read when it holds more than maxBytes.
 Status ReadRegularFile(int fd, const std::string& path, size_t maxBytes, std::string& out);
+
+// The whole regular file open as fd, read as ReadRegularFile reads it, into
+// storage of the caller's: buffer(n) is called once, before any read, with the
+// file's size n (not for an empty file) and returns room for n bytes. *out
+// views the bytes read, fewer than n when the file shrank meanwhile.
+Status ReadRegularFileInto(int fd, const std::string& path, size_t maxBytes,
+                           const std::function<char*(size_t)>& buffer, std::string_view* out);
 
 // Reads everything from fd into out (appending), refusing more than maxBytes
 // in all; name is used for error texts as in ReadFile.

@@ -20,21 +20,27 @@ Result<size_t> regularSize(int fd, const std::string& path) {
   return static_cast<size_t>(st.st_size);
 }
 
-Status readUpTo(int fd, const std::string& path, size_t want, std::string& out) {
-  out.resize(want);
+// Reads up to want bytes into p; fewer when the file ends first.
+Result<size_t> readInto(int fd, const std::string& path, char* p, size_t want) {
   size_t got = 0;
   while (got < want) {
-    ssize_t n = ::read(fd, out.data() + got, want - got);
+    ssize_t n = ::read(fd, p + got, want - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      out.clear();
-      return PathError("read", path, err);
-    }
+    if (n < 0) return PathError("read", path, errno);
     if (n == 0) break;  // the file shrank
     got += static_cast<size_t>(n);
   }
-  out.resize(got);
+  return got;
+}
+
+Status readUpTo(int fd, const std::string& path, size_t want, std::string& out) {
+  out.resize(want);
+  Result<size_t> got = readInto(fd, path, out.data(), want);
+  if (!got.ok()) {
+    out.clear();
+    return got.status();
+  }
+  out.resize(*got);
   return Status::OK();
 }
 
@@ -68,6 +74,22 @@ Status ReadRegularFile(int fd, const std::string& path, size_t maxBytes, std::st
   if (!full.ok()) return full.status();
   if (*full > maxBytes) return Status::Error("read " + path + ": file too large", ErrFileTooLarge);
   return readUpTo(fd, path, *full, out);
+}
+
+}  // namespace base
+
+namespace base {
+
+Status ReadRegularFileInto(int fd, const std::string& path, size_t maxBytes,
+                           const std::function<char*(size_t)>& buffer, std::string_view* out) {
+  Result<size_t> full = regularSize(fd, path);
+  if (!full.ok()) return full.status();
+  if (*full > maxBytes) return Status::Error("read " + path + ": file too large", ErrFileTooLarge);
+  char* p = *full > 0 ? buffer(*full) : nullptr;
+  Result<size_t> got = readInto(fd, path, p, *full);
+  if (!got.ok()) return got.status();
+  *out = std::string_view(p, *got);
+  return Status::OK();
 }
 
 }  // namespace base

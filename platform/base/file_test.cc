@@ -1,14 +1,16 @@
 #include "platform/base/file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-
-#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace base {
 namespace {
@@ -47,6 +49,39 @@ TEST(FileTest, ReadFileBoundsAndErrors) {
   Result<std::string> isDir = ReadFile(dir, 100);
   ASSERT_FALSE(isDir.ok());
   EXPECT_EQ(isDir.status().message(), "read " + dir + ": is a directory");
+}
+
+// The caller's buffer is asked for once, with the file's size, and never for
+// an empty file or one refused before reading.
+TEST(FileTest, ReadRegularFileIntoCallersBuffer) {
+  const std::string dir = tmpDir();
+  const std::string name = dir + "/into", empty = dir + "/empty";
+  std::ofstream(name) << "package p\n";
+  std::ofstream(empty) << "";
+  std::string storage;
+  std::vector<size_t> asked;
+  auto buffer = [&](size_t n) {
+    asked.push_back(n);
+    storage.assign(n, '?');
+    return storage.data();
+  };
+  auto read = [&](const std::string& path, size_t max, std::string_view* out) {
+    Result<Fd> fd = OpenFile(path, O_RDONLY | O_NONBLOCK);
+    EXPECT_TRUE(fd.ok()) << path;
+    return ReadRegularFileInto(fd->get(), path, max, buffer, out);
+  };
+  std::string_view got;
+  ASSERT_TRUE(read(name, 100, &got).ok());
+  EXPECT_EQ(got, "package p\n");
+  EXPECT_EQ(got.data(), storage.data());
+  ASSERT_TRUE(read(empty, 100, &got).ok());
+  EXPECT_EQ(got, "");
+  Status big = read(name, 4, &got);
+  EXPECT_EQ(big.code(), ErrFileTooLarge);
+  EXPECT_EQ(big.message(), "read " + name + ": file too large");
+  Status isDir = read(dir, 100, &got);
+  EXPECT_EQ(isDir.message(), "read " + dir + ": not a regular file");
+  EXPECT_EQ(asked, std::vector<size_t>{10});
 }
 
 TEST(FileTest, FifoWithoutWriterDoesNotBlockOpen) {

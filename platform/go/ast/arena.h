@@ -22,19 +22,10 @@ namespace go::ast {
 class Arena {
  public:
   Arena() = default;
+  ~Arena();
   // A moved-from Arena is empty and usable.
   Arena(Arena&& o) noexcept { *this = std::move(o); }
-  Arena& operator=(Arena&& o) noexcept {
-    if (this != &o) {
-      blocks_ = std::move(o.blocks_);
-      cur_ = std::exchange(o.cur_, nullptr);
-      end_ = std::exchange(o.end_, nullptr);
-      reserved_ = std::exchange(o.reserved_, 0);
-      nextBlock_ = std::exchange(o.nextBlock_, kFirstBlock);
-      o.blocks_.clear();
-    }
-    return *this;
-  }
+  Arena& operator=(Arena&& o) noexcept;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
@@ -85,15 +76,33 @@ class Arena {
   // Bytes obtained from the system so far.
   size_t BytesReserved() const { return reserved_; }
 
+  // Makes room for at least bytes more in one block, obtained now, when the
+  // current block has less. A caller that knows roughly how much a job will
+  // take (a parse: five to eight times the source) saves the growth steps.
+  // A block of 512 KiB or more is rounded up to whole huge pages (2 MiB) and
+  // asked of the system as such, where it has them: touching it then costs
+  // one page fault per 2 MiB, not one per 4 KiB, which in a short-lived
+  // program is a large part of a parse.
+  void Reserve(size_t bytes);
+
  private:
   void* allocateSlow(size_t size, size_t align);
+  // Makes a block of at least size bytes the current one.
+  void newBlock(size_t size);
+  void release();
+
+  struct Block {
+    char* data;
+    size_t size;
+    bool mapped;  // from mmap (huge pages), else from new[]
+  };
 
   char* cur_ = nullptr;
   char* end_ = nullptr;
   size_t reserved_ = 0;
   static constexpr size_t kFirstBlock = 64 * 1024;
   size_t nextBlock_ = kFirstBlock;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace go::ast

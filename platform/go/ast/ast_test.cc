@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/walk.h"
 
@@ -88,6 +90,30 @@ TEST(Ast, ArenaKeepsLargeAndManyObjects) {
   EXPECT_EQ(big.back(), 7);
   EXPECT_GE(a.BytesReserved(), sizeof(Pos) << 20);
   EXPECT_EQ(a.CopyString("abc"), "abc");
+}
+
+// A reservation is one block that later allocations use up before any
+// other; large ones (huge pages where the system has them) are whole memory,
+// kept across a move.
+TEST(Ast, ArenaReserveServesLaterAllocations) {
+  for (size_t want : {size_t{1000}, size_t{600} << 10, size_t{5} << 20}) {
+    Arena a;
+    a.Reserve(want);
+    const size_t reserved = a.BytesReserved();
+    EXPECT_GE(reserved, want);
+    auto bytes = a.MakeArray<uint8_t>(want - 1);
+    for (size_t i = 0; i < want - 1; i += 4096) bytes[i] = static_cast<uint8_t>(i >> 12);
+    a.Reserve(1);  // still room in the block: nothing new
+    uint8_t* last = a.MakeArray<uint8_t>(1).data();
+    EXPECT_EQ(last, bytes.data() + want - 1);
+    *last = 9;
+    EXPECT_EQ(a.BytesReserved(), reserved) << want;
+    Arena b = std::move(a);
+    EXPECT_EQ(*last, 9);
+    EXPECT_EQ(bytes[4096 % want], want > 4096 ? 1 : 0);
+    EXPECT_EQ(b.BytesReserved(), reserved);
+    EXPECT_EQ(a.BytesReserved(), 0u);
+  }
 }
 
 TEST(Ast, MovedArenaKeepsObjectsAndSourceStaysUsable) {

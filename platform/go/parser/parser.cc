@@ -203,19 +203,32 @@ token::File* addFile(token::FileSet& fset, std::string_view filename, size_t siz
 
 }  // namespace
 
-base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
-                                   std::string_view src, unsigned mode) {
+namespace {
+
+// Parses src, which lives in arena already, as the file filename.
+base::Result<ast::File*> parseInArena(token::FileSet& fset, ast::Arena& arena,
+                                      std::string_view filename, std::string_view src,
+                                      unsigned mode) {
   token::File* tf = addFile(fset, filename, src.size());
   if (tf == nullptr) return syntaxError(std::string(filename) + ": file too large for the file set");
-  std::string_view copy = arena.CopyString(src);
-  internal::Parser p(tf, copy, arena, mode);
+  internal::Parser p(tf, src, arena, mode);
   ast::File* f = p.ParseFile();
   if (f == nullptr) return syntaxError(p.Error());
   f->tokenFile = tf;
-  f->source = copy;
+  f->source = src;
   f->fileStart = tf->PosOf(0);
   f->fileEnd = tf->PosOf(tf->Size());
   return f;
+}
+
+}  // namespace
+
+base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
+                                   std::string_view filename, std::string_view src, unsigned mode) {
+  if (src.size() > maxSourceFile) {
+    return syntaxError(std::string(filename) + ": file too large for the file set");
+  }
+  return parseInArena(fset, arena, filename, arena.CopyString(src), mode);
 }
 
 base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
@@ -233,9 +246,12 @@ base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& are
                                            unsigned mode) {
   base::Result<base::Fd> f = base::OpenFile(filename, O_RDONLY | O_NONBLOCK);
   if (!f.ok()) return f.status();
-  std::string buf;
-  BASE_RETURN_IF_ERROR(base::ReadRegularFile(f->get(), filename, maxSourceFile, buf));
-  return ParseFile(fset, arena, filename, buf, mode);
+  // Read straight into the arena, where the tree's views of the source live.
+  std::string_view src;
+  BASE_RETURN_IF_ERROR(base::ReadRegularFileInto(
+      f->get(), filename, maxSourceFile,
+      [&arena](size_t n) { return static_cast<char*>(arena.Allocate(n, 1)); }, &src));
+  return parseInArena(fset, arena, filename, src, mode);
 }
 
 base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset, ast::Arena& arena,
@@ -247,6 +263,7 @@ base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset,
   fs::directory_iterator it(dir, ec);
   if (ec) return base::Status::Error("open " + dir + ": " + ec.message());
   std::vector<std::string> names;
+  size_t sourceBytes = 0;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return base::Status::Error("readdir " + dir + ": " + ec.message());
     std::error_code sec;
@@ -255,9 +272,15 @@ base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset,
     if (name.size() < 3 || name.compare(name.size() - 3, 3, ".go") != 0) continue;
     if (filter && !filter(name)) continue;
     names.push_back(std::move(name));
+    uintmax_t size = it->file_size(sec);
+    if (!sec) sourceBytes += std::min<uintmax_t>(size, maxSourceFile);
   }
   if (ec) return base::Status::Error("readdir " + dir + ": " + ec.message());
   std::sort(names.begin(), names.end());
+  // Trees take five to eight times their source (which the arena holds too);
+  // past the cap the arena grows as it goes.
+  constexpr size_t kArenaPerSourceByte = 8, kMaxReserve = size_t{64} << 20;
+  arena.Reserve(std::min(sourceBytes, kMaxReserve / kArenaPerSourceByte) * kArenaPerSourceByte);
   std::map<std::string, ast::Package> pkgs;
   for (const std::string& name : names) {
     std::string path = (fs::path(dir) / name).string();

@@ -1,5 +1,6 @@
 #include "platform/go/scanner/scanner.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,30 @@ namespace {
 inline bool isAsciiLetter(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
 inline bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isHex(unsigned char c) { return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+// The offset of the first byte at or after off, before size, that is a
+// newline, a NUL or not ASCII; size if there is none. Comment text is mostly
+// such plain bytes, so it is looked at eight at a time.
+int plainTextEnd(const char* src, int off, int size) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (size - off >= 8) {
+    uint64_t w;
+    std::memcpy(&w, src + off, 8);
+    uint64_t nl = w ^ (kOnes * '\n');
+    // A byte of the result has its high bit set where w has a NUL, a newline
+    // or a byte of 0x80 and above (and possibly, after such a byte, false
+    // hits, which the byte loop below sorts out).
+    uint64_t special = ((w - kOnes) | (nl - kOnes) | w) & kHighs;
+    if (special != 0) break;
+    off += 8;
+  }
+  while (off < size) {
+    unsigned char c = static_cast<unsigned char>(src[off]);
+    if (c == '\n' || c == 0 || c >= 0x80) break;
+    off++;
+  }
+  return off;
+}
 
 int digitVal(unsigned char c) {
   if (isDecimal(c)) return c - '0';
@@ -164,6 +189,8 @@ void Scanner::scanComment() {
   if (src_[off_ + 1] == '/') {
     off_ += 2;
     while (off_ < size_) {
+      off_ = plainTextEnd(src_, off_, size_);
+      if (off_ >= size_) break;
       unsigned char c = src_[off_];
       if (c == '\n') break;
       if (c == 0 || c >= 0x80) {

@@ -117,6 +117,24 @@ TEST(Scanner, Errors) {
   }
 }
 
+// Line comments are skimmed several bytes at a time; a NUL, a bad UTF-8 byte,
+// a non-ASCII letter and the line end are each found wherever they fall
+// relative to the comment's start, and a comment may end the file.
+TEST(Scanner, LineCommentBytesAtEveryAlignment) {
+  for (int pad = 0; pad < 20; pad++) {
+    const std::string text = "//" + std::string(pad, 'a');
+    const std::string col = std::to_string(3 + pad);
+    EXPECT_EQ(scan(text + std::string(1, '\0') + "b\nx").errors,
+              "1:" + col + ": illegal character NUL\n")
+        << pad;
+    EXPECT_EQ(scan(text + "\xff\nx").errors, "1:" + col + ": illegal UTF-8 encoding\n") << pad;
+    Scanned ok = scan(text + "é!\nx");
+    EXPECT_EQ(ok.tokens, "COMMENT(" + text + "é!) IDENT(x) NL") << pad;
+    EXPECT_EQ(ok.errors, "") << pad;
+    EXPECT_EQ(scan("y " + text).tokens, "IDENT(y) NL COMMENT(" + text + ")") << pad;
+  }
+}
+
 TEST(Scanner, ManyCommentsOnOneLineStayLinear) {
   std::string src = "x";
   for (int i = 0; i < 200000; ++i) src += "/**/";

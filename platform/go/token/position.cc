@@ -37,6 +37,10 @@ bool File::SetLines(std::vector<int> lines) {
 int File::Line(Pos p) const {
   if (!Contains(p)) return 0;
   int off = p - base_;
+  // While a file is being scanned, the questions are about its last lines.
+  const size_t n = lines_.size();
+  if (n > 0 && off >= lines_[n - 1]) return static_cast<int>(n);
+  if (n > 1 && off >= lines_[n - 2]) return static_cast<int>(n - 1);
   auto it = std::upper_bound(lines_.begin(), lines_.end(), off);
   return static_cast<int>(it - lines_.begin());
 }

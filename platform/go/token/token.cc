@@ -69,10 +69,12 @@ Token Lookup(std::string_view ident) {
   if (c < 'b' || c > 'v') return Token::Ident;
   for (uint8_t k : kKeywords.cell[ident.size() - kMinKeyword][c - 'b']) {
     if (k == 0) break;
-    // Same length and first byte: compare the rest.
-    if (std::memcmp(kText[k].data() + 1, ident.data() + 1, ident.size() - 1) == 0) {
-      return static_cast<Token>(k);
-    }
+    // Same length and first byte: compare the rest (a call to memcmp costs
+    // more than these few bytes, which mostly differ at once).
+    const char* kw = kText[k].data();
+    size_t i = 1;
+    while (i < ident.size() && kw[i] == ident[i]) i++;
+    if (i == ident.size()) return static_cast<Token>(k);
   }
   return Token::Ident;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/go/token/position.h"
 
 namespace go::token {
@@ -75,6 +77,25 @@ TEST(Position, LinesAndColumns) {
   EXPECT_FALSE(a->SetLines({0, 5, 4}));
   EXPECT_TRUE(a->SetLines({0, 5}));
   EXPECT_EQ(a->Line(a->PosOf(7)), 2);
+}
+
+// Line answers from the table's end first (where a scanner asks) and by
+// search elsewhere; both agree with counting newlines, while lines are still
+// being added and after.
+TEST(Position, LineOfEveryOffset) {
+  const std::string src = "a\n\nbc\ndef\n\n\ng\nhi";
+  FileSet fset;
+  File* f = fset.AddFile("x.go", static_cast<int>(src.size()));
+  auto want = [&](int off) {
+    return 1 + static_cast<int>(std::count(src.begin(), src.begin() + off, '\n'));
+  };
+  for (int off = 0; off <= static_cast<int>(src.size()); off++) {
+    if (off > 0 && src[off - 1] == '\n') f->AddLine(off);
+    EXPECT_EQ(f->Line(f->PosOf(off)), want(off)) << "while scanning, offset " << off;
+  }
+  for (int off = 0; off <= static_cast<int>(src.size()); off++) {
+    EXPECT_EQ(f->Line(f->PosOf(off)), want(off)) << "offset " << off;
+  }
 }
 
 TEST(Position, AddressSpaceIsBounded) {
