@@ -9,6 +9,7 @@
 // Nothing needs releasing, so quick_exit or _exit are just as safe.
 #include "cmd/doc/dirs.h"
 
+#include <fcntl.h>
 #include <re2/re2.h>
 #include <sys/stat.h>
 
@@ -69,14 +70,13 @@ bool hasSuffix(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// True when dir/go.mod exists and is not a directory (dir being the entry sub
-// of the directory open as parentFd): sub starts a nested module. A go.mod
-// that cannot be examined counts as absent. scratch holds the relative name.
-bool isModuleBoundary(int parentFd, std::string_view sub, std::string& scratch) {
-  scratch.assign(sub);
-  scratch += "/go.mod";
+// True when name, inside the directory open as dirFd (or dirFd being
+// AT_FDCWD, a path), exists and is not a directory, a symbolic link counting
+// as what it points to: a go.mod that makes its directory a nested module. A
+// go.mod that cannot be examined counts as absent.
+bool isModuleFile(int dirFd, const char* name) {
   struct stat st;
-  return fstatat(parentFd, scratch.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+  return fstatat(dirFd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool isDirectory(const std::string& path) {
@@ -128,8 +128,8 @@ goResult runGo(std::vector<std::string> args, bool showStderr) {
   base::exec::Sink out = [&r](std::string_view chunk) {
     if (r.out.size() + chunk.size() <= kMaxGoOutput) r.out.append(chunk);
   };
-  base::exec::Sink drop = [](std::string_view) {};
-  r.status = base::exec::Run(cmd, out, showStderr ? nullptr : drop);
+  cmd.discardStderr = !showStderr;
+  r.status = base::exec::Run(cmd, out);
   return r;
 }
 
@@ -186,7 +186,7 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
   next.paths = rootDir;
   next.spans.push_back({0, rootDir.size()});
   DirLister lister;
-  std::string dir, scratch;
+  std::string dir;
   for (bool atRoot = true; !next.spans.empty(); atRoot = false) {
     std::swap(current, next);
     next.clear();
@@ -194,14 +194,19 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
       dir.assign(current.paths, off, len);
       if (dirOpenHook hook = onDirOpen.load()) hook(dir);
       const size_t queued = next.spans.size(), packed = next.paths.size();
-      bool hasGoFiles = false;
+      // Below a module root a directory with a go.mod file starts a nested
+      // module, which is left out whole. That is seen in the directory's own
+      // listing, so no subdirectory costs a status query of its own.
+      const bool mayBeNested = root.inModule && !atRoot;
+      bool hasGoFiles = false, nested = false;
       base::Status st = lister.List(dir, [&](int fd, std::string_view name, bool isDir) {
         if (!isDir) {
           if (hasSuffix(name, ".go")) hasGoFiles = true;
+          if (mayBeNested && name == "go.mod" && isModuleFile(fd, "go.mod")) nested = true;
           return;
         }
         if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") return;
-        if (root.inModule && (name == "vendor" || isModuleBoundary(fd, name, scratch))) return;
+        if (root.inModule && name == "vendor") return;
         size_t start = next.paths.size();
         if (dir != ".") {
           next.paths += dir;
@@ -210,11 +215,14 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
         next.paths += name;
         next.spans.push_back({start, next.paths.size() - start});
       });
-      if (!st.ok()) {
+      if (!st.ok() || nested) {
         // Nothing of a directory that could not be read in full is used.
         next.spans.resize(queued);
         next.paths.resize(packed);
-        walkerLog(st.message());
+        // A nested module is skipped without a word, readable or not.
+        if (!st.ok() && !(mayBeNested && isModuleFile(AT_FDCWD, (dir + "/go.mod").c_str()))) {
+          walkerLog(st.message());
+        }
         continue;
       }
       if (!hasGoFiles) continue;

@@ -217,6 +217,10 @@ class WalkTest : public ::testing::Test {
     writeFile(root + "/nested/inner/i.go", "package i\n");
     fs::create_directories(root + "/gomoddir/go.mod");  // a directory, not a module boundary
     writeFile(root + "/gomoddir/g.go", "package g\n");
+    writeFile(root + "/linked/l.go", "package l\n");  // go.mod a link to a file: a module
+    fs::create_symlink("../a.go", root + "/linked/go.mod");
+    writeFile(root + "/dangling/d.go", "package d\n");  // go.mod a link to nothing: none
+    fs::create_symlink("nowhere", root + "/dangling/go.mod");
   }
 
   std::string root;
@@ -226,7 +230,7 @@ TEST_F(WalkTest, ModuleRootOrderAndSkips) {
   Dirs d;
   d.Start({{"example.com/m", root + "/./", true}});
   std::vector<Dir> want{{"example.com/m", root, true}};
-  for (const auto& n : inListingOrder(root, {"p", "x.go", "gomoddir"})) {
+  for (const auto& n : inListingOrder(root, {"p", "x.go", "gomoddir", "dangling"})) {
     want.push_back({"example.com/m/" + n, root + "/" + n, true});
   }
   const std::map<std::string, std::string> depth2{{"p", "p/q"}, {"onlysub", "onlysub/deep"}};
@@ -236,9 +240,14 @@ TEST_F(WalkTest, ModuleRootOrderAndSkips) {
   }
   want.push_back({"example.com/m/onlysub/deep/deeper", root + "/onlysub/deep/deeper", true});
   EXPECT_THAT(drain(d), ::testing::ElementsAreArray(want));
-  // Entered: everything but the skipped directories.
-  for (const char* never : {".git", "_obj", "testdata", "p/testdata", "vendor", "nested"}) {
+  // Entered: everything but the skipped directories. A nested module is
+  // listed (that is where its go.mod shows), nothing below it.
+  for (const char* never : {".git", "_obj", "testdata", "p/testdata", "vendor"}) {
     EXPECT_THAT(openedUnder(root + "/" + never), ::testing::IsEmpty()) << never;
+  }
+  for (const char* nested : {"nested", "linked"}) {
+    EXPECT_THAT(openedUnder(root + "/" + nested), ::testing::ElementsAre(root + "/" + nested))
+        << nested;
   }
   EXPECT_THAT(openedUnder(root + "/gomoddir/go.mod"), ::testing::SizeIs(1));
   EXPECT_THAT(openedUnder(root + "/notgo/fake.go"), ::testing::SizeIs(1));
@@ -248,7 +257,8 @@ TEST_F(WalkTest, WorkspaceRootEntersVendorAndNestedModules) {
   Dirs d;
   d.Start({{"", root, false}});
   std::vector<Dir> want{{"", root, false}};
-  for (const auto& n : inListingOrder(root, {"p", "x.go", "nested", "gomoddir"})) {
+  for (const auto& n :
+       inListingOrder(root, {"p", "x.go", "nested", "gomoddir", "linked", "dangling"})) {
     want.push_back({n, root + "/" + n, false});
   }
   const std::map<std::string, std::string> depth2{

@@ -53,7 +53,7 @@ Status makePipe(Fd& r, Fd& w) {
 // Where the child's standard output and standard error go.
 struct Wiring {
   int out = -1;  // -1: inherit
-  int err = -1;  // -1: inherit
+  int err = -1;  // -1: inherit, unless the command discards it
 };
 
 Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
@@ -81,7 +81,11 @@ Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (wiring.out >= 0) posix_spawn_file_actions_adddup2(&actions, wiring.out, 1);
-  if (wiring.err >= 0) posix_spawn_file_actions_adddup2(&actions, wiring.err, 2);
+  if (cmd.discardStderr) {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  } else if (wiring.err >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, wiring.err, 2);
+  }
   if (!cmd.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, cmd.dir.c_str());
 
   posix_spawnattr_t attr;
@@ -156,7 +160,8 @@ Result<std::string> LookPath(std::string_view name) {
   return Status::Error("exec: \"" + n + "\": executable file not found in $PATH");
 }
 
-Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& stderrSink) {
+Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& givenStderrSink) {
+  const Sink stderrSink = cmd.discardStderr ? Sink() : givenStderrSink;
   Fd outR, outW, errR, errW;
   BASE_RETURN_IF_ERROR(makePipe(outR, outW));
   if (stderrSink) BASE_RETURN_IF_ERROR(makePipe(errR, errW));

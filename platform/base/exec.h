@@ -28,6 +28,8 @@ struct Cmd {
   // The child's environment as NAME=value entries; nullopt inherits ours.
   std::optional<std::vector<std::string>> env;
   std::string dir;  // working directory; empty inherits ours
+  // Standard error to the null device, whatever sink a call names for it.
+  bool discardStderr = false;
 };
 
 // Finds an executable on PATH the way a shell does; a name with a slash is

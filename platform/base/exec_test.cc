@@ -14,6 +14,18 @@ TEST(Exec, OutputCapturesStdout) {
   EXPECT_EQ(*out, "a\nb");
 }
 
+// A discarded standard error is the null device in the child (which can
+// write to it) and reaches no sink.
+TEST(Exec, DiscardedStderrGoesToTheNullDevice) {
+  Cmd cmd{"sh", {"-c", "readlink /proc/self/fd/2; echo gone >&2 && echo wrote"}, {}, ""};
+  cmd.discardStderr = true;
+  std::string err;
+  Result<std::string> out = Output(cmd, [&](std::string_view chunk) { err.append(chunk); });
+  ASSERT_TRUE(out.ok()) << out.status().message();
+  EXPECT_EQ(*out, "/dev/null\nwrote\n");
+  EXPECT_EQ(err, "");
+}
+
 TEST(Exec, EnvironmentDirectoryAndNullStdin) {
   Cmd cmd{"sh", {"-c", "echo $FOO; pwd; cat"}, Environ({"FOO=bar"}), "/tmp"};
   Result<std::string> out = Output(cmd);
