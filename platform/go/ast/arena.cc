@@ -62,12 +62,12 @@ void Arena::release() {
   reserved_ = 0;
 }
 
-void Arena::newBlock(size_t size) {
+void Arena::newBlock(size_t size, bool hugePages) {
   // Room first, so that keeping the block cannot throw.
   if (blocks_.size() == blocks_.capacity())
     blocks_.reserve(std::max<size_t>(8, 2 * blocks_.capacity()));
   Block b{nullptr, size, false};
-  if (size >= kHugePage) {
+  if (hugePages && size >= kHugePage) {
     b.size = (size + kHugePage - 1) & ~(kHugePage - 1);
     b.data = mapHuge(b.size);
     b.mapped = b.data != nullptr;
@@ -87,7 +87,7 @@ void* Arena::allocateSlow(size_t size, size_t align) {
   size_t want = size + align;
   size_t block = std::max(nextBlock_, want);
   if (nextBlock_ < (1u << 20)) nextBlock_ *= 2;
-  newBlock(block);
+  newBlock(block, false);
   uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t(align) - 1);
   cur_ = reinterpret_cast<char*>(p + size);
   return reinterpret_cast<void*>(p);
@@ -98,7 +98,7 @@ void Arena::Reserve(size_t bytes) {
   // From a quarter of a huge page up, a whole one costs less to touch than
   // the small pages it replaces.
   if (bytes >= kHugePage / 4 && bytes < kHugePage) bytes = kHugePage;
-  newBlock(bytes);
+  newBlock(bytes, bytes >= kHugePage);
 }
 
 }  // namespace go::ast

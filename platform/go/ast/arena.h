@@ -87,8 +87,9 @@ class Arena {
 
  private:
   void* allocateSlow(size_t size, size_t align);
-  // Makes a block of at least size bytes the current one.
-  void newBlock(size_t size);
+  // Makes a block of at least size bytes the current one, in huge pages when
+  // asked and size is at least one.
+  void newBlock(size_t size, bool hugePages);
   void release();
 
   struct Block {
