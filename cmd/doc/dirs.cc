@@ -216,7 +216,8 @@ void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
         next.spans.push_back({start, next.paths.size() - start});
       });
       if (!st.ok() || nested) {
-        // Nothing of a directory that could not be read in full is used.
+        // Nothing of a nested module, or of a directory that could not be
+        // read in full, is used.
         next.spans.resize(queued);
         next.paths.resize(packed);
         // A nested module is skipped without a word, readable or not.
