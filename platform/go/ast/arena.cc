@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+// Under AddressSanitizer every block comes from new[], whose bounds it
+// watches, and no huge pages are asked for.
+#if defined(__SANITIZE_ADDRESS__)
+#define ARENA_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARENA_UNDER_ASAN 1
+#endif
+#endif
+
 namespace go::ast {
 
 namespace {
@@ -13,7 +23,7 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // size bytes (a multiple of kHugePage) aligned to a huge page and advised to
 // be backed by huge pages, or nullptr when the system gives no such mapping.
 char* mapHuge(size_t size) {
-#if defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE) && !defined(ARENA_UNDER_ASAN)
   // Over-allocate by one huge page and trim to the aligned part.
   size_t span = size + kHugePage;
   void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
