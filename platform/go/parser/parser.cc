@@ -196,6 +196,10 @@ base::Status syntaxError(std::string msg) { return base::Status::Error(std::move
 // the positions past the end).
 constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
 
+base::Status fileTooLarge(std::string_view filename) {
+  return syntaxError(std::string(filename) + ": file too large for the file set");
+}
+
 token::File* addFile(token::FileSet& fset, std::string_view filename, size_t size) {
   if (size > maxSourceFile) return nullptr;
   return fset.AddFile(filename, static_cast<int>(size));
@@ -210,7 +214,7 @@ base::Result<ast::File*> parseInArena(token::FileSet& fset, ast::Arena& arena,
                                       std::string_view filename, std::string_view src,
                                       unsigned mode) {
   token::File* tf = addFile(fset, filename, src.size());
-  if (tf == nullptr) return syntaxError(std::string(filename) + ": file too large for the file set");
+  if (tf == nullptr) return fileTooLarge(filename);
   internal::Parser p(tf, src, arena, mode);
   ast::File* f = p.ParseFile();
   if (f == nullptr) return syntaxError(p.Error());
@@ -225,9 +229,8 @@ base::Result<ast::File*> parseInArena(token::FileSet& fset, ast::Arena& arena,
 
 base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
                                    std::string_view filename, std::string_view src, unsigned mode) {
-  if (src.size() > maxSourceFile) {
-    return syntaxError(std::string(filename) + ": file too large for the file set");
-  }
+  // Refused before the copy, as parseInArena would refuse it after.
+  if (src.size() > maxSourceFile) return fileTooLarge(filename);
   return parseInArena(fset, arena, filename, arena.CopyString(src), mode);
 }
 
