@@ -9,8 +9,7 @@
 // unknown working directory, a directory without a package, a path naming no
 // package) log and exit with status 1.
 //
-// Runs on the main thread, after dirsInit() (dirs.h) has started the
-// directory walk.
+// Runs after dirsInit() (dirs.h) has set up the directory walk.
 #pragma once
 
 #include <optional>

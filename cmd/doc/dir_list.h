@@ -1,4 +1,4 @@
-// Directory listing for the walker: one open, getdents64 into a buffer kept
+// Directory listing for the directory walk: one open, getdents64 into a buffer kept
 // across calls, and the entry type from the listing itself, so a directory
 // costs a handful of system calls and no allocation per entry.
 //

@@ -1,29 +1,14 @@
-// The walker thread and the consumer meet in a DirScan (dir_scan.h), a
-// hand-off slot with no buffer: the walker puts one Dir in and waits until
-// the consumer has taken it. The DirScan is shared (std::shared_ptr) between
-// the Dirs and the walker, so when the process exits while the walker waits,
-// destroying the global dirs leaves the walker's mutex and condition variable
-// alive. The only other globals the walker uses are the test hook onDirOpen
-// (a plain atomic pointer, never destroyed) and the logger, which it reaches
-// through walkerLog: that stops logging once exit has begun (see dirsInit).
-// Nothing needs releasing, so quick_exit or _exit are just as safe.
 #include "cmd/doc/dirs.h"
 
-#include <fcntl.h>
 #include <re2/re2.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <utility>
 
-#include "cmd/doc/dir_list.h"
-#include "cmd/doc/dir_scan.h"
+#include "cmd/doc/dir_walk.h"
 #include "cmd/doc/dirs_internal.h"
 #include "platform/base/exec.h"
-#include "platform/base/file.h"
-#include "platform/base/log.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
@@ -33,12 +18,8 @@
 
 namespace doc {
 
-std::atomic<dirOpenHook> onDirOpen{nullptr};
-
 bool usingModules = false;
 
-// Destroyed at exit like any global; the walker holds its own share of the
-// DirScan and never touches the rest.
 Dirs dirs;
 
 namespace {
@@ -46,38 +27,6 @@ namespace {
 constexpr const char* kNullDevice = "/dev/null";
 // More output than this from one `go` query is dropped (and not stored).
 constexpr size_t kMaxGoOutput = size_t{64} << 20;
-
-// Serialises the walker's log lines with the start of process exit: once
-// exiting is set, the walker logs nothing more, so the logger's destruction
-// at exit cannot race with it. Leaked so that it outlives every destructor.
-struct ExitGuard {
-  std::mutex mu;
-  bool exiting = false;
-};
-
-ExitGuard& exitGuard() {
-  static ExitGuard* g = new ExitGuard;
-  return *g;
-}
-
-void walkerLog(const std::string& msg) {
-  ExitGuard& g = exitGuard();
-  std::lock_guard<std::mutex> lock(g.mu);
-  if (!g.exiting) base::StdLog().Print(msg);
-}
-
-bool hasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-// True when name, inside the directory open as dirFd (or dirFd being
-// AT_FDCWD, a path), exists and is not a directory, a symbolic link counting
-// as what it points to: a go.mod that makes its directory a nested module. A
-// go.mod that cannot be examined counts as absent.
-bool isModuleFile(int dirFd, const char* name) {
-  struct stat st;
-  return fstatat(dirFd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode);
-}
 
 bool isDirectory(const std::string& path) {
   struct stat st;
@@ -113,7 +62,7 @@ std::vector<std::string_view> splitLines(std::string_view s) {
 }
 
 struct goResult {
-  std::string out;    // standard output, whatever was written
+  std::string out;      // standard output, whatever was written
   base::Status status;  // start failure or exit status
 };
 
@@ -140,16 +89,16 @@ const RE2& modFlagRegexp() {
 
 }  // namespace
 
-Dirs::Dirs() : scan(std::make_shared<DirScan>()) { hist.reserve(1000); }
-
-bool walkerWaiting(const Dirs& d) { return d.scan->senderWaiting(); }
+Dirs::Dirs() { hist.reserve(1000); }
+Dirs::~Dirs() = default;
 
 void Dirs::Reset() { offset = 0; }
 
 std::optional<Dir> Dirs::Next() {
   if (offset < 0) return std::nullopt;
   if (static_cast<size_t>(offset) < hist.size()) return hist[offset++];
-  std::optional<Dir> d = scan->receive();
+  if (!walk) return std::nullopt;
+  std::optional<Dir> d = walk->Next();
   if (!d) return std::nullopt;
   hist.push_back(std::move(*d));
   offset++;
@@ -157,84 +106,7 @@ std::optional<Dir> Dirs::Next() {
 }
 
 void Dirs::Start(std::vector<Dir> roots) {
-  if (started) return;
-  started = true;
-  std::thread([s = scan, r = std::move(roots)] { walk(s, r); }).detach();
-}
-
-void Dirs::walk(std::shared_ptr<DirScan> scan, const std::vector<Dir>& roots) {
-  for (const Dir& root : roots) bfsWalkRoot(*scan, root);
-  scan->close();
-}
-
-void Dirs::bfsWalkRoot(DirScan& scan, const Dir& root) {
-  // The directories of one depth, their paths packed into one string: each
-  // queued directory costs no allocation of its own.
-  struct level {
-    std::string paths;
-    std::vector<std::pair<size_t, size_t>> spans;  // offset, length in paths
-    void clear() {
-      paths.clear();
-      spans.clear();
-    }
-  };
-  const std::string rootDir = base::path::Clean(root.dir);
-  // Below the root a directory's path is rootDir, a separator (none after
-  // "/", nothing at all for "."), and its path relative to the root.
-  const size_t relStart = rootDir == "." ? 0 : rootDir == "/" ? 1 : rootDir.size() + 1;
-  level next, current;
-  next.paths = rootDir;
-  next.spans.push_back({0, rootDir.size()});
-  DirLister lister;
-  std::string dir;
-  for (bool atRoot = true; !next.spans.empty(); atRoot = false) {
-    std::swap(current, next);
-    next.clear();
-    for (auto [off, len] : current.spans) {
-      dir.assign(current.paths, off, len);
-      if (dirOpenHook hook = onDirOpen.load()) hook(dir);
-      const size_t queued = next.spans.size(), packed = next.paths.size();
-      // Below a module root a directory with a go.mod file starts a nested
-      // module, which is left out whole. That is seen in the directory's own
-      // listing, so no subdirectory costs a status query of its own.
-      const bool mayBeNested = root.inModule && !atRoot;
-      bool hasGoFiles = false, nested = false;
-      base::Status st = lister.List(dir, [&](int fd, std::string_view name, bool isDir) {
-        if (!isDir) {
-          if (hasSuffix(name, ".go")) hasGoFiles = true;
-          if (mayBeNested && name == "go.mod" && isModuleFile(fd, "go.mod")) nested = true;
-          return;
-        }
-        if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") return;
-        if (root.inModule && name == "vendor") return;
-        size_t start = next.paths.size();
-        if (dir != ".") {
-          next.paths += dir;
-          if (dir != "/") next.paths += '/';
-        }
-        next.paths += name;
-        next.spans.push_back({start, next.paths.size() - start});
-      });
-      if (!st.ok() || nested) {
-        // Nothing of a nested module, or of a directory that could not be
-        // read in full, is used.
-        next.spans.resize(queued);
-        next.paths.resize(packed);
-        // A nested module is skipped without a word, readable or not.
-        if (!st.ok() && !(mayBeNested && isModuleFile(AT_FDCWD, (dir + "/go.mod").c_str()))) {
-          walkerLog(st.message());
-        }
-        continue;
-      }
-      if (!hasGoFiles) continue;
-      std::string importPath = root.importPath;
-      if (!atRoot) {
-        if (!importPath.empty()) importPath += '/';
-        importPath.append(dir, relStart, std::string::npos);
-      }
-      scan.send(Dir{std::move(importPath), dir, root.inModule});
-    }
-  }
+  if (!walk) walk = std::make_unique<DirWalk>(std::move(roots));
 }
 
 namespace {
@@ -346,16 +218,6 @@ const std::vector<Dir>& codeRoots() {
 }
 
 void dirsInit() {
-  // Exit runs atexit handlers and static destructors in the reverse order of
-  // their registration, so with the logger constructed first this handler
-  // runs before the logger is destroyed; after it the walker logs nothing.
-  base::StdLog();
-  exitGuard();
-  std::atexit([] {
-    ExitGuard& g = exitGuard();
-    std::lock_guard<std::mutex> lock(g.mu);
-    g.exiting = true;
-  });
   buildCtx();
   buildCtxFixed = true;
   dirs.Start(codeRoots());

@@ -1,9 +1,8 @@
 // The parts of the directory search that dirs.cc keeps to itself, visible to
 // its tests: the code-root computation with its `go` command queries, and a
-// hook that sees every directory the walker opens.
+// hook that sees every directory the walk opens.
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,12 +37,9 @@ base::Result<vendorMode> vendorEnabled();
 // Computes the code roots and sets usingModules (codeRoots() calls this once).
 std::vector<Dir> findCodeRoots();
 
-// Whether d's walker has handed a Dir over and waits for it to be taken.
-bool walkerWaiting(const Dirs& d);
-
-// Called by the walker with each directory it is about to open, when set.
-// For tests; the callee runs on the walker thread.
+// Called by the walk with each directory it is about to open, when set. For
+// tests.
 using dirOpenHook = void (*)(const std::string& dir);
-extern std::atomic<dirOpenHook> onDirOpen;
+extern dirOpenHook onDirOpen;
 
 }  // namespace doc

@@ -1,6 +1,8 @@
 #include "cmd/doc/dirs.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "cmd/doc/dirs_internal.h"
 #include "platform/base/exec.h"
@@ -157,24 +155,15 @@ class CaptureLog {
   std::FILE* file_;
 };
 
-// Every directory the walkers open, through the test hook. Leaked, like
-// everything a walker may use, since walkers stay blocked at exit.
-struct Opened {
-  std::mutex mu;
-  std::vector<std::string> dirs;
-};
-Opened& opened() {
-  static Opened* o = new Opened;
-  return *o;
+// Every directory the walks open, through the test hook.
+std::vector<std::string>& opened() {
+  static std::vector<std::string> dirs;
+  return dirs;
 }
-void recordOpen(const std::string& dir) {
-  std::lock_guard<std::mutex> lock(opened().mu);
-  opened().dirs.push_back(dir);
-}
+void recordOpen(const std::string& dir) { opened().push_back(dir); }
 std::vector<std::string> openedUnder(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(opened().mu);
   std::vector<std::string> out;
-  for (const auto& d : opened().dirs) {
+  for (const auto& d : opened()) {
     if (d == prefix || d.rfind(prefix + "/", 0) == 0) out.push_back(d);
   }
   return out;
@@ -198,7 +187,7 @@ std::vector<std::string> inListingOrder(const std::string& dir, std::vector<std:
 class WalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    onDirOpen.store(recordOpen);
+    onDirOpen = recordOpen;
     root = makeTempDir("walk");
     writeFile(root + "/a.go", "package a\n");
     for (const char* skipped : {".git", "_obj", "testdata", "p/testdata"}) {
@@ -308,16 +297,11 @@ TEST_F(WalkTest, WalkIsLazy) {
   std::string missing = first + "-missing";
   Dirs d;
   d.Start({{"", first, false}, {"", root, false}, {"", missing, false}});
+  // Nothing is read before the first directory is asked for, and then only
+  // the directories up to it.
+  EXPECT_THAT(openedUnder(first), ::testing::IsEmpty());
   ASSERT_EQ(d.Next(), (Dir{"m", first + "/m", false}));
-  // The walker goes on to the next directory with Go files, one of m's
-  // children, and waits there.
-  for (int i = 0; i < 20000 && !walkerWaiting(d); i++) usleep(1000);
-  ASSERT_TRUE(walkerWaiting(d));
-  std::vector<std::string> read = openedUnder(first);
-  ASSERT_EQ(read.size(), 3u);
-  EXPECT_EQ(read[0], first);
-  EXPECT_EQ(read[1], first + "/m");
-  EXPECT_THAT(read[2], ::testing::AnyOf(first + "/m/x", first + "/m/y"));
+  EXPECT_THAT(openedUnder(first), ::testing::ElementsAre(first, first + "/m"));
   EXPECT_THAT(openedUnder(root), ::testing::IsEmpty());
   // The unreadable last root is never reached, so never reported.
   EXPECT_THAT(openedUnder(missing), ::testing::IsEmpty());
@@ -552,10 +536,10 @@ TEST_F(CodeRoots, MalformedMainModuleOutput) {
   EXPECT_TRUE(vendorFails);
 }
 
-// The program's life: dirsInit, one directory taken, exit while the walker
-// is still at work or waiting. Run in a child process (this test program
-// again), which must end normally.
-TEST(DirsInit, ProcessExitsWhileTheWalkerWaits) {
+// The program's life: dirsInit, one directory taken, exit with the walk
+// unfinished. Run in a child process (this test program again), which must
+// end normally.
+TEST(DirsInit, ProcessExitsWithTheWalkUnfinished) {
   if (std::getenv("DIRS_TEST_EXIT_CHILD") != nullptr) {
     base::StdLog().SetPrefix("doc: ");
     base::StdLog().SetFlags(0);
@@ -566,9 +550,9 @@ TEST(DirsInit, ProcessExitsWhileTheWalkerWaits) {
     std::exit(first ? 0 : 3);
   }
   base::exec::Cmd child{"/proc/self/exe",
-                        {"--gtest_filter=DirsInit.ProcessExitsWhileTheWalkerWaits"},
-                        base::exec::Environ({"DIRS_TEST_EXIT_CHILD=1", "PATH=" + fakeGoDir(), "FAKEGO_GOMOD=",
-                                             "FAKEGO_LOG="}),
+                        {"--gtest_filter=DirsInit.ProcessExitsWithTheWalkUnfinished"},
+                        base::exec::Environ({"DIRS_TEST_EXIT_CHILD=1", "PATH=" + fakeGoDir(),
+                                             "FAKEGO_GOMOD=", "FAKEGO_LOG="}),
                         ""};
   auto out = base::exec::Output(child);
   ASSERT_TRUE(out.ok()) << out.status().message();

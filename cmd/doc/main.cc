@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
     base::StdLog().Print(st.message());
     status = 1;
   }
-  // The directory walker may still be waiting to hand over a directory; it is
-  // abandoned, not joined, so leave without running static destructors.
+  // Nothing left needs releasing: leave without running static destructors.
   std::fflush(nullptr);
   std::_Exit(status);
 }
