@@ -150,14 +150,12 @@ std::optional<std::string> findNextPackage(std::string_view pkg) {
   if (pkg.empty() || startsWithUpper(pkg) || dirs.offset < 0) return std::nullopt;
   std::string clean = base::path::Clean(pkg);
   std::string suffix = "/" + clean;
-  while (std::optional<Dir> d = dirs.Next()) {
-    const std::string& ip = d->importPath;
-    if (ip == clean || (ip.size() > suffix.size() &&
-                        ip.compare(ip.size() - suffix.size(), suffix.size(), suffix) == 0)) {
-      return d->dir;
-    }
-  }
-  return std::nullopt;
+  std::optional<Dir> d = dirs.NextMatch([&](const std::string& ip) {
+    return ip == clean || (ip.size() > suffix.size() &&
+                           ip.compare(ip.size() - suffix.size(), suffix.size(), suffix) == 0);
+  });
+  if (!d) return std::nullopt;
+  return d->dir;
 }
 
 ParsedArgs parseArgs(const std::vector<std::string>& args) {

@@ -28,7 +28,7 @@ bool isModuleFile(int dirFd, const char* name) {
 
 }  // namespace
 
-DirWalk::DirWalk(std::vector<Dir> r) : roots(std::move(r)) {}
+DirWalk::DirWalk(std::vector<Dir> r) : roots(std::move(r)) { found.reserve(1000); }
 
 void DirWalk::startRoot() {
   root = &roots[nextRoot++];
@@ -36,40 +36,70 @@ void DirWalk::startRoot() {
   // Below the root a directory's path is rootDir, a separator (none after
   // "/", nothing at all for "."), and its path relative to the root.
   relStart = rootDir == "." ? 0 : rootDir == "/" ? 1 : rootDir.size() + 1;
-  current.clear();
-  next.clear();
-  current.paths = rootDir;
-  current.spans.push_back({0, rootDir.size()});
+  depthPaths = rootDir;
+  depthSpans.assign(1, {0, rootDir.size()});
   pos = 0;
+  depthStart = found.size();
+  childPaths.clear();
+  childSpans.clear();
+  children.clear();
   atRoot = true;
 }
 
-std::optional<Dir> DirWalk::Next() {
+bool DirWalk::Extend() {
   for (;;) {
-    if (root && pos < current.spans.size()) {
-      auto [off, len] = current.spans[pos++];
-      if (std::optional<Dir> d = visit(off, len)) return d;
-      continue;
+    if (root && pos < depthSpans.size()) {
+      auto [off, len] = depthSpans[pos++];
+      Found f;
+      f.dir.dir.assign(depthPaths, off, len);
+      f.dir.importPath = root->importPath;
+      if (!atRoot) {
+        if (!f.dir.importPath.empty()) f.dir.importPath += '/';
+        f.dir.importPath.append(f.dir.dir, relStart, std::string::npos);
+      }
+      f.dir.inModule = root->inModule;
+      found.push_back(std::move(f));
+      children.emplace_back();
+      return true;
     }
-    if (root && !next.spans.empty()) {
-      std::swap(current, next);
-      next.clear();
-      pos = 0;
-      atRoot = false;
-      continue;
-    }
+    if (root && descend()) continue;
     if (nextRoot == roots.size()) {
       root = nullptr;
-      return std::nullopt;
+      return false;
     }
     startRoot();
   }
 }
 
-std::optional<Dir> DirWalk::visit(size_t off, size_t len) {
-  dir.assign(current.paths, off, len);
+bool DirWalk::HasGoFiles(size_t i) {
+  if (found[i].state == State::unread) read(i);
+  return found[i].state == State::goFiles;
+}
+
+bool DirWalk::descend() {
+  for (size_t i = depthStart; i < found.size(); i++) {
+    if (found[i].state == State::unread) read(i);
+  }
+  // The next depth in walk order: each parent's subdirectories in turn.
+  depthSpans.clear();
+  for (const Range& r : children) {
+    depthSpans.insert(depthSpans.end(), childSpans.begin() + r.first,
+                      childSpans.begin() + r.first + r.count);
+  }
+  std::swap(depthPaths, childPaths);
+  childPaths.clear();
+  childSpans.clear();
+  children.clear();
+  pos = 0;
+  depthStart = found.size();
+  atRoot = false;
+  return !depthSpans.empty();
+}
+
+void DirWalk::read(size_t i) {
+  const std::string& dir = found[i].dir.dir;
   if (onDirOpen) onDirOpen(dir);
-  const size_t queued = next.spans.size(), packed = next.paths.size();
+  const size_t queued = childSpans.size(), packed = childPaths.size();
   // Below a module root a directory with a go.mod file starts a nested
   // module, which is left out whole. That is seen in the directory's own
   // listing, so no subdirectory costs a status query of its own.
@@ -83,32 +113,28 @@ std::optional<Dir> DirWalk::visit(size_t off, size_t len) {
     }
     if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") return;
     if (root->inModule && name == "vendor") return;
-    size_t start = next.paths.size();
+    size_t start = childPaths.size();
     if (dir != ".") {
-      next.paths += dir;
-      if (dir != "/") next.paths += '/';
+      childPaths += dir;
+      if (dir != "/") childPaths += '/';
     }
-    next.paths += name;
-    next.spans.push_back({start, next.paths.size() - start});
+    childPaths += name;
+    childSpans.push_back({start, childPaths.size() - start});
   });
   if (!st.ok() || nested) {
     // Nothing of a nested module, or of a directory that could not be read
     // in full, is used.
-    next.spans.resize(queued);
-    next.paths.resize(packed);
+    childSpans.resize(queued);
+    childPaths.resize(packed);
     // A nested module is skipped without a word, readable or not.
     if (!st.ok() && !(mayBeNested && isModuleFile(AT_FDCWD, (dir + "/go.mod").c_str()))) {
       base::StdLog().Print(st.message());
     }
-    return std::nullopt;
+    found[i].state = State::noGoFiles;
+    return;
   }
-  if (!hasGoFiles) return std::nullopt;
-  std::string importPath = root->importPath;
-  if (!atRoot) {
-    if (!importPath.empty()) importPath += '/';
-    importPath.append(dir, relStart, std::string::npos);
-  }
-  return Dir{std::move(importPath), dir, root->inModule};
+  children[i - depthStart] = {queued, childSpans.size() - queued};
+  found[i].state = hasGoFiles ? State::goFiles : State::noGoFiles;
 }
 
 }  // namespace doc

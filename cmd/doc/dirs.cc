@@ -1,6 +1,5 @@
 #include "cmd/doc/dirs.h"
 
-#include <re2/re2.h>
 #include <sys/stat.h>
 
 #include <mutex>
@@ -82,27 +81,24 @@ goResult runGo(std::vector<std::string> args, bool showStderr) {
   return r;
 }
 
-const RE2& modFlagRegexp() {
-  static const RE2* re = new RE2(R"(-mod[ =](\w+))");
-  return *re;
-}
-
 }  // namespace
 
-Dirs::Dirs() { hist.reserve(1000); }
+Dirs::Dirs() = default;
 Dirs::~Dirs() = default;
 
 void Dirs::Reset() { offset = 0; }
 
 std::optional<Dir> Dirs::Next() {
-  if (offset < 0) return std::nullopt;
-  if (static_cast<size_t>(offset) < hist.size()) return hist[offset++];
-  if (!walk) return std::nullopt;
-  std::optional<Dir> d = walk->Next();
-  if (!d) return std::nullopt;
-  hist.push_back(std::move(*d));
-  offset++;
-  return hist.back();
+  return NextMatch([](const std::string&) { return true; });
+}
+
+std::optional<Dir> Dirs::NextMatch(const std::function<bool(const std::string&)>& match) {
+  if (!walk || offset < 0) return std::nullopt;
+  for (;;) {
+    if (static_cast<size_t>(offset) == walk->size() && !walk->Extend()) return std::nullopt;
+    size_t i = offset++;
+    if (match(walk->at(i).importPath) && walk->HasGoFiles(i)) return walk->at(i);
+  }
 }
 
 void Dirs::Start(std::vector<Dir> roots) {
@@ -133,6 +129,20 @@ std::vector<std::string> splitGopath() {
   return out;
 }
 
+std::string modFlagSetting(std::string_view goflags) {
+  auto isWord = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
+  for (size_t at = goflags.find("-mod"); at != std::string_view::npos;
+       at = goflags.find("-mod", at + 1)) {
+    size_t start = at + 5, end = start;
+    if (start > goflags.size() || (goflags[at + 4] != ' ' && goflags[at + 4] != '=')) continue;
+    while (end < goflags.size() && isWord(goflags[end])) end++;
+    if (end > start) return std::string(goflags.substr(start, end - start));
+  }
+  return "";
+}
+
 base::Result<mainModuleAnd114> getMainModuleAnd114() {
   goResult r = runGo({"list", "-m", "-f",
                       "{{.Path}}\n{{.Dir}}\n{{.GoVersion}}\n"
@@ -154,8 +164,7 @@ base::Result<vendorMode> vendorEnabled() {
   v.mainMod = std::move(m->mainMod);
 
   std::string goflags(trimSpace(runGo({"env", "GOFLAGS"}, false).out));
-  std::string modFlag;
-  RE2::PartialMatch(goflags, modFlagRegexp(), &modFlag);
+  std::string modFlag = modFlagSetting(goflags);
   if (!modFlag.empty()) {
     // An explicit -mod setting decides, whatever else holds.
     v.vendor = modFlag == "vendor";

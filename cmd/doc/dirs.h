@@ -1,17 +1,18 @@
 // The package directory search of doc: which source trees (code roots) to
 // look in, whether the run is in module mode, and a breadth-first walk of
-// those trees that the consumer drives, one directory holding Go files at a
-// time.
+// those trees that the consumer drives.
 //
 // Callers may rely on:
 //  - dirsInit runs the `go` command queries, then sets up the walk; after it,
-//    `dirs.Next()` yields directories in walk order: code roots in order,
-//    breadth-first within a root, directories of one depth in the order their
-//    parents were reached and, within a parent, in the order the system lists
-//    them.
-//  - The walk is lazy: Next reads directories only until it has the one it
-//    returns, so a match early in the roots costs only the directories before
-//    it, and a run that never asks reads none.
+//    `dirs.Next()` yields the directories that hold Go files in walk order:
+//    code roots in order, breadth-first within a root, directories of one
+//    depth in the order their parents were reached and, within a parent, in
+//    the order the system lists them.
+//  - The walk is lazy: it goes only as far as the directory returned, so a
+//    match early in the roots costs only the directories before it, and a run
+//    that never asks reads none. NextMatch goes further: a directory whose
+//    import path it rejects is not read for its sake (only later, if the walk
+//    needs its subdirectories).
 //  - `dirs.Reset()` rewinds to the first directory; directories already found
 //    are replayed from memory without reading the disk again.
 //  - Everything here is used from one thread (the main one).
@@ -19,6 +20,7 @@
 //    base::StdLog() and skipped.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,26 +52,28 @@ class Dirs {
 
   // Rewinds: offset <- 0. The walk is not restarted.
   void Reset();
-  // The next directory: from the history while offset is inside it, else the
-  // next one the walk finds. nullopt once the walk is done (or before Start)
-  // and the history is exhausted, and while offset holds the -1 marker.
+  // The next directory that holds Go files: from the history while offset is
+  // inside it, else from the walk. nullopt once the walk is done (or before
+  // Start) and the history is exhausted, and while offset holds the -1
+  // marker.
   std::optional<Dir> Next();
+  // The next directory that holds Go files and whose import path match
+  // accepts, as Next would find it by passing over the others. A directory
+  // that match rejects is not read to see whether it holds Go files.
+  std::optional<Dir> NextMatch(const std::function<bool(const std::string& importPath)>& match);
 
-  // Position in the history of the next directory Next returns. The argument
-  // resolver stores -1 here to mark that an absolute path was already offered;
-  // Reset clears it.
+  // Position in the history (every directory the walk has come to, with or
+  // without Go files) where Next goes on. The argument resolver stores -1 here
+  // to mark that an absolute path was already offered; Reset clears it.
   int offset = 0;
 
   // Sets the roots that Next walks, in order. At most once per Dirs; later
   // calls change nothing.
   void Start(std::vector<Dir> roots);
 
-  // Every directory found by the walk so far, in order.
-  const std::vector<Dir>& history() const { return hist; }
-
  private:
+  // Holds the history too.
   std::unique_ptr<DirWalk> walk;
-  std::vector<Dir> hist;
 };
 
 // The process-wide scanner.

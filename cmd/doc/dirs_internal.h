@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmd/doc/dirs.h"
@@ -23,6 +24,11 @@ struct mainModuleAnd114 {
 // main module and no error (its standard error reaches ours); output of fewer
 // than four lines is the error "unexpected stdout: %q".
 base::Result<mainModuleAnd114> getMainModuleAnd114();
+
+// The setting of the first -mod flag in goflags: the word (letters, digits,
+// '_') after the first "-mod=" or "-mod " that has one, as the regular
+// expression -mod[ =](\w+) finds it; empty when there is none.
+std::string modFlagSetting(std::string_view goflags);
 
 // The main module and whether packages come from its vendor directory: an
 // explicit -mod= in GOFLAGS decides; otherwise a vendor directory in a main

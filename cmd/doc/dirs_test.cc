@@ -280,7 +280,6 @@ TEST_F(WalkTest, ResetReplaysHistoryWithoutReadingAgain) {
   d.Reset();
   EXPECT_THAT(drain(d), ::testing::ElementsAreArray(want));
   EXPECT_EQ(openedUnder(root).size(), reads);
-  EXPECT_THAT(d.history(), ::testing::ElementsAreArray(want));
   // The absolute-path marker: Next offers nothing while it is set.
   d.offset = -1;
   EXPECT_EQ(d.Next(), std::nullopt);
@@ -306,6 +305,38 @@ TEST_F(WalkTest, WalkIsLazy) {
   // The unreadable last root is never reached, so never reported.
   EXPECT_THAT(openedUnder(missing), ::testing::IsEmpty());
   EXPECT_EQ(log.text(), "");
+
+  // A directory of the same depth that the match rejects is not read for it.
+  auto isY = [](const std::string& ip) { return ip == "m/y"; };
+  ASSERT_EQ(d.NextMatch(isY), (Dir{"m/y", first + "/m/y", false}));
+  EXPECT_THAT(openedUnder(first), ::testing::ElementsAre(first, first + "/m", first + "/m/y"));
+  // It is read when it is asked for, once; m/y is not read again.
+  d.Reset();
+  std::vector<Dir> want{{"m", first + "/m", false}};
+  for (const auto& n : inListingOrder(first + "/m", {"x", "y"})) {
+    want.push_back({"m/" + n, first + "/m/" + n, false});
+  }
+  for (size_t i = 0; i < want.size(); i++) ASSERT_EQ(d.Next(), want[i]) << i;
+  EXPECT_THAT(openedUnder(first),
+              ::testing::UnorderedElementsAre(first, first + "/m", first + "/m/x", first + "/m/y"));
+}
+
+TEST(ModFlagSetting, FirstMinusModWithAWord) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"", ""},
+      {"-mod=vendor", "vendor"},
+      {"-trimpath -mod readonly", "readonly"},
+      {"-modfile=x.mod -mod=mod", "mod"},
+      {"-mod=mod -mod=vendor", "mod"},
+      {"--mod=vendor,x", "vendor"},
+      {"-mod==vendor -mod=a_B9", "a_B9"},
+      {"-mod=", ""},
+      {"-mod", ""},
+      {"-mod\tvendor", ""},
+      {"-mod=\xc3\xa9", ""},
+      {"-MOD=vendor", ""},
+  };
+  for (const auto& [goflags, want] : cases) EXPECT_EQ(modFlagSetting(goflags), want) << goflags;
 }
 
 TEST_F(WalkTest, UnreadableDirectoryIsLoggedAndSkipped) {
