@@ -36,64 +36,47 @@ void DirWalk::startRoot() {
   // Below the root a directory's path is rootDir, a separator (none after
   // "/", nothing at all for "."), and its path relative to the root.
   relStart = rootDir == "." ? 0 : rootDir == "/" ? 1 : rootDir.size() + 1;
-  depthPaths = rootDir;
-  depthSpans.assign(1, {0, rootDir.size()});
-  pos = 0;
-  depthStart = found.size();
   childPaths.clear();
   childSpans.clear();
-  children.clear();
-  atRoot = true;
+  nextChild = lastChild = 0;
+  rootIndex = expand = found.size();
+  Found f;
+  f.dir = Dir{root->importPath, rootDir, root->inModule};
+  found.push_back(std::move(f));
 }
 
 bool DirWalk::Extend() {
   for (;;) {
-    if (root && pos < depthSpans.size()) {
-      auto [off, len] = depthSpans[pos++];
+    if (root && nextChild < lastChild) {
+      auto [off, len] = childSpans[nextChild++];
       Found f;
-      f.dir.dir.assign(depthPaths, off, len);
+      f.dir.dir.assign(childPaths, off, len);
       f.dir.importPath = root->importPath;
-      if (!atRoot) {
-        if (!f.dir.importPath.empty()) f.dir.importPath += '/';
-        f.dir.importPath.append(f.dir.dir, relStart, std::string::npos);
-      }
+      if (!f.dir.importPath.empty()) f.dir.importPath += '/';
+      f.dir.importPath.append(f.dir.dir, relStart, std::string::npos);
       f.dir.inModule = root->inModule;
       found.push_back(std::move(f));
-      children.emplace_back();
       return true;
     }
-    if (root && descend()) continue;
+    if (root && expand < found.size()) {
+      size_t i = expand++;
+      if (found[i].state == State::unread) read(i);
+      nextChild = found[i].firstChild;
+      lastChild = nextChild + found[i].children;
+      continue;
+    }
     if (nextRoot == roots.size()) {
       root = nullptr;
       return false;
     }
     startRoot();
+    return true;
   }
 }
 
 bool DirWalk::HasGoFiles(size_t i) {
   if (found[i].state == State::unread) read(i);
   return found[i].state == State::goFiles;
-}
-
-bool DirWalk::descend() {
-  for (size_t i = depthStart; i < found.size(); i++) {
-    if (found[i].state == State::unread) read(i);
-  }
-  // The next depth in walk order: each parent's subdirectories in turn.
-  depthSpans.clear();
-  for (const Range& r : children) {
-    depthSpans.insert(depthSpans.end(), childSpans.begin() + r.first,
-                      childSpans.begin() + r.first + r.count);
-  }
-  std::swap(depthPaths, childPaths);
-  childPaths.clear();
-  childSpans.clear();
-  children.clear();
-  pos = 0;
-  depthStart = found.size();
-  atRoot = false;
-  return !depthSpans.empty();
 }
 
 void DirWalk::read(size_t i) {
@@ -103,7 +86,7 @@ void DirWalk::read(size_t i) {
   // Below a module root a directory with a go.mod file starts a nested
   // module, which is left out whole. That is seen in the directory's own
   // listing, so no subdirectory costs a status query of its own.
-  const bool mayBeNested = root->inModule && !atRoot;
+  const bool mayBeNested = root->inModule && i != rootIndex;
   bool hasGoFiles = false, nested = false;
   base::Status st = lister.List(dir, [&](int fd, std::string_view name, bool isDir) {
     if (!isDir) {
@@ -133,7 +116,8 @@ void DirWalk::read(size_t i) {
     found[i].state = State::noGoFiles;
     return;
   }
-  children[i - depthStart] = {queued, childSpans.size() - queued};
+  found[i].firstChild = queued;
+  found[i].children = childSpans.size() - queued;
   found[i].state = hasGoFiles ? State::goFiles : State::noGoFiles;
 }
 

@@ -1,9 +1,10 @@
 // The breadth-first walk over the code roots, advanced by its consumer. It
 // keeps every directory it has come to, in walk order, and reads a directory
 // only when that can no longer wait: when asked whether the directory holds Go
-// files, or when the walk moves on to the next depth and needs its
-// subdirectories. A consumer that wants a directory by its import path can so
-// pass over the others of a depth without reading them.
+// files, or when the walk needs the directory's subdirectories to come to the
+// next one. A consumer that wants a directory by its import path can so pass
+// over others without reading them, and the walk reads no further ahead than
+// the directory asked for.
 //
 // Callers may rely on:
 //  - Order: roots in the order given; within a root, breadth-first by depth;
@@ -15,7 +16,7 @@
 //    it points to): a nested module, left out with everything below it.
 //  - Each directory is read at most once. One that cannot be read in full is
 //    logged through base::StdLog() when it is read (a nested module's
-//    excepted), holds no Go files and has no subdirectories.
+//    excepted), and counts as holding no Go files and no subdirectories.
 //  - Used by one thread at a time.
 #pragma once
 
@@ -38,8 +39,8 @@ class DirWalk {
   size_t size() const { return found.size(); }
   const Dir& at(size_t i) const { return found[i].dir; }
 
-  // Comes to the next directory of the walk, reading what moving to the next
-  // depth takes; false once every root is done.
+  // Comes to the next directory of the walk, reading the directories whose
+  // subdirectories that takes; false once every root is done.
   bool Extend();
 
   // Whether directory i (< size()) holds .go files, reading it if it has not
@@ -51,45 +52,36 @@ class DirWalk {
   struct Found {
     Dir dir;
     State state = State::unread;
-  };
-  // A run of entries in childSpans: the subdirectories of one directory.
-  struct Range {
-    size_t first = 0, count = 0;
+    // Once read: its subdirectories, a run of entries in childSpans.
+    size_t firstChild = 0, children = 0;
   };
 
-  // Makes roots[nextRoot] the root being walked.
+  // Makes roots[nextRoot] the root being walked and comes to the root itself.
   void startRoot();
-  // Reads found[i], which belongs to the current depth, recording whether it
-  // holds .go files and queueing its subdirectories for the next depth.
+  // Reads found[i], a directory of the root being walked: whether it holds
+  // .go files, and its subdirectories.
   void read(size_t i);
-  // Reads what is unread of the current depth and makes its subdirectories,
-  // in walk order, the depth to come to next; false when there are none.
-  bool descend();
 
   std::vector<Dir> roots;
   size_t nextRoot = 0;
   // The root being walked (nullptr before the first and after the last): its
-  // cleaned path and where the path of a directory below it, relative to it,
-  // begins.
+  // cleaned path, where the path of a directory below it, relative to it,
+  // begins, and its own index in found.
   const Dir* root = nullptr;
   std::string rootDir;
   size_t relStart = 0;
-  bool atRoot = false;  // the current depth is the root itself
+  size_t rootIndex = 0;
 
   std::vector<Found> found;
-  // The current depth: its directories' paths packed into one string, and
-  // the span of each; those before pos have been come to, as found[depthStart]
-  // onwards.
-  std::string depthPaths;
-  std::vector<std::pair<size_t, size_t>> depthSpans;
-  size_t pos = 0;
-  size_t depthStart = 0;
-  // The next depth as the current one's directories are read, in the order of
-  // reading: paths packed into childPaths, spans in childSpans, and for each
-  // directory of the current depth the range of its own spans.
+  // The subdirectories of the root's directories read so far, in the order
+  // of reading: paths packed into childPaths, one span each in childSpans.
   std::string childPaths;
   std::vector<std::pair<size_t, size_t>> childSpans;
-  std::vector<Range> children;
+  // The walk's queue: found[expand] is the next directory whose
+  // subdirectories are to be come to, and childSpans[nextChild, lastChild)
+  // are those of the one before it that are not yet.
+  size_t expand = 0;
+  size_t nextChild = 0, lastChild = 0;
 
   DirLister lister;
 };

@@ -319,6 +319,18 @@ TEST_F(WalkTest, WalkIsLazy) {
   for (size_t i = 0; i < want.size(); i++) ASSERT_EQ(d.Next(), want[i]) << i;
   EXPECT_THAT(openedUnder(first),
               ::testing::UnorderedElementsAre(first, first + "/m", first + "/m/x", first + "/m/y"));
+
+  // Nor is a directory whose subdirectories come after the one asked for.
+  std::string two = makeTempDir("lazy-parents");
+  writeFile(two + "/a/ax/ax.go", "package ax\n");
+  writeFile(two + "/b/bx/bx.go", "package bx\n");
+  const std::string p = inListingOrder(two, {"a", "b"})[0];
+  Dirs d2;
+  d2.Start({{"", two, false}});
+  const std::string want2 = p + "/" + p + "x";
+  EXPECT_EQ(d2.NextMatch([&](const std::string& ip) { return ip == want2; }),
+            (Dir{want2, two + "/" + want2, false}));
+  EXPECT_THAT(openedUnder(two), ::testing::ElementsAre(two, two + "/" + p, two + "/" + want2));
 }
 
 TEST(ModFlagSetting, FirstMinusModWithAWord) {
