@@ -1,5 +1,6 @@
 #include "platform/go/scanner/scanner.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,14 @@ using token::Token;
 
 namespace {
 
-inline bool isAsciiLetter(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+constexpr bool isAsciiLetter(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+
+// Bytes that continue an ASCII identifier: letters, digits and '_'.
+constexpr auto kIdentByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; c++) t[c] = isAsciiLetter(c) || (c >= '0' && c <= '9');
+  return t;
+}();
 inline bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isHex(unsigned char c) { return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
@@ -223,7 +231,7 @@ void Scanner::scanComment() {
 void Scanner::scanIdentifier() {
   while (off_ < size_) {
     unsigned char c = src_[off_];
-    if (isAsciiLetter(c) || isDecimal(c)) {
+    if (kIdentByte[c]) {
       ++off_;
     } else if (c >= 0x80) {
       int w;
