@@ -150,10 +150,16 @@ std::optional<std::string> findNextPackage(std::string_view pkg) {
   if (pkg.empty() || startsWithUpper(pkg) || dirs.offset < 0) return std::nullopt;
   std::string clean = base::path::Clean(pkg);
   std::string suffix = "/" + clean;
-  std::optional<Dir> d = dirs.NextMatch([&](const std::string& ip) {
-    return ip == clean || (ip.size() > suffix.size() &&
-                           ip.compare(ip.size() - suffix.size(), suffix.size(), suffix) == 0);
-  });
+  // Whatever matches ends in the last element of pkg.
+  std::string_view last = clean;
+  if (size_t slash = last.rfind('/'); slash != std::string_view::npos)
+    last.remove_prefix(slash + 1);
+  std::optional<Dir> d = dirs.NextMatch(
+      [&](const std::string& ip) {
+        return ip == clean || (ip.size() > suffix.size() &&
+                               ip.compare(ip.size() - suffix.size(), suffix.size(), suffix) == 0);
+      },
+      last);
   if (!d) return std::nullopt;
   return d->dir;
 }

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "cmd/doc/dirs_internal.h"
 #include "platform/base/log.h"
 #include "platform/base/path.h"
@@ -26,67 +28,121 @@ bool isModuleFile(int dirFd, const char* name) {
   return fstatat(dirFd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-DirWalk::DirWalk(std::vector<Dir> r) : roots(std::move(r)) { found.reserve(1000); }
-
-void DirWalk::startRoot() {
-  root = &roots[nextRoot++];
-  rootDir = base::path::Clean(root->dir);
-  // Below the root a directory's path is rootDir, a separator (none after
-  // "/", nothing at all for "."), and its path relative to the root.
-  relStart = rootDir == "." ? 0 : rootDir == "/" ? 1 : rootDir.size() + 1;
-  childPaths.clear();
-  childSpans.clear();
-  nextChild = lastChild = 0;
-  rootIndex = expand = found.size();
-  Found f;
-  f.dir = Dir{root->importPath, rootDir, root->inModule};
-  found.push_back(std::move(f));
+// Whether the walk enters a subdirectory called name (given that it is one).
+bool entered(std::string_view name, bool inModule) {
+  if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") return false;
+  return !(inModule && name == "vendor");
 }
 
-bool DirWalk::Extend() {
+// dir joined with name, as the walk spells the paths below a root.
+std::string childPath(const std::string& dir, std::string_view name) {
+  std::string p;
+  if (dir != ".") {
+    p = dir;
+    if (dir != "/") p += '/';
+  }
+  p += name;
+  return p;
+}
+
+}  // namespace
+
+DirWalk::DirWalk(std::vector<Dir> r) {
+  for (Dir& d : r) {
+    Root root;
+    root.cleanDir = base::path::Clean(d.dir);
+    // Below the root a directory's path is its path, a separator (none after
+    // "/", nothing at all for "."), and its path relative to the root.
+    const std::string& c = root.cleanDir;
+    root.relStart = c == "." ? 0 : c == "/" ? 1 : c.size() + 1;
+    root.dir = std::move(d);
+    roots.push_back(std::move(root));
+  }
+  found.reserve(1000);
+}
+
+bool DirWalk::appendBlock() {
   for (;;) {
-    if (root && nextChild < lastChild) {
-      auto [off, len] = childSpans[nextChild++];
-      Found f;
-      f.dir.dir.assign(childPaths, off, len);
-      f.dir.importPath = root->importPath;
-      if (!f.dir.importPath.empty()) f.dir.importPath += '/';
-      f.dir.importPath.append(f.dir.dir, relStart, std::string::npos);
-      f.dir.inModule = root->inModule;
-      found.push_back(std::move(f));
-      return true;
-    }
-    if (root && expand < found.size()) {
-      size_t i = expand++;
-      if (found[i].state == State::unread) read(i);
-      nextChild = found[i].firstChild;
-      lastChild = nextChild + found[i].children;
+    if (expand.block < blocks.size()) {
+      const Block b = blocks[expand.block];
+      if (expand.index < blockSize(b)) {
+        blocks.push_back({blockEntry(b, expand.index++), npos});
+        return true;
+      }
+      expand.block++;
+      expand.index = 0;
       continue;
     }
-    if (nextRoot == roots.size()) {
-      root = nullptr;
-      return false;
-    }
-    startRoot();
+    if (nextRoot == roots.size()) return false;
+    const Root& r = roots[nextRoot];
+    Found f;
+    f.dir = Dir{r.dir.importPath, r.cleanDir, r.dir.inModule};
+    f.root = nextRoot++;
+    f.isRoot = true;
+    found.push_back(std::move(f));
+    blocks.push_back({npos, found.size() - 1});
     return true;
   }
 }
 
-bool DirWalk::HasGoFiles(size_t i) {
-  if (found[i].state == State::unread) read(i);
-  return found[i].state == State::goFiles;
+size_t DirWalk::blockSize(const Block& b) {
+  if (b.parent == npos) return 1;
+  if (found[b.parent].state == State::unread) read(b.parent);
+  return found[b.parent].children;
 }
 
-void DirWalk::read(size_t i) {
-  const std::string& dir = found[i].dir.dir;
+size_t DirWalk::blockEntry(const Block& b, size_t i) const {
+  if (b.parent == npos) return b.rootId;
+  return childIds[found[b.parent].firstChild + i];
+}
+
+bool DirWalk::mayHoldChild(size_t parent, std::string_view name) const {
+  const Found& p = found[parent];
+  if (name == "." || name == ".." || name.find('/') != std::string_view::npos) return true;
+  if (!entered(name, p.dir.inModule)) return false;
+  struct stat st;
+  if (fstatat(AT_FDCWD, childPath(p.dir.dir, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return S_ISDIR(st.st_mode);
+  }
+  // Anything but a plain absence is for the listing to find out (and report).
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
+std::optional<Dir> DirWalk::Next(Position& pos, const Match& match, std::string_view hint,
+                                 int* steps) {
+  for (;;) {
+    if (pos.block == blocks.size() && !appendBlock()) return std::nullopt;
+    const Block b = blocks[pos.block];
+    if (pos.index == 0 && b.parent != npos && found[b.parent].state == State::unread &&
+        !hint.empty() && !mayHoldChild(b.parent, hint)) {
+      pos.block++;
+      ++*steps;
+      continue;
+    }
+    if (pos.index >= blockSize(b)) {
+      pos.block++;
+      pos.index = 0;
+      continue;
+    }
+    const size_t id = blockEntry(b, pos.index++);
+    ++*steps;
+    if (!match(found[id].dir.importPath)) continue;
+    if (found[id].state == State::unread) read(id);
+    if (found[id].state == State::goFiles) return found[id].dir;
+  }
+}
+
+void DirWalk::read(size_t id) {
+  const std::string dir = found[id].dir.dir;
+  const size_t rootIndex = found[id].root;
+  const Root& root = roots[rootIndex];
+  const bool inModule = root.dir.inModule;
   if (onDirOpen) onDirOpen(dir);
-  const size_t queued = childSpans.size(), packed = childPaths.size();
+  const size_t queued = childIds.size(), known = found.size();
   // Below a module root a directory with a go.mod file starts a nested
   // module, which is left out whole. That is seen in the directory's own
   // listing, so no subdirectory costs a status query of its own.
-  const bool mayBeNested = root->inModule && i != rootIndex;
+  const bool mayBeNested = inModule && !found[id].isRoot;
   bool hasGoFiles = false, nested = false;
   base::Status st = lister.List(dir, [&](int fd, std::string_view name, bool isDir) {
     if (!isDir) {
@@ -94,31 +150,34 @@ void DirWalk::read(size_t i) {
       if (mayBeNested && name == "go.mod" && isModuleFile(fd, "go.mod")) nested = true;
       return;
     }
-    if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") return;
-    if (root->inModule && name == "vendor") return;
-    size_t start = childPaths.size();
-    if (dir != ".") {
-      childPaths += dir;
-      if (dir != "/") childPaths += '/';
-    }
-    childPaths += name;
-    childSpans.push_back({start, childPaths.size() - start});
+    if (!entered(name, inModule)) return;
+    Found f;
+    f.dir.dir = childPath(dir, name);
+    f.dir.importPath = root.dir.importPath;
+    if (!f.dir.importPath.empty()) f.dir.importPath += '/';
+    f.dir.importPath.append(f.dir.dir, root.relStart, std::string::npos);
+    f.dir.inModule = inModule;
+    f.root = rootIndex;
+    found.push_back(std::move(f));
+    childIds.push_back(found.size() - 1);
   });
+  Found& self = found[id];
   if (!st.ok() || nested) {
     // Nothing of a nested module, or of a directory that could not be read
     // in full, is used.
-    childSpans.resize(queued);
-    childPaths.resize(packed);
+    childIds.resize(queued);
+    found.resize(known);
     // A nested module is skipped without a word, readable or not.
     if (!st.ok() && !(mayBeNested && isModuleFile(AT_FDCWD, (dir + "/go.mod").c_str()))) {
       base::StdLog().Print(st.message());
     }
-    found[i].state = State::noGoFiles;
+    self.state = State::noGoFiles;
+    self.firstChild = self.children = 0;
     return;
   }
-  found[i].firstChild = queued;
-  found[i].children = childSpans.size() - queued;
-  found[i].state = hasGoFiles ? State::goFiles : State::noGoFiles;
+  self.firstChild = queued;
+  self.children = childIds.size() - queued;
+  self.state = hasGoFiles ? State::goFiles : State::noGoFiles;
 }
 
 }  // namespace doc

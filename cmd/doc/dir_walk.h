@@ -1,87 +1,115 @@
-// The breadth-first walk over the code roots, advanced by its consumer. It
-// keeps every directory it has come to, in walk order, and reads a directory
-// only when that can no longer wait: when asked whether the directory holds Go
-// files, or when the walk needs the directory's subdirectories to come to the
-// next one. A consumer that wants a directory by its import path can so pass
-// over others without reading them, and the walk reads no further ahead than
-// the directory asked for.
+// The breadth-first walk over the code roots, advanced by its consumers.
+//
+// The walk is a sequence of blocks: a root on its own, or the subdirectories
+// of one directory in the order the system lists them. Blocks follow the
+// breadth-first order: the roots in the order given, each followed by the
+// subdirectory blocks of its directories in walk order. A block's parent is
+// read only when that can no longer wait: when a consumer must look at what
+// the block holds, or when the walk needs the block's directories to go
+// deeper. A directory's own Go files are looked for only when a consumer asks
+// about that directory. A consumer that names the last path element every
+// directory it wants has (a hint) passes over any block whose parent has no
+// subdirectory of that name, which costs one status query instead of a
+// listing.
 //
 // Callers may rely on:
-//  - Order: roots in the order given; within a root, breadth-first by depth;
-//    within a depth, in the order the parents were reached and, within a
-//    parent, in the order the system lists them.
+//  - Every consumer sees the directories in walk order: roots in order;
+//    within a root, breadth-first by depth; within a depth, in the order the
+//    parents were reached and, within a parent, in listing order.
 //  - Skipped: directories whose names begin with '.' or '_', and "testdata";
 //    in a module root also "vendor" and, below the root, any directory whose
 //    own listing holds a go.mod that is not a directory (a link counts as what
 //    it points to): a nested module, left out with everything below it.
-//  - Each directory is read at most once. One that cannot be read in full is
-//    logged through base::StdLog() when it is read (a nested module's
+//  - Each directory is listed at most once. One that cannot be read in full
+//    is logged through base::StdLog() when it is read (a nested module's
 //    excepted), and counts as holding no Go files and no subdirectories.
 //  - Used by one thread at a time.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "cmd/doc/dir_list.h"
-#include "cmd/doc/dirs.h"
 
 namespace doc {
+
+// One discovered directory. importPath uses '/' separators and is empty for a
+// root whose own import path is unknown (the GOROOT and GOPATH source roots).
+struct Dir {
+  std::string importPath;
+  std::string dir;
+  // From a module root: vendor directories and nested modules are skipped.
+  bool inModule = false;
+
+  bool operator==(const Dir&) const = default;
+};
 
 class DirWalk {
  public:
   explicit DirWalk(std::vector<Dir> roots);
 
-  // How many directories the walk has come to so far, and the i-th of them,
-  // with its import path. None of them is necessarily read yet.
-  size_t size() const { return found.size(); }
-  const Dir& at(size_t i) const { return found[i].dir; }
+  // Where a consumer is in the walk: at entry index of block block.
+  struct Position {
+    size_t block = 0, index = 0;
+  };
+  using Match = std::function<bool(const std::string& importPath)>;
 
-  // Comes to the next directory of the walk, reading the directories whose
-  // subdirectories that takes; false once every root is done.
-  bool Extend();
-
-  // Whether directory i (< size()) holds .go files, reading it if it has not
-  // been read.
-  bool HasGoFiles(size_t i);
+  // The first directory at or after pos that holds .go files and whose import
+  // path match accepts; pos moves just past it (or to the end). When hint is
+  // not empty, match accepts only import paths whose last element is hint.
+  // *steps grows by one for each directory or block passed over.
+  std::optional<Dir> Next(Position& pos, const Match& match, std::string_view hint, int* steps);
 
  private:
   enum class State : uint8_t { unread, goFiles, noGoFiles };
   struct Found {
     Dir dir;
+    size_t root = 0;  // index in roots
+    bool isRoot = false;
     State state = State::unread;
-    // Once read: its subdirectories, a run of entries in childSpans.
+    // Once read: its subdirectories, a run of ids in childIds.
     size_t firstChild = 0, children = 0;
   };
+  // A root (parent is npos, only holds rootId) or a directory's
+  // subdirectories.
+  struct Block {
+    size_t parent = npos, rootId = npos;
+  };
+  static constexpr size_t npos = static_cast<size_t>(-1);
 
-  // Makes roots[nextRoot] the root being walked and comes to the root itself.
-  void startRoot();
-  // Reads found[i], a directory of the root being walked: whether it holds
-  // .go files, and its subdirectories.
-  void read(size_t i);
+  // Appends the next block of the walk, reading what that takes; false once
+  // every root is done.
+  bool appendBlock();
+  // The number of directories in block b, reading its parent if need be.
+  size_t blockSize(const Block& b);
+  // The id of the i-th directory of block b, whose parent has been read.
+  size_t blockEntry(const Block& b, size_t i) const;
+  // Whether the parent of a block, not yet read, may have a subdirectory
+  // named name that the walk would enter.
+  bool mayHoldChild(size_t parent, std::string_view name) const;
+  // Reads found[id]: whether it holds .go files, and its subdirectories.
+  void read(size_t id);
 
-  std::vector<Dir> roots;
+  // The roots with their cleaned paths and where the path of a directory
+  // below one, relative to it, begins.
+  struct Root {
+    Dir dir;
+    std::string cleanDir;
+    size_t relStart = 0;
+  };
+  std::vector<Root> roots;
   size_t nextRoot = 0;
-  // The root being walked (nullptr before the first and after the last): its
-  // cleaned path, where the path of a directory below it, relative to it,
-  // begins, and its own index in found.
-  const Dir* root = nullptr;
-  std::string rootDir;
-  size_t relStart = 0;
-  size_t rootIndex = 0;
 
   std::vector<Found> found;
-  // The subdirectories of the root's directories read so far, in the order
-  // of reading: paths packed into childPaths, one span each in childSpans.
-  std::string childPaths;
-  std::vector<std::pair<size_t, size_t>> childSpans;
-  // The walk's queue: found[expand] is the next directory whose
-  // subdirectories are to be come to, and childSpans[nextChild, lastChild)
-  // are those of the one before it that are not yet.
-  size_t expand = 0;
-  size_t nextChild = 0, lastChild = 0;
+  std::vector<size_t> childIds;
+  std::vector<Block> blocks;
+  // The next directory, in walk order, whose subdirectory block is to be
+  // appended.
+  Position expand;
 
   DirLister lister;
 };

@@ -86,19 +86,19 @@ goResult runGo(std::vector<std::string> args, bool showStderr) {
 Dirs::Dirs() = default;
 Dirs::~Dirs() = default;
 
-void Dirs::Reset() { offset = 0; }
-
-std::optional<Dir> Dirs::Next() {
-  return NextMatch([](const std::string&) { return true; });
+void Dirs::Reset() {
+  offset = 0;
+  pos = {};
 }
 
-std::optional<Dir> Dirs::NextMatch(const std::function<bool(const std::string&)>& match) {
+std::optional<Dir> Dirs::Next() {
+  return NextMatch([](const std::string&) { return true; }, "");
+}
+
+std::optional<Dir> Dirs::NextMatch(const std::function<bool(const std::string&)>& match,
+                                   std::string_view lastElem) {
   if (!walk || offset < 0) return std::nullopt;
-  for (;;) {
-    if (static_cast<size_t>(offset) == walk->size() && !walk->Extend()) return std::nullopt;
-    size_t i = offset++;
-    if (match(walk->at(i).importPath) && walk->HasGoFiles(i)) return walk->at(i);
-  }
+  return walk->Next(pos, match, lastElem, &offset);
 }
 
 void Dirs::Start(std::vector<Dir> roots) {

@@ -11,7 +11,8 @@
 //  - The walk is lazy: it goes only as far as the directory returned, so a
 //    match early in the roots costs only the directories before it, and a run
 //    that never asks reads none. NextMatch goes further: a directory whose
-//    import path it rejects is not read for its sake (only later, if the walk
+//    import path it rejects is not looked into for Go files, and one that has
+//    no subdirectory of the wanted name is not listed (only later, if the walk
 //    needs its subdirectories).
 //  - `dirs.Reset()` rewinds to the first directory; directories already found
 //    are replayed from memory without reading the disk again.
@@ -24,25 +25,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cmd/doc/dir_walk.h"
 #include "platform/go/build/context.h"
 
 namespace doc {
-
-// One discovered directory. importPath uses '/' separators and is empty for a
-// root whose own import path is unknown (the GOROOT and GOPATH source roots).
-struct Dir {
-  std::string importPath;
-  std::string dir;
-  // From a module root: vendor directories and nested modules are skipped.
-  bool inModule = false;
-
-  bool operator==(const Dir&) const = default;
-};
-
-// The walk itself (dir_walk.h).
-class DirWalk;
 
 // The directory scanner. One per process (dirs); tests may make their own.
 class Dirs {
@@ -50,21 +39,23 @@ class Dirs {
   Dirs();
   ~Dirs();
 
-  // Rewinds: offset <- 0. The walk is not restarted.
+  // Rewinds to the first directory, offset <- 0. The walk is not restarted:
+  // what it has read is not read again.
   void Reset();
-  // The next directory that holds Go files: from the history while offset is
-  // inside it, else from the walk. nullopt once the walk is done (or before
-  // Start) and the history is exhausted, and while offset holds the -1
-  // marker.
+  // The next directory that holds Go files, in walk order. nullopt once the
+  // walk is done (or before Start), and while offset holds the -1 marker.
   std::optional<Dir> Next();
   // The next directory that holds Go files and whose import path match
-  // accepts, as Next would find it by passing over the others. A directory
-  // that match rejects is not read to see whether it holds Go files.
-  std::optional<Dir> NextMatch(const std::function<bool(const std::string& importPath)>& match);
+  // accepts, as Next would find it by passing over the others. lastElem, when
+  // not empty, is the last element of every import path match accepts: a
+  // directory's subdirectories are then not listed unless one has that name.
+  // Nor is a directory that match rejects looked into for Go files.
+  std::optional<Dir> NextMatch(const std::function<bool(const std::string& importPath)>& match,
+                               std::string_view lastElem);
 
-  // Position in the history (every directory the walk has come to, with or
-  // without Go files) where Next goes on. The argument resolver stores -1 here
-  // to mark that an absolute path was already offered; Reset clears it.
+  // 0 right after a rewind; grows as Next passes directories. The argument
+  // resolver stores -1 here to mark that an absolute path was already
+  // offered; Reset clears it.
   int offset = 0;
 
   // Sets the roots that Next walks, in order. At most once per Dirs; later
@@ -74,6 +65,8 @@ class Dirs {
  private:
   // Holds the history too.
   std::unique_ptr<DirWalk> walk;
+  // Where Next goes on in the walk.
+  DirWalk::Position pos;
 };
 
 // The process-wide scanner.

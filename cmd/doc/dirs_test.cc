@@ -308,7 +308,7 @@ TEST_F(WalkTest, WalkIsLazy) {
 
   // A directory of the same depth that the match rejects is not read for it.
   auto isY = [](const std::string& ip) { return ip == "m/y"; };
-  ASSERT_EQ(d.NextMatch(isY), (Dir{"m/y", first + "/m/y", false}));
+  ASSERT_EQ(d.NextMatch(isY, ""), (Dir{"m/y", first + "/m/y", false}));
   EXPECT_THAT(openedUnder(first), ::testing::ElementsAre(first, first + "/m", first + "/m/y"));
   // It is read when it is asked for, once; m/y is not read again.
   d.Reset();
@@ -328,9 +328,111 @@ TEST_F(WalkTest, WalkIsLazy) {
   Dirs d2;
   d2.Start({{"", two, false}});
   const std::string want2 = p + "/" + p + "x";
-  EXPECT_EQ(d2.NextMatch([&](const std::string& ip) { return ip == want2; }),
+  EXPECT_EQ(d2.NextMatch([&](const std::string& ip) { return ip == want2; }, ""),
             (Dir{want2, two + "/" + want2, false}));
   EXPECT_THAT(openedUnder(two), ::testing::ElementsAre(two, two + "/" + p, two + "/" + want2));
+}
+
+TEST_F(WalkTest, HintPassesOverParentsWithoutThatSubdirectory) {
+  std::string top = makeTempDir("hint");
+  writeFile(top + "/x/y/y.go", "package y\n");
+  writeFile(top + "/z/json/j.go", "package json\n");
+  fs::create_symlink(top + "/z/json", top + "/x/json");  // a link is not walked
+  Dirs d;
+  d.Start({{"", top, false}});
+  auto isJSON = [](const std::string& ip) { return ip == "json" || ip.ends_with("/json"); };
+  EXPECT_EQ(d.NextMatch(isJSON, "json"), (Dir{"z/json", top + "/z/json", false}));
+  // x has no subdirectory json (a link is not one), so it is not listed.
+  EXPECT_THAT(openedUnder(top + "/x"), ::testing::IsEmpty());
+  // Everything is there for a walk that needs it, in order.
+  d.Reset();
+  std::vector<Dir> got = drain(d);
+  EXPECT_THAT(got, ::testing::Contains(Dir{"x/y", top + "/x/y", false}));
+  EXPECT_THAT(got, ::testing::Contains(Dir{"z/json", top + "/z/json", false}));
+}
+
+// Next and NextMatch against a plain breadth-first walk that lists every
+// directory up front, over random trees and random sequences of calls.
+std::vector<Dir> eagerWalk(const Dir& root) {
+  std::vector<Dir> out;
+  std::vector<std::string> level{root.dir};
+  for (bool atRoot = true; !level.empty(); atRoot = false) {
+    std::vector<std::string> next;
+    for (const std::string& dir : level) {
+      std::vector<std::string> subdirs;
+      bool goFiles = false, nested = false;
+      for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (!e.is_directory() || e.is_symlink()) {
+          goFiles |= name.ends_with(".go");
+          nested |= root.inModule && !atRoot && name == "go.mod" && fs::exists(e.path()) &&
+                    !fs::is_directory(e.path());
+          continue;
+        }
+        if (name[0] == '.' || name[0] == '_' || name == "testdata") continue;
+        if (root.inModule && name == "vendor") continue;
+        subdirs.push_back(dir + "/" + name);
+      }
+      if (nested) continue;
+      next.insert(next.end(), subdirs.begin(), subdirs.end());
+      if (goFiles) {
+        std::string ip = root.importPath;
+        if (!atRoot) ip += (ip.empty() ? "" : "/") + dir.substr(root.dir.size() + 1);
+        out.push_back({ip, dir, root.inModule});
+      }
+    }
+    level = std::move(next);
+  }
+  return out;
+}
+
+TEST(DirWalkRandom, AgreesWithAnEagerWalk) {
+  const std::vector<std::string> names{"json",     "a",  "b",  "vendor",
+                                       "testdata", "_x", ".y", "json.go"};
+  unsigned seed = 12345;
+  auto rnd = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int tree = 0; tree < 25; tree++) {
+    std::string top = makeTempDir("random");
+    // A random tree four levels deep: directories with and without Go files,
+    // some nested modules.
+    std::vector<std::string> dirs{top};
+    for (size_t i = 0; i < dirs.size() && dirs.size() < 60; i++) {
+      if (dirs[i].size() - top.size() > 12) continue;
+      for (int k = rnd(4); k > 0; k--) {
+        std::string sub = dirs[i] + "/" + names[rnd(names.size())];
+        if (fs::exists(sub)) continue;
+        fs::create_directories(sub);
+        dirs.push_back(sub);
+        if (rnd(3) == 0) writeFile(sub + "/f.go", "package f\n");
+        if (rnd(12) == 0) writeFile(sub + "/go.mod", "module m\n");
+      }
+    }
+    const Dir root{tree % 2 ? "example.com/m" : "", top, tree % 2 == 1};
+    const std::vector<Dir> want = eagerWalk(root);
+    Dirs d;
+    d.Start({root});
+    size_t at = 0;  // the next position in want
+    for (int op = 0; op < 30; op++) {
+      const int kind = rnd(4);
+      if (kind == 0) {
+        d.Reset();
+        at = 0;
+        continue;
+      }
+      std::string last = kind == 1 ? "" : names[rnd(3)];
+      auto match = [&](const std::string& ip) {
+        return last.empty() || ip == last || ip.ends_with("/" + last);
+      };
+      std::optional<Dir> got = kind == 1 ? d.Next() : d.NextMatch(match, last);
+      while (at < want.size() && !match(want[at].importPath)) at++;
+      std::optional<Dir> expect;
+      if (at < want.size()) expect = want[at++];
+      ASSERT_EQ(got, expect) << "tree " << tree << " op " << op << " kind " << kind << " " << last;
+    }
+  }
 }
 
 TEST(ModFlagSetting, FirstMinusModWithAWord) {
