@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "cmd/doc/dirs_internal.h"
 #include "platform/base/log.h"
@@ -43,6 +44,11 @@ std::string childPath(const std::string& dir, std::string_view name) {
   }
   p += name;
   return p;
+}
+
+// Counts one more directory or block passed over, stopping at the largest int.
+void step(int* steps) {
+  if (*steps < std::numeric_limits<int>::max()) ++*steps;
 }
 
 }  // namespace
@@ -116,7 +122,7 @@ std::optional<Dir> DirWalk::Next(Position& pos, const Match& match, std::string_
     if (pos.index == 0 && b.parent != npos && found[b.parent].state == State::unread &&
         !hint.empty() && !mayHoldChild(b.parent, hint)) {
       pos.block++;
-      ++*steps;
+      step(steps);
       continue;
     }
     if (pos.index >= blockSize(b)) {
@@ -125,7 +131,7 @@ std::optional<Dir> DirWalk::Next(Position& pos, const Match& match, std::string_
       continue;
     }
     const size_t id = blockEntry(b, pos.index++);
-    ++*steps;
+    step(steps);
     if (!match(found[id].dir.importPath)) continue;
     if (found[id].state == State::unread) read(id);
     if (found[id].state == State::goFiles) return found[id].dir;
