@@ -5,14 +5,13 @@
 # caller is to link as usual.
 #
 # Why: doc runs for a few milliseconds, and loading and relocating the shared
-# libraries it would otherwise use ({fmt}, ICU, RE2, libstdc++) takes a large
+# libraries it would otherwise use ({fmt}, ICU, libstdc++) takes a large
 # part of that. The {fmt} library has no static archive in the distribution,
 # so its compiled part is built from its headers (fmt_impl.cc).
 
 # Static archives standing for the imported libraries of the closure.
 find_library(DOC_STATIC_ICUUC NAMES libicuuc.a)
 find_library(DOC_STATIC_ICUDATA NAMES libicudata.a)
-find_library(DOC_STATIC_RE2 NAMES libre2.a)
 find_library(DOC_STATIC_CRYPTO NAMES libcrypto.a)
 
 # In _doc_static_closure: appends the archives that the named cache
@@ -41,8 +40,6 @@ function(_doc_static_closure t out ok seen)
     # Built from its headers, see fmt_impl.cc.
   elseif(t STREQUAL "PkgConfig::ICU")
     _doc_static_archives(DOC_STATIC_ICUUC DOC_STATIC_ICUDATA)
-  elseif(t STREQUAL "PkgConfig::RE2")
-    _doc_static_archives(DOC_STATIC_RE2)
   elseif(t STREQUAL "OpenSSL::Crypto")
     _doc_static_archives(DOC_STATIC_CRYPTO)
   elseif(t STREQUAL "Threads::Threads")
