@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 #include "platform/base/file.h"
@@ -49,7 +52,7 @@ struct listResult {
   std::string error;
 };
 
-int listDiffering(const std::vector<std::string>& files, int threads) {
+int listDiffering(const std::vector<std::string>& files, int64_t threads) {
   std::vector<listResult> results(files.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
@@ -67,8 +70,17 @@ int listDiffering(const std::vector<std::string>& files, int threads) {
       results[i].differs = *out != *src;
     }
   };
+  // No more threads than files; one that cannot start leaves its share to
+  // the others, this one included.
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  const size_t wanted = std::min(files.size(), static_cast<size_t>(threads));
+  for (size_t t = 1; t < wanted; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();
   for (std::thread& t : pool) t.join();
 
@@ -100,7 +112,7 @@ int gofrontFmt(const std::vector<std::string>& args) {
   if (files.empty()) files.push_back("-");
 
   if (*list) {
-    int threads = *jobs > 0 ? *jobs : int(std::thread::hardware_concurrency());
+    int64_t threads = *jobs > 0 ? *jobs : int64_t(std::thread::hardware_concurrency());
     return listDiffering(files, threads < 1 ? 1 : threads);
   }
   int status = 0;
