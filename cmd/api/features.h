@@ -13,9 +13,10 @@
 // Generic types carry their type parameters: type N[$0 C] struct, method
 // (*N[$0]) M() $0 (docs/api-type-parameters.md).
 //
-// One thread at a time per walker and the packageCache it uses (walker.h). Errors: ErrInternal for broken invariants
-// (duplicate feature, newline in a feature, unknown object, ...); code 1 for
-// the fatal ones (unexported receiver base type, unbalanced scope).
+// One thread at a time per walker and the packageCache it uses (walker.h).
+// Errors: ErrInternal for broken invariants (duplicate feature, newline in a
+// feature, unknown object, ...); code 1 for the fatal ones (unexported
+// receiver base type, unbalanced scope).
 #pragma once
 
 #include <functional>

@@ -1,6 +1,6 @@
-// Directory listing for the directory walk: one open, getdents64 into a buffer kept
-// across calls, and the entry type from the listing itself, so a directory
-// costs a handful of system calls and no allocation per entry.
+// Directory listing for the directory walk: one open, getdents64 into a
+// buffer kept across calls, and the entry type from the listing itself, so a
+// directory costs a handful of system calls and no allocation per entry.
 //
 // Callers may rely on:
 //  - Entries come in the order the system lists them, "." and ".." left out.

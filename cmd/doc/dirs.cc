@@ -95,8 +95,7 @@ std::optional<Dir> Dirs::Next() {
   return NextMatch([](const std::string&) { return true; }, "");
 }
 
-std::optional<Dir> Dirs::NextMatch(const std::function<bool(const std::string&)>& match,
-                                   std::string_view lastElem) {
+std::optional<Dir> Dirs::NextMatch(const DirWalk::Match& match, std::string_view lastElem) {
   if (!walk || offset < 0) return std::nullopt;
   return walk->Next(pos, match, lastElem, &offset);
 }

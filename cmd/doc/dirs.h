@@ -50,8 +50,7 @@ class Dirs {
   // not empty, is the last element of every import path match accepts: a
   // directory's subdirectories are then not listed unless one has that name.
   // Nor is a directory that match rejects looked into for Go files.
-  std::optional<Dir> NextMatch(const std::function<bool(const std::string& importPath)>& match,
-                               std::string_view lastElem);
+  std::optional<Dir> NextMatch(const DirWalk::Match& match, std::string_view lastElem);
 
   // 0 right after a rewind; grows as Next passes directories. The argument
   // resolver stores -1 here to mark that an absolute path was already
@@ -63,7 +62,7 @@ class Dirs {
   void Start(std::vector<Dir> roots);
 
  private:
-  // Holds the history too.
+  // The walk with everything it has read, which rewinds replay.
   std::unique_ptr<DirWalk> walk;
   // Where Next goes on in the walk.
   DirWalk::Position pos;

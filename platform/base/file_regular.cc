@@ -76,10 +76,6 @@ Status ReadRegularFile(int fd, const std::string& path, size_t maxBytes, std::st
   return readUpTo(fd, path, *full, out);
 }
 
-}  // namespace base
-
-namespace base {
-
 Status ReadRegularFileInto(int fd, const std::string& path, size_t maxBytes,
                            const std::function<char*(size_t)>& buffer, std::string_view* out) {
   Result<size_t> full = regularSize(fd, path);

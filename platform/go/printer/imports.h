@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include <vector>
-
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
 #include "platform/go/token/position.h"

@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-
 #include <vector>
 
 #include "platform/go/printer/build_lines.h"

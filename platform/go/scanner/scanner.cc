@@ -15,14 +15,14 @@ using token::Token;
 namespace {
 
 constexpr bool isAsciiLetter(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+constexpr bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Bytes that continue an ASCII identifier: letters, digits and '_'.
 constexpr auto kIdentByte = [] {
   std::array<bool, 256> t{};
-  for (int c = 0; c < 256; c++) t[c] = isAsciiLetter(c) || (c >= '0' && c <= '9');
+  for (int c = 0; c < 256; c++) t[c] = isAsciiLetter(c) || isDecimal(c);
   return t;
 }();
-inline bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isHex(unsigned char c) { return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
 // The offset of the first byte at or after off, before size, that is a

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
