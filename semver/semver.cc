@@ -21,12 +21,14 @@ bool isIdentChar(char c) {
 // identifiers after it, up to stop (or to the end without one). No
 // identifier may be empty; with noLeadingZero an all-digit one must not
 // start with 0.
-std::optional<std::string_view> takeIdents(std::string_view& v, char marker, std::optional<char> stop,
-                                           bool noLeadingZero) {
+std::optional<std::string_view> takeIdents(std::string_view& v, char marker,
+                                           std::optional<char> stop, bool noLeadingZero) {
   if (v.empty() || v[0] != marker) return std::nullopt;
   size_t start = 1;
   size_t i = 1;
-  auto identOK = [&] { return start != i && !(noLeadingZero && isBadNum(v.substr(start, i - start))); };
+  auto identOK = [&] {
+    return start != i && !(noLeadingZero && isBadNum(v.substr(start, i - start)));
+  };
   for (; i < v.size() && !(stop && v[i] == *stop); i++) {
     if (v[i] == '.') {
       if (!identOK()) return std::nullopt;

@@ -1,10 +1,10 @@
 #include "semver/semver.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "semver/semver_internal.h"
 
@@ -15,10 +15,36 @@ namespace {
 // The first group holds invalid versions, which are equal to each other and
 // below every valid one.
 const std::vector<std::vector<std::string>> kOrdered = {
-    {"", "v", "1.2.3", "V1.2.3", "v01.2.3", "v1.02", "v1.2.03", "v1.2-pre", "v1-pre", "v1.2+meta",
-     "v1.2.3-01", "v1.2.3-", "v1.2.3+", "v1.2.3-a..b", "v1.2.3-a.", "v1.2.3+a..b", "v1.2.3+a+b",
-     "v1.2.3.4", "v1.14beta1", "v1.", "v1..2", "v1.2.", "v-1", "vx", "v1.2.3-a_b", "v1.2.3 ",
-     " v1.2.3", std::string("v1.2.3-a\0b", 10), std::string("v1.2.3+a\0b", 10), "v1.2.3+a\xff"},
+    {"",
+     "v",
+     "1.2.3",
+     "V1.2.3",
+     "v01.2.3",
+     "v1.02",
+     "v1.2.03",
+     "v1.2-pre",
+     "v1-pre",
+     "v1.2+meta",
+     "v1.2.3-01",
+     "v1.2.3-",
+     "v1.2.3+",
+     "v1.2.3-a..b",
+     "v1.2.3-a.",
+     "v1.2.3+a..b",
+     "v1.2.3+a+b",
+     "v1.2.3.4",
+     "v1.14beta1",
+     "v1.",
+     "v1..2",
+     "v1.2.",
+     "v-1",
+     "vx",
+     "v1.2.3-a_b",
+     "v1.2.3 ",
+     " v1.2.3",
+     std::string("v1.2.3-a\0b", 10),
+     std::string("v1.2.3+a\0b", 10),
+     "v1.2.3+a\xff"},
     {"v0.0.0", "v0", "v0.0", "v0.0.0+0"},
     {"v0.0.1"},
     {"v0.1.0", "v0.1"},
@@ -65,7 +91,8 @@ TEST(Compare, OrdersEveryPairOfTheTable) {
 // On strings made of version-like pieces, valid and not, Compare is a total
 // preorder: reflexive, antisymmetric and transitive.
 TEST(Compare, IsAnOrderOnArbitraryStrings) {
-  const std::vector<std::string> pieces = {"0", "1", "2", "9", "10", "01", ".", ".", "-", "+", "a", "Z", "rc"};
+  const std::vector<std::string> pieces = {"0", "1", "2", "9", "10", "01", ".",
+                                           ".", "-", "+", "a", "Z",  "rc"};
   std::mt19937 rng(1);
   std::vector<std::string> vs;
   int valid = 0;
@@ -144,7 +171,8 @@ TEST(Parse, Helpers) {
   EXPECT_FALSE(isBadNum("10"));
   EXPECT_FALSE(isBadNum("0a"));
 
-  EXPECT_EQ(nextIdent("alpha.1.x"), (std::pair<std::string_view, std::string_view>{"alpha", ".1.x"}));
+  EXPECT_EQ(nextIdent("alpha.1.x"),
+            (std::pair<std::string_view, std::string_view>{"alpha", ".1.x"}));
   EXPECT_EQ(nextIdent("beta"), (std::pair<std::string_view, std::string_view>{"beta", ""}));
 
   std::string_view rest = "012";

@@ -64,13 +64,13 @@ void MathConstants(benchmark::State& state) {
   using gc::Op;
   for (auto _ : state) {
     gc::Value one = gc::MakeInt64(1);
-    gc::Value ln2 =
-        L(gc::LiteralKind::Float, "0.693147180559945309417232121458176568075500134360255254120680009");
+    gc::Value ln2 = L(gc::LiteralKind::Float,
+                      "0.693147180559945309417232121458176568075500134360255254120680009");
     gc::Value log2e = gc::BinaryOp(one, Op::Quo, ln2);
     gc::Value p1023 = L(gc::LiteralKind::Float, "0x1p1023");
     gc::Value p52 = L(gc::LiteralKind::Float, "0x1p-52");
-    gc::Value max = gc::BinaryOp(
-        p1023, Op::Mul, gc::BinaryOp(one, Op::Add, gc::BinaryOp(one, Op::Sub, p52)));
+    gc::Value max =
+        gc::BinaryOp(p1023, Op::Mul, gc::BinaryOp(one, Op::Add, gc::BinaryOp(one, Op::Sub, p52)));
     gc::Value small = gc::BinaryOp(L(gc::LiteralKind::Float, "0x1p-1022"), Op::Mul, p52);
     for (const gc::Value& v : {log2e, max, small}) {
       benchmark::DoNotOptimize(v.String());

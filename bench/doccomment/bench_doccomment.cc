@@ -15,10 +15,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/go/doc/comment/comment.h"
 #include "platform/go/doc/comment/peer_format.h"

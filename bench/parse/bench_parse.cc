@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (s < best) best = s;
   }
-  std::printf("files %zu bytes %zu best_seconds %.4f MB/s %.1f\n", srcs.size(), total, best, total / 1e6 / best);
+  std::printf("files %zu bytes %zu best_seconds %.4f MB/s %.1f\n", srcs.size(), total, best,
+              total / 1e6 / best);
   return 0;
 }

@@ -197,9 +197,10 @@ int main(int argc, char** argv) {
   double plain = reporter.rate["BM_MachoFindAndHashPlain/iterations:10/real_time"];
   double sig = reporter.rate["BM_MachoFindAndHashSigned/iterations:10/real_time"];
   if (plain > 0 && sig > 0) {
-    std::printf("100 MB Mach-O: FindAndHash %.0f MB/s plain, %.0f MB/s with the signature "
-                "zeroed: %.3fx\n",
-                plain / 1e6, sig / 1e6, sig / plain);
+    std::printf(
+        "100 MB Mach-O: FindAndHash %.0f MB/s plain, %.0f MB/s with the signature "
+        "zeroed: %.3fx\n",
+        plain / 1e6, sig / 1e6, sig / plain);
   }
   return 0;
 }

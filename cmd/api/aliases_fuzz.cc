@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view f(reinterpret_cast<const char*>(data), size);
-  static const api::aliasMap aliases = {{"os.FileInfo", "fs.FileInfo"}, {"a.B", "c.D[int]"}, {"x.Y", ""}};
+  static const api::aliasMap aliases = {
+      {"os.FileInfo", "fs.FileInfo"}, {"a.B", "c.D[int]"}, {"x.Y", ""}};
   std::string r = api::resolveAliases(f, aliases);
   if (r.size() > 3 * size + 16) __builtin_trap();
   std::string noCtx = api::featureWithoutContext(r);

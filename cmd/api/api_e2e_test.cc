@@ -398,16 +398,19 @@ TEST(APIEndToEnd, Verbose) {
     trace.push_back(line.substr(20));
   }
 
-  runResult three = runAPI({"-v", "-contexts", "linux-amd64,windows-386,linux-amd64-cgo", "errors", "io"});
+  runResult three =
+      runAPI({"-v", "-contexts", "linux-amd64,windows-386,linux-amd64-cgo", "errors", "io"});
   ASSERT_EQ(three.status, 0) << three.err;
   std::vector<std::string> got;
-  for (const std::string& line : lines(three.err)) got.push_back(line.substr(std::min<size_t>(20, line.size())));
+  for (const std::string& line : lines(three.err))
+    got.push_back(line.substr(std::min<size_t>(20, line.size())));
   ASSERT_EQ(got.size(), 3 * trace.size());
   // errors and io are the same in the three contexts, so each context's
   // block is the one-context trace, whole and in list order.
   for (size_t c = 0; c < 3; ++c) {
     auto block = got.begin() + static_cast<std::ptrdiff_t>(c * trace.size());
-    EXPECT_EQ(std::vector<std::string>(block, block + static_cast<std::ptrdiff_t>(trace.size())), trace)
+    EXPECT_EQ(std::vector<std::string>(block, block + static_cast<std::ptrdiff_t>(trace.size())),
+              trace)
         << "context " << c;
   }
 }

@@ -81,7 +81,8 @@ base::Result<std::vector<std::string>> filesFeatures(std::string_view names) {
   size_t start = 0;
   for (;;) {
     size_t comma = names.find(',', start);
-    std::string name(names.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string name(names.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     base::Result<std::vector<std::string>> features = fileFeatures(name);
     if (!features.ok()) return features.status();
     for (std::string& f : *features) all.push_back(std::move(f));

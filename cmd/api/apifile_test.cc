@@ -19,17 +19,27 @@ TEST(APIFile, ParseFeatures) {
       {"plain", "pkg p, func F()\npkg p, type T int\n", {"pkg p, func F()", "pkg p, type T int"}},
       {"no final newline", "pkg p, func F()", {"pkg p, func F()"}},
       {"blank and white lines", "\n   \n\t\npkg p, var V int\n\n", {"pkg p, var V int"}},
-      {"comments, also after blanks", "# header\n  # indented\npkg p, var V int\n#\n", {"pkg p, var V int"}},
-      {"carriage returns", "pkg p, func F()\r\npkg q, func G()\r\n", {"pkg p, func F()", "pkg q, func G()"}},
+      {"comments, also after blanks",
+       "# header\n  # indented\npkg p, var V int\n#\n",
+       {"pkg p, var V int"}},
+      {"carriage returns",
+       "pkg p, func F()\r\npkg q, func G()\r\n",
+       {"pkg p, func F()", "pkg q, func G()"}},
       {"unicode space trimmed", "\u00a0\u2003pkg p, func F()\u3000\u0085\n", {"pkg p, func F()"}},
-      {"inner spacing kept", "  pkg p, const C = 1.5  // 3/2  \n", {"pkg p, const C = 1.5  // 3/2"}},
-      {"context name kept", "pkg syscall (windows-386), const X = 1\n", {"pkg syscall (windows-386), const X = 1"}},
-      {"annotation dropped", "pkg crypto/x509, method (*CertPool) Clone() *CertPool #35044\n",
+      {"inner spacing kept",
+       "  pkg p, const C = 1.5  // 3/2  \n",
+       {"pkg p, const C = 1.5  // 3/2"}},
+      {"context name kept",
+       "pkg syscall (windows-386), const X = 1\n",
+       {"pkg syscall (windows-386), const X = 1"}},
+      {"annotation dropped",
+       "pkg crypto/x509, method (*CertPool) Clone() *CertPool #35044\n",
        {"pkg crypto/x509, method (*CertPool) Clone() *CertPool"}},
       {"annotation after trailing blanks", "pkg p, func F() #1   \r\n", {"pkg p, func F()"}},
       {"annotation with extra blanks", "pkg p, func F()   #12\n", {"pkg p, func F()"}},
       {"not annotations",
-       "pkg p, func F() #\npkg p, func F()#12\npkg p, func F() #12a\npkg p, func F() # 12\npkg p, const C = 1\n",
+       "pkg p, func F() #\npkg p, func F()#12\npkg p, func F() #12a\npkg p, func F() # 12\npkg p, "
+       "const C = 1\n",
        {"pkg p, func F() #", "pkg p, func F()#12", "pkg p, func F() #12a", "pkg p, func F() # 12",
         "pkg p, const C = 1"}},
       {"only the last annotation", "pkg p, func F() #1 #2\n", {"pkg p, func F() #1"}},
@@ -44,7 +54,8 @@ TEST(APIFile, ParseFeatures) {
 
 std::filesystem::path tempDir() {
   const char* t = std::getenv("TEST_TMP");
-  std::filesystem::path dir = t != nullptr && *t != '\0' ? t : std::filesystem::temp_directory_path();
+  std::filesystem::path dir =
+      t != nullptr && *t != '\0' ? t : std::filesystem::temp_directory_path();
   dir /= "api_apifile_test";
   std::filesystem::create_directories(dir);
   return dir;
@@ -56,9 +67,7 @@ TEST(APIFile, FileFeatures) {
   EXPECT_TRUE(none->empty());
 
   std::filesystem::path p = tempDir() / "next.txt";
-  {
-    std::ofstream(p) << "# tentative\npkg p, func New() *T #99\r\n\npkg p, type T struct\n";
-  }
+  { std::ofstream(p) << "# tentative\npkg p, func New() *T #99\r\n\npkg p, type T struct\n"; }
   base::Result<std::vector<std::string>> got = fileFeatures(p.string());
   ASSERT_TRUE(got.ok()) << got.status().message();
   EXPECT_EQ(*got, (std::vector<std::string>{"pkg p, func New() *T", "pkg p, type T struct"}));
@@ -90,20 +99,22 @@ TEST(APIFile, FilesFeatures) {
   }
   base::Result<std::vector<std::string>> bad = filesFeatures(as + ",/no/such/file," + bs);
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.status().message(), "Error reading file /no/such/file: open /no/such/file: no such file or directory");
+  EXPECT_EQ(bad.status().message(),
+            "Error reading file /no/such/file: open /no/such/file: no such file or directory");
 }
 
 TEST(APIFile, ReadErrors) {
   std::string missing = (tempDir() / "missing.txt").string();
   base::Result<std::vector<std::string>> got = fileFeatures(missing);
   ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.status().message(), "Error reading file " + missing + ": open " + missing +
-                                        ": no such file or directory");
+  EXPECT_EQ(got.status().message(),
+            "Error reading file " + missing + ": open " + missing + ": no such file or directory");
 
   std::string dir = tempDir().string();
   got = fileFeatures(dir);
   ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.status().message(), "Error reading file " + dir + ": read " + dir + ": is a directory");
+  EXPECT_EQ(got.status().message(),
+            "Error reading file " + dir + ": read " + dir + ": is a directory");
 }
 
 TEST(APIFile, EndlessDeviceIsRefused) {
@@ -132,20 +143,26 @@ TEST(APIFile, RecordedFiles) {
       ASSERT_NE(f.back(), ' ') << f;
       size_t hash = f.rfind(" #");
       if (hash != std::string::npos) {
-        ASSERT_EQ(f.find_first_not_of("0123456789", hash + 2), hash + 2) << "annotation left in: " << f;
+        ASSERT_EQ(f.find_first_not_of("0123456789", hash + 2), hash + 2)
+            << "annotation left in: " << f;
       }
     }
     if (name == "go1.19.txt") {
       const std::vector<std::string>& fs = *got;
-      EXPECT_NE(std::find(fs.begin(), fs.end(), "pkg crypto/x509, method (*CertPool) Clone() *CertPool"), fs.end());
-      EXPECT_NE(std::find(fs.begin(), fs.end(), "pkg sync/atomic, method (*Pointer[$0]) Load() *$0"), fs.end());
+      EXPECT_NE(
+          std::find(fs.begin(), fs.end(), "pkg crypto/x509, method (*CertPool) Clone() *CertPool"),
+          fs.end());
+      EXPECT_NE(
+          std::find(fs.begin(), fs.end(), "pkg sync/atomic, method (*Pointer[$0]) Load() *$0"),
+          fs.end());
     }
   }
   EXPECT_EQ(files, 20);
 
   base::Result<std::vector<std::string>> except = fileFeatures((apiDir / "except.txt").string());
   ASSERT_TRUE(except.ok()) << except.status().message();
-  EXPECT_NE(std::find(except->begin(), except->end(), "pkg os (linux-arm), const O_SYNC = 4096"), except->end());
+  EXPECT_NE(std::find(except->begin(), except->end(), "pkg os (linux-arm), const O_SYNC = 4096"),
+            except->end());
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ bool portRemoved(std::string_view f) {
          f.find("(darwin-386-cgo)") != std::string_view::npos;
 }
 
-bool compareAPI(std::string& w, std::vector<std::string> features, std::vector<std::string> required,
-                const std::vector<std::string>& optional, const std::vector<std::string>& exception,
-                bool allowAdd) {
+bool compareAPI(std::string& w, std::vector<std::string> features,
+                std::vector<std::string> required, const std::vector<std::string>& optional,
+                const std::vector<std::string>& exception, bool allowAdd) {
   bool ok = true;
   std::sort(features.begin(), features.end());
   std::sort(required.begin(), required.end());

@@ -31,8 +31,8 @@ bool portRemoved(std::string_view f);
 // recorded feature is gone (unless excused by exception, a removed port, or
 // its context-free form, or itself, still being a feature), and additions
 // are either allowed or announced in optional.
-bool compareAPI(std::string& w, std::vector<std::string> features, std::vector<std::string> required,
-                const std::vector<std::string>& optional, const std::vector<std::string>& exception,
-                bool allowAdd);
+bool compareAPI(std::string& w, std::vector<std::string> features,
+                std::vector<std::string> required, const std::vector<std::string>& optional,
+                const std::vector<std::string>& exception, bool allowAdd);
 
 }  // namespace api

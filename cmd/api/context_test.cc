@@ -30,9 +30,11 @@ TEST(Context, SetContexts) {
   ASSERT_TRUE(setContexts("linux-amd64,windows-386,linux-amd64,freebsd-arm-cgo", contexts).ok());
   std::vector<std::string> names;
   for (const BuildContext& ctx : contexts) names.push_back(contextName(ctx));
-  EXPECT_EQ(names, (std::vector<std::string>{"linux-amd64", "windows-386", "linux-amd64", "freebsd-arm-cgo"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"linux-amd64", "windows-386", "linux-amd64",
+                                             "freebsd-arm-cgo"}));
 
-  for (std::string bad : {"linux-amd64,", ",linux-amd64", "linux-amd64,,windows-386", "linux-amd64,linux"}) {
+  for (std::string bad :
+       {"linux-amd64,", ",linux-amd64", "linux-amd64,,windows-386", "linux-amd64,linux"}) {
     SCOPED_TRACE(bad);
     std::vector<BuildContext> before = contexts;
     base::Status st = setContexts(bad, contexts);

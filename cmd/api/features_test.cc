@@ -43,8 +43,9 @@ TEST(Features, Grammar) {
         "pkg p, method (S) N()", "pkg p, method (T) M()", "pkg p, type A struct",
         "pkg p, type B struct", "pkg p, type S struct", "pkg p, type S struct, embedded A",
         "pkg p, type S struct, embedded B", "pkg p, type T struct", "pkg p, type T struct, N int",
-        "pkg p, type T struct, embedded A", "pkg p, type U struct", "pkg p, type U struct, M func()",
-        "pkg p, type U struct, embedded S", "pkg p, method (U) N()"}},
+        "pkg p, type T struct, embedded A", "pkg p, type U struct",
+        "pkg p, type U struct, M func()", "pkg p, type U struct, embedded S",
+        "pkg p, method (U) N()"}},
       {"methods promoted from instances at depth and through type parameters",
        "type Box[T any] struct{}\nfunc (Box[T]) Get() T { var z T; return z }\n"
        "type Mid struct{ Box[int] }\ntype Outer struct{ Mid; *Box[string] }\n"
@@ -54,7 +55,8 @@ TEST(Features, Grammar) {
         "pkg p, type Box[$0 interface{}] struct", "pkg p, type Mid struct",
         "pkg p, type Mid struct, embedded Box[int]", "pkg p, type Outer struct",
         "pkg p, type Outer struct, embedded *Box[string]", "pkg p, type Outer struct, embedded Mid",
-        "pkg p, type W[$0 interface{}] struct", "pkg p, type W[$0 interface{}] struct, embedded *Box[[]$0]"}},
+        "pkg p, type W[$0 interface{}] struct",
+        "pkg p, type W[$0 interface{}] struct, embedded *Box[[]$0]"}},
       {"typed constant", "const C int = 3\n", {"pkg p, const C = 3", "pkg p, const C int"}},
       {"untyped constants",
        "const (\nI = -7\nF = 0.5\nM = 1e6\nS = \"a\\tb\"\nB = false\nR = 'x'\nZ = 1 + 2i\n)\n",
@@ -140,7 +142,8 @@ TEST(Features, Grammar) {
        {"pkg p, method (S) M(...int) (int, error)", "pkg p, method (S) N()",
         "pkg p, type I interface { M, N }", "pkg p, type I interface, M(...int) (int, error)",
         "pkg p, type I interface, N()", "pkg p, type J interface { N }",
-        "pkg p, type J interface, N()", "pkg p, type S struct", "pkg p, type S struct, embedded I"}},
+        "pkg p, type J interface, N()", "pkg p, type S struct",
+        "pkg p, type S struct, embedded I"}},
       {"unexported embedded type still promotes its methods",
        "type s struct{ X int }\nfunc (s) M() {}\nfunc (*s) P() {}\ntype S struct{ s }\n"
        "type T struct{ *s }\n",
@@ -163,7 +166,8 @@ TEST(Features, Grammar) {
         "pkg p, const G = -0.25  // -1/4", "pkg p, const G ideal-float",
         "pkg p, const H = 1e+400  // 1" + std::string(400, '0'), "pkg p, const H ideal-float",
         "pkg p, const T = 1e-400  // 1/1" + std::string(400, '0'), "pkg p, const T ideal-float",
-        "pkg p, const X = -1e+2000  // -0x.e7b64e4de2fc42514a729f6e4aafabe8f7d3c138c0b557e9ab8dce4bbb1"
+        "pkg p, const X = -1e+2000  // "
+        "-0x.e7b64e4de2fc42514a729f6e4aafabe8f7d3c138c0b557e9ab8dce4bbb1"
         "a58f842197134983b0ae336cbdf3d970be9e0232b92c760800b8e55a5cf5c4ad31f78p+6644",
         "pkg p, const X ideal-float", "pkg p, const Z = (0 + 1.5i)  // (0 + 3/2i)",
         "pkg p, const Z ideal-complex", "pkg p, type N int"}},
@@ -197,8 +201,10 @@ TEST(Features, OtherPackages) {
       exported("import q \"example.com/q\"\ntype T q.S\ntype Old = q.Moved\n", deps);
   EXPECT_EQ(got, want);
   // An embedded field takes its name from the name written, alias or not.
-  got = exported("import q \"example.com/q\"\ntype a = q.S2\ntype B = q.S2\n"
-                 "type E struct{ a; B; *q.S }\n", deps);
+  got = exported(
+      "import q \"example.com/q\"\ntype a = q.S2\ntype B = q.S2\n"
+      "type E struct{ a; B; *q.S }\n",
+      deps);
   want = {"pkg p, type B = qq.S2", "pkg p, type E struct", "pkg p, type E struct, embedded *qq.S",
           "pkg p, type E struct, embedded qq.S2"};
   EXPECT_EQ(got, want);

@@ -22,7 +22,6 @@ const RE2& internalPkg() {
   return rx;
 }
 
-
 // Process-wide listing state: the cache by context name and the run tokens.
 struct listingState {
   explicit listingState(int tokens) : sem(tokens) {}
@@ -94,11 +93,12 @@ base::Result<listImports> runListing(const BuildContext& ctx) {
   if (!out.run.ok())
     return base::Status::Error("loading imports: " + out.run.message() + "\n" + out.output);
   if (out.tooLarge) {
-    return base::Status::Error("go list: invalid output: more than " + std::to_string(maxListingOutput) +
-                               " bytes");
+    return base::Status::Error("go list: invalid output: more than " +
+                               std::to_string(maxListingOutput) + " bytes");
   }
   base::Result<std::vector<listRecord>> records = decodeListing(out.output);
-  if (!records.ok()) return base::Status::Error("go list: invalid output: " + records.status().message());
+  if (!records.ok())
+    return base::Status::Error("go list: invalid output: " + records.status().message());
   return makeListImports(std::move(records).value());
 }
 

@@ -59,9 +59,13 @@ TEST(Listing, IsStdPackage) {
 TEST(Listing, MakeListImports) {
   std::vector<listRecord> records = {
       {"unsafe", "/r/src/unsafe", {}},
-      {"net", "/r/src/net", {{"golang.org/x/net/dns/dnsmessage", "vendor/golang.org/x/net/dns/dnsmessage"}}},
+      {"net",
+       "/r/src/net",
+       {{"golang.org/x/net/dns/dnsmessage", "vendor/golang.org/x/net/dns/dnsmessage"}}},
       {"internal/cpu", "/r/src/internal/cpu", {}},
-      {"vendor/golang.org/x/net/dns/dnsmessage", "/r/src/vendor/golang.org/x/net/dns/dnsmessage", {}},
+      {"vendor/golang.org/x/net/dns/dnsmessage",
+       "/r/src/vendor/golang.org/x/net/dns/dnsmessage",
+       {}},
       {"fmt", "/r/src/fmt", {}},
       {"errors", "/r/src/errors", {}},
   };
@@ -86,15 +90,17 @@ TEST(Listing, InstallRoot) {
 }
 
 TEST(Listing, ChildSeesTheContext) {
-  std::string root = fakeRoot("env", "printf '{\"ImportPath\": \"%s-%s-%s\", \"Dir\": \"%s\"}' "
-                                     "\"$GOOS\" \"$GOARCH\" \"$CGO_ENABLED\" \"$*\"\n");
+  std::string root = fakeRoot("env",
+                              "printf '{\"ImportPath\": \"%s-%s-%s\", \"Dir\": \"%s\"}' "
+                              "\"$GOOS\" \"$GOARCH\" \"$CGO_ENABLED\" \"$*\"\n");
   ScopedEnv env("GOROOT", root);
   ScopedEnv goos("GOOS", "plan9");
   ScopedEnv cgo("CGO_ENABLED", "1");
   base::Result<listImports> list = runListing(ctxOf("netbsd", "arm64", false));
   ASSERT_TRUE(list.ok()) << list.status().message();
   EXPECT_EQ(list->stdPackages, (std::vector<std::string>{"netbsd-arm64-0"}));
-  EXPECT_EQ(list->importDir.at("netbsd-arm64-0"), "list -e -deps -json=ImportPath,Dir,ImportMap std");
+  EXPECT_EQ(list->importDir.at("netbsd-arm64-0"),
+            "list -e -deps -json=ImportPath,Dir,ImportMap std");
 }
 
 TEST(Listing, CommandFailures) {
@@ -106,7 +112,8 @@ TEST(Listing, CommandFailures) {
       {"stderr text", "echo '{\"ImportPath\": \"a\"}'; echo 'go: warning' >&2\n",
        "go list: invalid output: invalid character 'g' looking for beginning of value"},
       {"bad json", "echo '{\"ImportPath\": 1}'\n",
-       "go list: invalid output: json: cannot unmarshal number into field ImportPath of type string"},
+       "go list: invalid output: json: cannot unmarshal number into field ImportPath of type "
+       "string"},
       {"truncated", "printf '{\"ImportPath\": \"a\"'\n", "go list: invalid output: unexpected EOF"},
   };
   for (const Case& c : cases) {
@@ -123,7 +130,8 @@ TEST(Listing, MissingGoCommand) {
   ScopedEnv path("PATH", "/no/such/dir");
   base::Result<listImports> list = runListing(ctxOf("linux", "amd64", false));
   ASSERT_FALSE(list.ok());
-  EXPECT_EQ(list.status().message(), "loading imports: exec: \"go\": executable file not found in $PATH\n");
+  EXPECT_EQ(list.status().message(),
+            "loading imports: exec: \"go\": executable file not found in $PATH\n");
 }
 
 class RealListing : public ::testing::Test {
@@ -140,13 +148,14 @@ TEST_F(RealListing, LinuxAmd64) {
   ASSERT_TRUE(got.ok()) << got.status().message();
   const listImports& list = **got;
   EXPECT_TRUE(std::is_sorted(list.stdPackages.begin(), list.stdPackages.end()));
-  for (std::string pkg : {"runtime", "os", "net", "fmt", "net/http", "syscall", "runtime/cgo", "log/syslog"}) {
+  for (std::string pkg :
+       {"runtime", "os", "net", "fmt", "net/http", "syscall", "runtime/cgo", "log/syslog"}) {
     SCOPED_TRACE(pkg);
     EXPECT_TRUE(contains(list.stdPackages, pkg));
     EXPECT_EQ(list.importDir.at(pkg), goroot + "/src/" + pkg);
   }
-  for (std::string pkg : {"unsafe", "internal/cpu", "runtime/internal/sys", "vendor/golang.org/x/net/dns/dnsmessage",
-                          "crypto/internal/boring"}) {
+  for (std::string pkg : {"unsafe", "internal/cpu", "runtime/internal/sys",
+                          "vendor/golang.org/x/net/dns/dnsmessage", "crypto/internal/boring"}) {
     SCOPED_TRACE(pkg);
     EXPECT_FALSE(contains(list.stdPackages, pkg));
     EXPECT_EQ(list.importDir.at(pkg), goroot + "/src/" + pkg);
@@ -176,8 +185,9 @@ TEST_F(RealListing, LinuxAmd64) {
 }
 
 TEST_F(RealListing, ConcurrentContexts) {
-  std::vector<BuildContext> contexts = {ctxOf("windows", "amd64", false), ctxOf("linux", "386", false),
-                                        ctxOf("windows", "amd64", false), ctxOf("linux", "386", false)};
+  std::vector<BuildContext> contexts = {
+      ctxOf("windows", "amd64", false), ctxOf("linux", "386", false),
+      ctxOf("windows", "amd64", false), ctxOf("linux", "386", false)};
   std::vector<base::Result<std::shared_ptr<const listImports>>> results(
       contexts.size(), base::Status::Error("not run"));
   std::vector<std::thread> tasks;

@@ -157,7 +157,8 @@ int run(int argc, char** argv) {
   phaseResult phase = runExportPhase(contexts, walkers, positional, !checkFile.empty());
   for (const std::string& line : phase.trace) base::StdLog().Print(line);
   if (!phase.failure.ok()) fail(phase.failure);
-  runWalkers = new std::vector<std::unique_ptr<Walker>>(std::move(walkers));  // never freed, see above
+  runWalkers =
+      new std::vector<std::unique_ptr<Walker>>(std::move(walkers));  // never freed, see above
   std::vector<std::string> features = std::move(phase.features);
   aliasMap aliases = std::move(phase.aliases);
 
@@ -190,6 +191,4 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace api
 
-int main(int argc, char** argv) {
-  return api::run(argc, argv);
-}
+int main(int argc, char** argv) { return api::run(argc, argv); }

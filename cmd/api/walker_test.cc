@@ -216,8 +216,9 @@ TEST(Walker, Failures) {
        "no source in tree for import \"missing/./pkg/\" (from import missing/./pkg/ in ): stat " +
            root + "/missing/pkg: no such file or directory"},
       {"x/../badparse", 1,
-       "error parsing package x/../badparse: " + root + "/badparse/p.go:4:1: expected ')', found "
-       "EOF"},
+       "error parsing package x/../badparse: " + root +
+           "/badparse/p.go:4:1: expected ')', found "
+           "EOF"},
       {"usesnogo", 1, "error typechecking package usesnogo: "},
   };
   for (const row& r : rows) {
@@ -256,7 +257,8 @@ TEST(Walker, ImportNeedsItsScanAhead) {
   p = w->Import("plain");
   ASSERT_FALSE(p.ok());
   EXPECT_EQ(p.status().code(), ErrInternal);
-  EXPECT_EQ(p.status().message(), "no tags recorded ahead for directory \"" + testRoot() + "/plain\"");
+  EXPECT_EQ(p.status().message(),
+            "no tags recorded ahead for directory \"" + testRoot() + "/plain\"");
 }
 
 // A chain of 300 packages, each importing the next, ends with an error rather

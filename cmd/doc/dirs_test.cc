@@ -179,7 +179,9 @@ std::vector<Dir> drain(Dirs& d) {
 std::vector<std::string> inListingOrder(const std::string& dir, std::vector<std::string> names) {
   std::vector<std::string> listed;
   for (const auto& e : fs::directory_iterator(dir)) listed.push_back(e.path().filename().string());
-  auto pos = [&](const std::string& n) { return std::find(listed.begin(), listed.end(), n) - listed.begin(); };
+  auto pos = [&](const std::string& n) {
+    return std::find(listed.begin(), listed.end(), n) - listed.begin();
+  };
   std::stable_sort(names.begin(), names.end(), [&](auto& a, auto& b) { return pos(a) < pos(b); });
   return names;
 }
@@ -250,8 +252,10 @@ TEST_F(WalkTest, WorkspaceRootEntersVendorAndNestedModules) {
        inListingOrder(root, {"p", "x.go", "nested", "gomoddir", "linked", "dangling"})) {
     want.push_back({n, root + "/" + n, false});
   }
-  const std::map<std::string, std::string> depth2{
-      {"p", "p/q"}, {"onlysub", "onlysub/deep"}, {"vendor", "vendor/v"}, {"nested", "nested/inner"}};
+  const std::map<std::string, std::string> depth2{{"p", "p/q"},
+                                                  {"onlysub", "onlysub/deep"},
+                                                  {"vendor", "vendor/v"},
+                                                  {"nested", "nested/inner"}};
   for (const auto& parent : inListingOrder(root, {"p", "onlysub", "vendor", "nested"})) {
     const std::string& rel = depth2.at(parent);
     want.push_back({rel, root + "/" + rel, false});
@@ -458,7 +462,8 @@ TEST_F(WalkTest, UnreadableDirectoryIsLoggedAndSkipped) {
   std::string missing = root + "/no-such-dir";
   Dirs d;
   d.Start({{"", missing, false}, {"", root + "/p", false}});
-  EXPECT_THAT(drain(d), ::testing::ElementsAre(Dir{"", root + "/p", false}, Dir{"q", root + "/p/q", false}));
+  EXPECT_THAT(drain(d),
+              ::testing::ElementsAre(Dir{"", root + "/p", false}, Dir{"q", root + "/p/q", false}));
   EXPECT_EQ(log.text(), "doc: open " + missing + ": no such file or directory\n");
 }
 
@@ -518,14 +523,22 @@ struct RootsCase {
   // alone (also when vendor mode has no main module); the installation roots
   // and then extra; the vendor directory of example.com/m (or of std), the
   // installation roots and the main module (not for std).
-  enum { kWorkspace, kInstallationOnly, kInstallationThen, kVendor, kVendorStd, kVendorNoMain } shape;
+  enum {
+    kWorkspace,
+    kInstallationOnly,
+    kInstallationThen,
+    kVendor,
+    kVendorStd,
+    kVendorNoMain
+  } shape;
   std::vector<Dir> extra;
   std::vector<std::vector<std::string>> runs;
   std::string stderrText;
 };
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -544,60 +557,134 @@ const std::string kListStderr = "fakego: list -m\n";
 
 // A main module with a vendor directory that is not used: the roots come from
 // the module list.
-RootsCase withVendorDirButModuleList(const char* name, const char* mainLines, const char* goflags = "") {
+RootsCase withVendorDirButModuleList(const char* name, const char* mainLines,
+                                     const char* goflags = "") {
   return {name,
-          {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", mainLines}, {"FAKEGO_GOFLAGS", goflags},
+          {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+           {"FAKEGO_MAIN", mainLines},
+           {"FAKEGO_GOFLAGS", goflags},
            {"FAKEGO_ALL", kListAllOut}},
-          true, true, RootsCase::kInstallationThen, kListAllRoots,
-          {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr};
+          true,
+          true,
+          RootsCase::kInstallationThen,
+          kListAllRoots,
+          {kEnvGomod, kListMain, kEnvGoflags, kListAll},
+          kListStderr + kListStderr};
 }
 
 const std::vector<RootsCase> kRootsCases = {
-    {"workspace", {{"FAKEGO_GOMOD", " \n"}}, false, false, RootsCase::kWorkspace, {}, {kEnvGomod}, ""},
+    {"workspace",
+     {{"FAKEGO_GOMOD", " \n"}},
+     false,
+     false,
+     RootsCase::kWorkspace,
+     {},
+     {kEnvGomod},
+     ""},
     {"no main module",
      {{"FAKEGO_GOMOD", "/dev/null\n"}},
-     true, true, RootsCase::kInstallationOnly, {}, {kEnvGomod}, ""},
+     true,
+     true,
+     RootsCase::kInstallationOnly,
+     {},
+     {kEnvGomod},
+     ""},
     {"failing env GOMOD output still counts",
      {{"FAKEGO_GOMOD", "/dev/null"}, {"FAKEGO_GOMOD_STATUS", "1"}},
-     false, true, RootsCase::kInstallationOnly, {}, {kEnvGomod}, ""},
+     false,
+     true,
+     RootsCase::kInstallationOnly,
+     {},
+     {kEnvGomod},
+     ""},
     {"module",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod\n"}, {"FAKEGO_MAIN", kMainLines}, {"FAKEGO_ALL", kListAllOut}},
-     false, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
+     false,
+     true,
+     RootsCase::kInstallationThen,
+     kListAllRoots,
+     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
+     kListStderr + kListStderr},
     {"list all failing keeps what it printed",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", kMainLines},
-      {"FAKEGO_ALL", "example.com/m\t@MOD@\n"}, {"FAKEGO_ALL_STATUS", "1"}},
-     false, true, RootsCase::kInstallationThen, {{"example.com/m", "@MOD@", true}},
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
+     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+      {"FAKEGO_MAIN", kMainLines},
+      {"FAKEGO_ALL", "example.com/m\t@MOD@\n"},
+      {"FAKEGO_ALL_STATUS", "1"}},
+     false,
+     true,
+     RootsCase::kInstallationThen,
+     {{"example.com/m", "@MOD@", true}},
+     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
+     kListStderr + kListStderr},
     {"vendor by GOFLAGS, whatever the go version",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.13\n\n"},
+     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+      {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.13\n\n"},
       {"FAKEGO_GOFLAGS", " -modfile=other.mod -mod=vendor\n"}},
-     false, true, RootsCase::kVendor, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
+     false,
+     true,
+     RootsCase::kVendor,
+     {},
+     {kEnvGomod, kListMain, kEnvGoflags},
+     kListStderr},
     {"vendor by directory and go 1.14",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.14\ngo1.14\n"}},
-     true, true, RootsCase::kVendor, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
+     true,
+     true,
+     RootsCase::kVendor,
+     {},
+     {kEnvGomod, kListMain, kEnvGoflags},
+     kListStderr},
     withVendorDirButModuleList("vendor directory with -mod=mod", kMainLines, "-mod=mod"),
-    withVendorDirButModuleList("vendor directory with -mod readonly", kMainLines, "-trimpath -mod readonly"),
+    withVendorDirButModuleList("vendor directory with -mod readonly", kMainLines,
+                               "-trimpath -mod readonly"),
     withVendorDirButModuleList("vendor directory, go 1.13", "example.com/m\n@MOD@\n1.13\ngo1.14\n"),
-    withVendorDirButModuleList("vendor directory, go 1.14beta1 is no version", "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"),
-    withVendorDirButModuleList("vendor directory, no go version", "example.com/m\n@MOD@\n\ngo1.14\n"),
-    withVendorDirButModuleList("vendor directory, go command before 1.14", "example.com/m\n@MOD@\n1.19\n\n"),
+    withVendorDirButModuleList("vendor directory, go 1.14beta1 is no version",
+                               "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, no go version",
+                               "example.com/m\n@MOD@\n\ngo1.14\n"),
+    withVendorDirButModuleList("vendor directory, go command before 1.14",
+                               "example.com/m\n@MOD@\n1.19\n\n"),
     {"vendor mode in std has no main-module root",
-     {{"FAKEGO_GOMOD", "@GOROOT@/src/go.mod"}, {"FAKEGO_MAIN", "std\n@GOROOT@/src\n1.19\ngo1.14\n"},
+     {{"FAKEGO_GOMOD", "@GOROOT@/src/go.mod"},
+      {"FAKEGO_MAIN", "std\n@GOROOT@/src\n1.19\ngo1.14\n"},
       {"FAKEGO_GOFLAGS", "-mod=vendor"}},
-     false, true, RootsCase::kVendorStd, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
+     false,
+     true,
+     RootsCase::kVendorStd,
+     {},
+     {kEnvGomod, kListMain, kEnvGoflags},
+     kListStderr},
     {"list -m failing, vendor by GOFLAGS",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN_STATUS", "1"}, {"FAKEGO_GOFLAGS", "-mod=vendor"}},
-     false, true, RootsCase::kVendorNoMain, {}, {kEnvGomod, kListMain, kEnvGoflags}, kListStderr},
+     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+      {"FAKEGO_MAIN_STATUS", "1"},
+      {"FAKEGO_GOFLAGS", "-mod=vendor"}},
+     false,
+     true,
+     RootsCase::kVendorNoMain,
+     {},
+     {kEnvGomod, kListMain, kEnvGoflags},
+     kListStderr},
     {"list -m failing",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", kMainLines}, {"FAKEGO_MAIN_STATUS", "1"},
+     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+      {"FAKEGO_MAIN", kMainLines},
+      {"FAKEGO_MAIN_STATUS", "1"},
       {"FAKEGO_ALL", kListAllOut}},
-     true, true, RootsCase::kInstallationThen, kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll}, kListStderr + kListStderr},
+     true,
+     true,
+     RootsCase::kInstallationThen,
+     kListAllRoots,
+     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
+     kListStderr + kListStderr},
     {"list -m printing three lines",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.19\n"},
+     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+      {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.19\n"},
       {"FAKEGO_ALL", kListAllOut}},
-     false, true, RootsCase::kInstallationOnly, {}, {kEnvGomod, kListMain}, kListStderr},
+     false,
+     true,
+     RootsCase::kInstallationOnly,
+     {},
+     {kEnvGomod, kListMain},
+     kListStderr},
 };
 
 TEST_F(CodeRoots, FakeGoCommand) {
@@ -605,9 +692,12 @@ TEST_F(CodeRoots, FakeGoCommand) {
   // The installation and workspace roots come from GOROOT and GOPATH.
   ScopedEnv trees{{"GOROOT", "/fake/root/"}, {"GOPATH", "/gp1::/gp2/./"}};
   const std::string goroot = "/fake/root";
-  const std::vector<Dir> installation{{"", "/fake/root/src", true}, {"cmd", "/fake/root/src/cmd", true}};
-  const std::vector<Dir> workspace{
-      {"", "/fake/root/src", false}, {"", "/gp1/src", false}, {"", "src", false}, {"", "/gp2/src", false}};
+  const std::vector<Dir> installation{{"", "/fake/root/src", true},
+                                      {"cmd", "/fake/root/src/cmd", true}};
+  const std::vector<Dir> workspace{{"", "/fake/root/src", false},
+                                   {"", "/gp1/src", false},
+                                   {"", "src", false},
+                                   {"", "/gp2/src", false}};
   EXPECT_THAT(splitGopath(), ::testing::ElementsAre("/gp1", "", "/gp2/./"));
 
   for (const RootsCase& c : kRootsCases) {
@@ -616,12 +706,15 @@ TEST_F(CodeRoots, FakeGoCommand) {
     std::string mod = tmp + "/m";
     fs::create_directories(c.vendorDir ? mod + "/vendor" : mod);
     std::string logPath = tmp + "/go.log";
-    auto subst = [&](std::string s) { return replaceAll(replaceAll(s, "@MOD@", mod), "@GOROOT@", goroot); };
+    auto subst = [&](std::string s) {
+      return replaceAll(replaceAll(s, "@MOD@", mod), "@GOROOT@", goroot);
+    };
 
-    ScopedEnv env{{"PATH", fakeGoDir()},      {"FAKEGO_LOG", logPath},       {"FAKEGO_GOMOD", ""},
-                  {"FAKEGO_GOMOD_STATUS", ""}, {"FAKEGO_GOFLAGS", ""},        {"FAKEGO_MAIN", ""},
-                  {"FAKEGO_MAIN_STATUS", ""},  {"FAKEGO_ALL", ""},            {"FAKEGO_ALL_STATUS", ""}};
-    for (const auto& [name, value] : c.env) env.set(name, value ? std::optional(subst(*value)) : value);
+    ScopedEnv env{{"PATH", fakeGoDir()},       {"FAKEGO_LOG", logPath}, {"FAKEGO_GOMOD", ""},
+                  {"FAKEGO_GOMOD_STATUS", ""}, {"FAKEGO_GOFLAGS", ""},  {"FAKEGO_MAIN", ""},
+                  {"FAKEGO_MAIN_STATUS", ""},  {"FAKEGO_ALL", ""},      {"FAKEGO_ALL_STATUS", ""}};
+    for (const auto& [name, value] : c.env)
+      env.set(name, value ? std::optional(subst(*value)) : value);
     usingModules = !c.modules;
     CaptureStderr err;
     std::vector<Dir> got = findCodeRoots();
@@ -664,13 +757,16 @@ TEST_F(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
   std::string empty = makeTempDir("nogo");
   ScopedEnv env{{"PATH", empty}, {"GOROOT", "/fake/root"}, {"GOPATH", "/gp"}};
   usingModules = true;
-  EXPECT_THAT(findCodeRoots(), ::testing::ElementsAre(Dir{"", "/fake/root/src", false}, Dir{"", "/gp/src", false}));
+  EXPECT_THAT(findCodeRoots(),
+              ::testing::ElementsAre(Dir{"", "/fake/root/src", false}, Dir{"", "/gp/src", false}));
   EXPECT_FALSE(usingModules);
 }
 
 TEST_F(CodeRoots, MalformedMainModuleOutput) {
   std::string tmp = makeTempDir("malformed");
-  ScopedEnv env{{"PATH", fakeGoDir()}, {"FAKEGO_LOG", tmp + "/go.log"}, {"FAKEGO_MAIN", "a\n\"b\"\tc\n"},
+  ScopedEnv env{{"PATH", fakeGoDir()},
+                {"FAKEGO_LOG", tmp + "/go.log"},
+                {"FAKEGO_MAIN", "a\n\"b\"\tc\n"},
                 {"FAKEGO_MAIN_STATUS", ""}};
   CaptureStderr err;
   auto m = getMainModuleAnd114();
@@ -725,7 +821,8 @@ class RealGoTest : public CodeRoots {
 };
 
 TEST_F(RealGoTest, ModuleRootsIncludeTheDependency) {
-  ScopedEnv env{{"GOFLAGS", "-mod=mod"}, {"GOPROXY", "off"}, {"GOWORK", "off"}, {"GO111MODULE", "on"}};
+  ScopedEnv env{
+      {"GOFLAGS", "-mod=mod"}, {"GOPROXY", "off"}, {"GOWORK", "off"}, {"GO111MODULE", "on"}};
   ScopedCwd cwd(mod);
   // The module resolves offline.
   auto list = base::exec::Output({"go", {"list", "-m", "all"}, std::nullopt, ""});
@@ -735,8 +832,9 @@ TEST_F(RealGoTest, ModuleRootsIncludeTheDependency) {
   std::vector<Dir> roots = findCodeRoots();
   EXPECT_TRUE(usingModules);
   const std::string goroot = buildCtx().goroot;
-  EXPECT_THAT(roots, ::testing::ElementsAre(Dir{"", goroot + "/src", true}, Dir{"cmd", goroot + "/src/cmd", true},
-                                            Dir{"example.com/m", mod, true}, Dir{"example.com/dep", dep, true}));
+  EXPECT_THAT(roots, ::testing::ElementsAre(
+                         Dir{"", goroot + "/src", true}, Dir{"cmd", goroot + "/src/cmd", true},
+                         Dir{"example.com/m", mod, true}, Dir{"example.com/dep", dep, true}));
 }
 
 TEST_F(RealGoTest, VendoredModuleSearchesTheVendorDirectoryFirst) {
@@ -744,12 +842,14 @@ TEST_F(RealGoTest, VendoredModuleSearchesTheVendorDirectoryFirst) {
             "# example.com/dep v0.0.0 => ../dep\n## explicit; go 1.19\nexample.com/dep\n"
             "# example.com/dep => ../dep\n");
   writeFile(mod + "/vendor/example.com/dep/dep.go", "package dep\n");
-  ScopedEnv env{{"GOFLAGS", std::nullopt}, {"GOPROXY", "off"}, {"GOWORK", "off"}, {"GO111MODULE", "on"}};
+  ScopedEnv env{
+      {"GOFLAGS", std::nullopt}, {"GOPROXY", "off"}, {"GOWORK", "off"}, {"GO111MODULE", "on"}};
   ScopedCwd cwd(mod);
   std::vector<Dir> roots = findCodeRoots();
   const std::string goroot = buildCtx().goroot;
-  ASSERT_THAT(roots, ::testing::ElementsAre(Dir{"", mod + "/vendor", false}, Dir{"", goroot + "/src", true},
-                                            Dir{"cmd", goroot + "/src/cmd", true}, Dir{"example.com/m", mod, true}));
+  ASSERT_THAT(roots, ::testing::ElementsAre(
+                         Dir{"", mod + "/vendor", false}, Dir{"", goroot + "/src", true},
+                         Dir{"cmd", goroot + "/src/cmd", true}, Dir{"example.com/m", mod, true}));
   // The vendored copy is the first package found.
   Dirs d;
   d.Start(roots);

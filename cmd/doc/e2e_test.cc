@@ -388,7 +388,11 @@ TEST(E2E, WorkspaceFailures) {
        1,
        "doc: no method or field Decoder.NoSuch in package encoding/json\n"},
       {"", Mode::Workspace, ws, {"nosuch", "X"}, 1, "doc: no such package: nosuch\n"},
-      {"", Mode::Workspace, ws, {"-c", "json.decoder"}, 1,
+      {"",
+       Mode::Workspace,
+       ws,
+       {"-c", "json.decoder"},
+       1,
        "doc: no symbol decoder in packages encoding/json, other/json\n"},
       {"", Mode::Workspace, ws, {"-c", "reader"}, 1, "doc: no symbol reader in package cur\n"},
       {"",
@@ -435,8 +439,7 @@ TEST(E2E, UnreadableDirectory) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   // The locator's own text for a directory it cannot list.
-  EXPECT_EQ(r.err,
-            "doc: cannot find package \".\" in:\n\t" + fixture().root + "/locked\n");
+  EXPECT_EQ(r.err, "doc: cannot find package \".\" in:\n\t" + fixture().root + "/locked\n");
 }
 
 TEST(E2E, PackageErrorEndsTheRun) {

@@ -44,7 +44,8 @@ const DarwinBuilds& darwinBuilds() {
          "\ta := os.Args[1:]\n\tsort.Strings(a)\n\tos.Stdout.WriteString(strings.Join(a, \" \"))\n}"
          "\n"},
         {"workers",
-         "package main\n\nimport (\n\t\"fmt\"\n\t\"sync\"\n)\n\nfunc main() {\n\tvar wg sync.WaitGroup\n"
+         "package main\n\nimport (\n\t\"fmt\"\n\t\"sync\"\n)\n\nfunc main() {\n\tvar wg "
+         "sync.WaitGroup\n"
          "\tch := make(chan int, 8)\n\tfor i := 0; i < 8; i++ {\n\t\twg.Add(1)\n"
          "\t\tgo func(i int) { defer wg.Done(); ch <- i * i }(i)\n\t}\n\twg.Wait()\n\tclose(ch)\n"
          "\tsum := 0\n\tfor v := range ch {\n\t\tsum += v\n\t}\n\tfmt.Println(sum)\n}\n"},
@@ -163,8 +164,8 @@ TEST_F(SignatureTest, CraftedSignatureIsRenewedExactly) {
     size_t idAt;
     uint8_t alternatePageShift;
   } cases[] = {
-      {1100, 0},           {4096 - 20, 0},      {4096 - 20, 14},  {16384 - 1, 14},
-      {(1 << 20) - 7, 0},  {(1 << 20) - 7, 16}, {31744 - 3, 0},
+      {1100, 0},          {4096 - 20, 0},      {4096 - 20, 14}, {16384 - 1, 14},
+      {(1 << 20) - 7, 0}, {(1 << 20) - 7, 16}, {31744 - 3, 0},
   };
   for (const Case& c : cases) {
     const std::string before = linkerOutput(craftedText(c.idAt), nullptr, c.alternatePageShift);
@@ -196,16 +197,14 @@ TEST_F(SignatureTest, DamagedAndCertificateSignatures) {
     const char* warning = nullptr;  // nullptr: the malformed error
   } cases[] = {
       {"blob cut short by its command", [&](std::string& b) { Put32LE(b, l.sigCmdOff + 12, 8); }},
-      {"blob cut short by the file",
-       [&](std::string& b) { b.resize(l.sigOff + l.sigSize - 40); }},
+      {"blob cut short by the file", [&](std::string& b) { b.resize(l.sigOff + l.sigSize - 40); }},
       {"SuperBlob longer than the range",
        [&](std::string& b) { Put32BE(b, l.sigOff + 4, uint32_t(l.sigSize + 64)); }},
       {"range past the end of the file",
        [&](std::string& b) { Put32LE(b, l.sigCmdOff + 8, uint32_t(b.size() - 10)); }},
       {"index entry past the blob",
        [&](std::string& b) { Put32BE(b, l.sigOff + 16, uint32_t(l.sigSize - 4)); }},
-      {"index count past the blob",
-       [&](std::string& b) { Put32BE(b, l.sigOff + 8, 0x20000000); }},
+      {"index count past the blob", [&](std::string& b) { Put32BE(b, l.sigOff + 8, 0x20000000); }},
       {"hash slots past the blob",
        [&](std::string& b) { Put32BE(b, cd + 16, uint32_t(l.sigSize - 60)); }},
       {"slot count not the page count", [&](std::string& b) { Put32BE(b, cd + 28, 0xffffffff); }},

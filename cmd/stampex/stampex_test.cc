@@ -134,9 +134,9 @@ std::string pythonHashString(const fs::path& file, const std::string& id) {
       "d=d.replace(i, bytes(len(i)))\n"
       "sys.stdout.write(base64.urlsafe_b64encode(hashlib.sha256(d).digest()[:15]).decode().rstrip('"
       "='))\n";
-  RunResult r = RunShell("python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()) +
-                         " " + Hex(id) + " " + std::to_string(sig.off) + " " +
-                         std::to_string(sig.size));
+  RunResult r =
+      RunShell("python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()) + " " +
+               Hex(id) + " " + std::to_string(sig.off) + " " + std::to_string(sig.size));
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
 }
@@ -159,10 +159,13 @@ size_t countOf(const std::string& hay, const std::string& needle) {
 TEST_F(CommandTest, WriteReplacesTheLastComponentWithTheContentHash) {
   const Fixtures& fx = BuildFixtures();
   const std::pair<std::string, fs::path> inputs[] = {
-      {"linux/amd64", fx.exe.at("linux/amd64")},   {"linux/arm64", fx.exe.at("linux/arm64")},
-      {"darwin/arm64", fx.exe.at("darwin/arm64")}, {"darwin/amd64", fx.exe.at("darwin/amd64")},
+      {"linux/amd64", fx.exe.at("linux/amd64")},
+      {"linux/arm64", fx.exe.at("linux/arm64")},
+      {"darwin/arm64", fx.exe.at("darwin/arm64")},
+      {"darwin/amd64", fx.exe.at("darwin/amd64")},
       {"windows/amd64", fx.exe.at("windows/amd64")},
-      {"aix/ppc64", fx.exe.at("aix/ppc64")},       {"archive", fx.archive},
+      {"aix/ppc64", fx.exe.at("aix/ppc64")},
+      {"archive", fx.archive},
   };
   for (const auto& [what, from] : inputs) {
     const fs::path f = copy(from, "w-" + std::to_string(&what - &inputs[0].first));

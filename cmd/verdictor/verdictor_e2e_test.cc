@@ -1,16 +1,15 @@
 // End-to-end tests of the verdictor program on a real Go test program built
 // from testdata/fixture with `go test -c`.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/base/exec.h"
 
@@ -69,7 +68,8 @@ std::vector<Event> parseEvents(const std::string& text) {
   std::vector<Event> events;
   std::istringstream in(text);
   std::string line;
-  static const std::vector<std::string> order = {"Time", "Action", "Package", "Test", "Elapsed", "Output"};
+  static const std::vector<std::string> order = {"Time", "Action",  "Package",
+                                                 "Test", "Elapsed", "Output"};
   while (std::getline(in, line)) {
     ordered_json j = ordered_json::parse(line);
     size_t next = 0;
@@ -103,7 +103,8 @@ std::string joinedOutput(const std::vector<Event>& events) {
 std::map<std::string, std::string> results(const std::vector<Event>& events) {
   std::map<std::string, std::string> r;
   for (const auto& e : events)
-    if (!e.test.empty() && (e.action == "pass" || e.action == "fail" || e.action == "skip")) r[e.test] = e.action;
+    if (!e.test.empty() && (e.action == "pass" || e.action == "fail" || e.action == "skip"))
+      r[e.test] = e.action;
   return r;
 }
 
@@ -124,25 +125,26 @@ class VerdictorE2E : public testing::Test {
   static void SetUpTestSuite() {
     mkdir((envOr("TEST_TMP", "/tmp")).c_str(), 0755);
     mkdir(tmpDir.c_str(), 0755);
-    RunResult built = shell("cd " + shellQuote(sourceRoot + "/cmd/verdictor/testdata/fixture") + " && go test -c -o " +
-                      shellQuote(fixtureBin) + " . 2>&1");
+    RunResult built = shell("cd " + shellQuote(sourceRoot + "/cmd/verdictor/testdata/fixture") +
+                            " && go test -c -o " + shellQuote(fixtureBin) + " . 2>&1");
     ASSERT_EQ(built.status, 0) << built.out;
   }
 };
 
 TEST_F(VerdictorE2E, ProgramModeReportsEveryTest) {
-  RunResult r = shell(shellQuote(verdictorBin) + " -p example.com/fixture " + shellQuote(fixtureBin) + " -test.v");
+  RunResult r = shell(shellQuote(verdictorBin) + " -p example.com/fixture " +
+                      shellQuote(fixtureBin) + " -test.v");
   EXPECT_EQ(r.status, 1) << "a failing test program gives status 1";
   std::vector<Event> events = parseEvents(r.out);
   ASSERT_FALSE(events.empty());
   for (const auto& e : events) EXPECT_EQ(e.package, "example.com/fixture");
   std::map<std::string, std::string> want = {
-      {"TestPass", "pass"},          {"TestFail", "fail"},
-      {"TestSkip", "skip"},          {"TestParallel", "pass"},
-      {"TestParallel/a", "pass"},    {"TestParallel/b", "pass"},
-      {"TestParallel/c", "pass"},    {"TestNested", "fail"},
-      {"TestNested/outer", "fail"},  {"TestNested/outer/inner", "fail"},
-      {"TestStderr", "pass"},        {"TestPanic", "skip"},
+      {"TestPass", "pass"},         {"TestFail", "fail"},
+      {"TestSkip", "skip"},         {"TestParallel", "pass"},
+      {"TestParallel/a", "pass"},   {"TestParallel/b", "pass"},
+      {"TestParallel/c", "pass"},   {"TestNested", "fail"},
+      {"TestNested/outer", "fail"}, {"TestNested/outer/inner", "fail"},
+      {"TestStderr", "pass"},       {"TestPanic", "skip"},
       {"TestNoNewline", "skip"},
   };
   EXPECT_EQ(results(events), want);
@@ -183,7 +185,8 @@ TEST_F(VerdictorE2E, ProgramModeReportsEveryTest) {
 TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
   const std::string tests = "-test.v -test.run 'TestPass|TestFail|TestNested|TestStderr|TestSkip'";
   RunResult direct = shell(shellQuote(fixtureBin) + " " + tests + " 2>&1");
-  RunResult converted = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " " + tests);
+  RunResult converted =
+      shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " " + tests);
   std::vector<Event> events = parseEvents(converted.out);
   EXPECT_EQ(withoutDurations(joinedOutput(events)), withoutDurations(direct.out));
 
@@ -191,7 +194,8 @@ TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
   std::vector<std::string> stderrTest;
   for (const auto& e : events)
     if (e.action == "output" && e.output.rfind("to std", 0) == 0) stderrTest.push_back(e.output);
-  EXPECT_EQ(stderrTest, (std::vector<std::string>{"to stdout 1\n", "to stderr\n", "to stdout 2\n"}));
+  EXPECT_EQ(stderrTest,
+            (std::vector<std::string>{"to stdout 1\n", "to stderr\n", "to stdout 2\n"}));
   for (const auto& e : events) {
     if (e.output == "to stderr\n") {
       EXPECT_EQ(e.test, "TestStderr");
@@ -200,9 +204,7 @@ TEST_F(VerdictorE2E, OutputIsExactlyTheProgramsJoinedOutput) {
 
   // Standard input mode on the same bytes gives the same outputs and always succeeds.
   std::string saved = tmpDir + "/saved.txt";
-  {
-    std::ofstream(saved) << direct.out;
-  }
+  { std::ofstream(saved) << direct.out; }
   RunResult piped = shell(shellQuote(verdictorBin) + " < " + shellQuote(saved));
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(joinedOutput(parseEvents(piped.out)), direct.out);
@@ -252,8 +254,9 @@ TEST_F(VerdictorE2E, BenchmarkRun) {
 }
 
 TEST_F(VerdictorE2E, PanicReportsTheFailure) {
-  RunResult r = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestPanic",
-                {"FIXTURE_PANIC=1"});
+  RunResult r = shell(
+      shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestPanic",
+      {"FIXTURE_PANIC=1"});
   EXPECT_EQ(r.status, 1);
   std::vector<Event> events = parseEvents(r.out);
   EXPECT_EQ(results(events)["TestPanic"], "fail");
@@ -262,8 +265,9 @@ TEST_F(VerdictorE2E, PanicReportsTheFailure) {
 }
 
 TEST_F(VerdictorE2E, OutputWithoutFinalNewline) {
-  RunResult r = shell(shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestNoNewline",
-                {"FIXTURE_NONEWLINE=1"});
+  RunResult r = shell(
+      shellQuote(verdictorBin) + " " + shellQuote(fixtureBin) + " -test.v -test.run TestNoNewline",
+      {"FIXTURE_NONEWLINE=1"});
   EXPECT_EQ(r.status, 0);
   std::vector<Event> events = parseEvents(r.out);
   ASSERT_GE(events.size(), 2u);
@@ -283,10 +287,12 @@ TEST_F(VerdictorE2E, CommandLine) {
   } cases[] = {
       // A missing program: one output event with the run error, then the final event.
       {"no-such-test-program", 1,
-       "{\"Action\":\"output\",\"Output\":\"verdictor: exec: \\\"no-such-test-program\\\": executable file not "
+       "{\"Action\":\"output\",\"Output\":\"verdictor: exec: \\\"no-such-test-program\\\": "
+       "executable file not "
        "found in $PATH\\n\"}\n{\"Action\":\"fail\"}\n"},
       {"-p x ./no/such.test", 1,
-       "{\"Action\":\"output\",\"Package\":\"x\",\"Output\":\"verdictor: fork/exec ./no/such.test: no such file or "
+       "{\"Action\":\"output\",\"Package\":\"x\",\"Output\":\"verdictor: fork/exec ./no/such.test: "
+       "no such file or "
        "directory\\n\"}\n{\"Action\":\"fail\",\"Package\":\"x\"}\n"},
       {"-h", 2, ""},
       {"-help", 2, ""},
@@ -296,7 +302,8 @@ TEST_F(VerdictorE2E, CommandLine) {
       {"< /dev/null", 0, "{\"Action\":\"pass\"}\n"},
       {"-- < /dev/null", 0, "{\"Action\":\"pass\"}\n"},
       // Options after the program name belong to the program.
-      {"sh -c 'echo \"$1\"' sh -t", 0, "{\"Action\":\"output\",\"Output\":\"-t\\n\"}\n{\"Action\":\"pass\"}\n"},
+      {"sh -c 'echo \"$1\"' sh -t", 0,
+       "{\"Action\":\"output\",\"Output\":\"-t\\n\"}\n{\"Action\":\"pass\"}\n"},
   };
   for (const auto& c : cases) {
     RunResult r = shell(shellQuote(verdictorBin) + " " + c.args + " 2>/dev/null");
@@ -305,16 +312,20 @@ TEST_F(VerdictorE2E, CommandLine) {
   }
   RunResult usage = shell(shellQuote(verdictorBin) + " -x 2>&1 >/dev/null");
   EXPECT_EQ(usage.out,
-            "flag provided but not defined: -x\nusage: go tool verdictor [-p pkg] [-t] [./pkg.test -test.v]\n");
+            "flag provided but not defined: -x\nusage: go tool verdictor [-p pkg] [-t] [./pkg.test "
+            "-test.v]\n");
 }
 
 TEST_F(VerdictorE2E, GotestsumReadsTheStream) {
-  RunResult r = shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
-                shellQuote(verdictorBin) + " -p example.com/fixture ./fixture.test -test.v 2>&1");
+  RunResult r =
+      shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
+            shellQuote(verdictorBin) + " -p example.com/fixture ./fixture.test -test.v 2>&1");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("DONE 13 tests, 3 skipped, 4 failures"), std::string::npos) << r.out;
-  RunResult ok = shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
-                 shellQuote(verdictorBin) + " -p example.com/fixture ./fixture.test -test.v -test.run 'TestPass|TestSkip' 2>&1");
+  RunResult ok =
+      shell("cd " + shellQuote(tmpDir) + " && gotestsum --format standard-quiet --raw-command -- " +
+            shellQuote(verdictorBin) +
+            " -p example.com/fixture ./fixture.test -test.v -test.run 'TestPass|TestSkip' 2>&1");
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_NE(ok.out.find("DONE 2 tests, 1 skipped"), std::string::npos) << ok.out;
 }

@@ -1,9 +1,9 @@
 // Hostile input through the built program: a 1 GiB stream with no line feed,
 // NUL bytes and invalid UTF-8. Memory stays bounded whatever the input size.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <regex>
-
-#include <gtest/gtest.h>
 
 #include "platform/base/exec.h"
 
@@ -33,9 +33,12 @@ long maxRSS(const std::string& text) {
 
 TEST(VerdictorMemory, GibibyteWithoutNewline) {
   // 1 GiB of 'x': every output event holds 1024 bytes, plus the final event.
-  std::string out = sh("head -c 1073741824 /dev/zero | tr '\\0' x | /usr/bin/time -v " + verdictorBin +
-                       " 2>" + timeFile + " | awk 'NR==1{first=$0} {last=$0; n++} END{print n; print first; print last}';"
-                       " cat " + timeFile);
+  std::string out =
+      sh("head -c 1073741824 /dev/zero | tr '\\0' x | /usr/bin/time -v " + verdictorBin + " 2>" +
+         timeFile +
+         " | awk 'NR==1{first=$0} {last=$0; n++} END{print n; print first; print last}';"
+         " cat " +
+         timeFile);
   std::string first = "{\"Action\":\"output\",\"Output\":\"" + std::string(1024, 'x') + "\"}";
   EXPECT_EQ(out.substr(0, out.find('\n')), "1048577");
   EXPECT_NE(out.find("\n" + first + "\n{\"Action\":\"pass\"}\n"), std::string::npos);
@@ -47,13 +50,16 @@ TEST(VerdictorMemory, GibibyteWithoutNewline) {
 
 TEST(VerdictorMemory, NulAndInvalidBytes) {
   // 64 MiB of NUL bytes and 0xFF bytes: each is escaped, none is lost.
-  std::string out = sh("head -c 67108864 /dev/zero | /usr/bin/time -v " + verdictorBin +
-                       " 2>" + timeFile + " | awk '{n++; c += gsub(/\\\\u0000/, \"\")} END{print n, c}'; cat " + timeFile + ";"
-                       " head -c 4096 /dev/zero | tr '\\0' '\\377' | " + verdictorBin +
-                       " | awk '{c += gsub(/\\\\ufffd/, \"\")} END{print c}'");
+  std::string out =
+      sh("head -c 67108864 /dev/zero | /usr/bin/time -v " + verdictorBin + " 2>" + timeFile +
+         " | awk '{n++; c += gsub(/\\\\u0000/, \"\")} END{print n, c}'; cat " + timeFile +
+         ";"
+         " head -c 4096 /dev/zero | tr '\\0' '\\377' | " +
+         verdictorBin + " | awk '{c += gsub(/\\\\ufffd/, \"\")} END{print c}'");
   EXPECT_EQ(out.substr(0, out.find('\n')), "65537 67108864");
   EXPECT_LT(maxRSS(out), 16 * 1024);
-  EXPECT_NE(out.find("\n4096\n"), std::string::npos) << out.substr(out.size() > 200 ? out.size() - 200 : 0);
+  EXPECT_NE(out.find("\n4096\n"), std::string::npos)
+      << out.substr(out.size() > 200 ? out.size() - 200 : 0);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ std::string waitText(int status) {
     int sig = WTERMSIG(status);
     const char* name = strsignal(sig);
     std::string text = name ? name : "signal " + std::to_string(sig);
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+      text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     std::string out = "signal: " + text;
     if (WCOREDUMP(status)) out += " (core dumped)";
     return out;
@@ -200,7 +201,8 @@ Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& givenStderrSink) 
 
 Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
   std::string out;
-  Status st = Run(cmd, [&out](std::string_view chunk) { out.append(chunk); }, stderrSink);
+  Status st = Run(
+      cmd, [&out](std::string_view chunk) { out.append(chunk); }, stderrSink);
   if (!st.ok()) return st;
   return out;
 }

@@ -8,8 +8,8 @@ namespace base::exec {
 namespace {
 
 TEST(Exec, OutputCapturesStdout) {
-  Result<std::string> out = Output(Cmd{"sh", {"-c", "printf 'a\\nb'; printf err >&2"}, {}, ""},
-                                   [](std::string_view) {});
+  Result<std::string> out =
+      Output(Cmd{"sh", {"-c", "printf 'a\\nb'; printf err >&2"}, {}, ""}, [](std::string_view) {});
   ASSERT_TRUE(out.ok()) << out.status().message();
   EXPECT_EQ(*out, "a\nb");
 }
@@ -40,7 +40,8 @@ TEST(Exec, Errors) {
     Cmd cmd;
     std::string want;
   } cases[] = {
-      {{"no-such-program-xyz", {}, {}, ""}, "exec: \"no-such-program-xyz\": executable file not found in $PATH"},
+      {{"no-such-program-xyz", {}, {}, ""},
+       "exec: \"no-such-program-xyz\": executable file not found in $PATH"},
       {{"./no/such/file", {}, {}, ""}, "fork/exec ./no/such/file: no such file or directory"},
       {{"sh", {"-c", "exit 3"}, {}, ""}, "exit status 3"},
       {{"sh", {"-c", "kill -KILL $$"}, {}, ""}, "signal: killed"},

@@ -34,10 +34,14 @@ std::string parseInt(std::string_view s, int64_t& out) {
   int base = 10;
   if (body.size() > 1 && body[0] == '0') {
     char p = body[1];
-    if (p == 'x' || p == 'X') base = 16, body = body.substr(2);
-    else if (p == 'b' || p == 'B') base = 2, body = body.substr(2);
-    else if (p == 'o' || p == 'O') base = 8, body = body.substr(2);
-    else base = 8, body = body.substr(1);
+    if (p == 'x' || p == 'X')
+      base = 16, body = body.substr(2);
+    else if (p == 'b' || p == 'B')
+      base = 2, body = body.substr(2);
+    else if (p == 'o' || p == 'O')
+      base = 8, body = body.substr(2);
+    else
+      base = 8, body = body.substr(1);
   }
   std::string digits;
   char prev = base == 10 ? ' ' : '0';
@@ -85,7 +89,8 @@ std::pair<std::string, std::string> unquoteUsage(const std::string& usage, const
 
 }  // namespace
 
-FlagSet::FlagSet(std::string name, ErrorHandling handling) : name_(std::move(name)), handling_(handling) {}
+FlagSet::FlagSet(std::string name, ErrorHandling handling)
+    : name_(std::move(name)), handling_(handling) {}
 
 void FlagSet::define(Kind kind, void* p, const std::string& name, std::string defValue,
                      const std::string& usage) {
@@ -97,7 +102,8 @@ bool* FlagSet::Bool(const std::string& name, bool value, const std::string& usag
   BoolVar(ownedBools_.back().get(), name, value, usage);
   return ownedBools_.back().get();
 }
-std::string* FlagSet::String(const std::string& name, const std::string& value, const std::string& usage) {
+std::string* FlagSet::String(const std::string& name, const std::string& value,
+                             const std::string& usage) {
   ownedStrings_.push_back(std::make_unique<std::string>(value));
   StringVar(ownedStrings_.back().get(), name, value, usage);
   return ownedStrings_.back().get();
@@ -225,7 +231,9 @@ Status FlagSet::Parse(const std::vector<std::string>& args) {
 std::string FlagSet::DefaultsText() const {
   std::string out;
   for (const auto& [name, flag] : formal_) {
-    const char* typeName = flag.kind == Kind::Bool ? "" : flag.kind == Kind::String ? "string" : "int";
+    const char* typeName = flag.kind == Kind::Bool     ? ""
+                           : flag.kind == Kind::String ? "string"
+                                                       : "int";
     auto [valueName, usage] = unquoteUsage(flag.usage, typeName);
     std::string line = "  -" + name;
     if (!valueName.empty()) line += " " + valueName;
@@ -241,7 +249,7 @@ std::string FlagSet::DefaultsText() const {
         line.push_back(c);
       }
     }
-    bool zero = flag.kind == Kind::Bool ? flag.defValue == "false"
+    bool zero = flag.kind == Kind::Bool     ? flag.defValue == "false"
                 : flag.kind == Kind::String ? flag.defValue.empty()
                                             : flag.defValue == "0";
     if (!zero) {

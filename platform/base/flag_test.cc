@@ -48,10 +48,10 @@ TEST(FlagSet, ParsesForms) {
       {{"-t=1", "x"}, true, "", 0, {"x"}},
       {{"-p", "pkg", "-n=0x10"}, false, "pkg", 16, {}},
       {{"-p=a=b"}, false, "a=b", 0, {}},
-      {{"-p", "-t"}, false, "-t", 0, {}},  // a value may look like an option
+      {{"-p", "-t"}, false, "-t", 0, {}},        // a value may look like an option
       {{"x", "-t"}, false, "", 0, {"x", "-t"}},  // stops at the first non-option
       {{"-", "-t"}, false, "", 0, {"-", "-t"}},  // a lone dash is an operand
-      {{"--", "-t"}, false, "", 0, {"-t"}},  // "--" is dropped
+      {{"--", "-t"}, false, "", 0, {"-t"}},      // "--" is dropped
       {{"-t", "--", "--"}, true, "", 0, {"--"}},
       {{"-n", "-0o17"}, false, "", -15, {}},
       {{"-n", "1_000"}, false, "", 1000, {}},
@@ -76,7 +76,8 @@ TEST(FlagSet, Complaints) {
       {{"-p"}, "flag needs an argument: -p\n"},
       {{"-t=maybe"}, "invalid boolean value \"maybe\" for -t: parse error\n"},
       {{"-n", "ten"}, "invalid value \"ten\" for flag -n: parse error\n"},
-      {{"-n", "99999999999999999999"}, "invalid value \"99999999999999999999\" for flag -n: value out of range\n"},
+      {{"-n", "99999999999999999999"},
+       "invalid value \"99999999999999999999\" for flag -n: value out of range\n"},
       {{"---t"}, "bad flag syntax: ---t\n"},
       {{"-=x"}, "bad flag syntax: -=x\n"},
   };
@@ -125,7 +126,8 @@ TEST(FlagSet, DefaultUsage) {
   fs.SetOutput(out);
   fs.Bool("w", false, "write build ID");
   EXPECT_FALSE(fs.Parse({"-q"}).ok());
-  EXPECT_EQ(contents(out), "flag provided but not defined: -q\nUsage of prog:\n  -w\twrite build ID\n");
+  EXPECT_EQ(contents(out),
+            "flag provided but not defined: -q\nUsage of prog:\n  -w\twrite build ID\n");
   std::fclose(out);
 }
 

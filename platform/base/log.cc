@@ -37,7 +37,8 @@ std::string Logger::Format(std::string_view text) const {
   }
   if (flags & (Ldate | Ltime | Lmicroseconds)) {
     auto now = std::chrono::system_clock::now();
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     std::time_t secs = static_cast<std::time_t>(micros / 1000000);
     std::tm tm{};
     if (flags & LUTC) {
@@ -45,7 +46,8 @@ std::string Logger::Format(std::string_view text) const {
     } else {
       localtime_r(&secs, &tm);
     }
-    if (flags & Ldate) line += fmt::format("{:04}/{:02}/{:02} ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    if (flags & Ldate)
+      line += fmt::format("{:04}/{:02}/{:02} ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     if (flags & (Ltime | Lmicroseconds)) {
       line += fmt::format("{:02}:{:02}:{:02}", tm.tm_hour, tm.tm_min, tm.tm_sec);
       if (flags & Lmicroseconds) line += fmt::format(".{:06}", micros % 1000000);

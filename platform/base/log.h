@@ -3,12 +3,12 @@
 // line feed unless the text ends with one. Thread-safe.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace base {
 

@@ -1,10 +1,10 @@
-#include "platform/base/strconv.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "platform/base/strconv.h"
 
 namespace base {
 namespace {
@@ -69,11 +69,45 @@ TEST(ParseFloat, Numbers) {
 
 TEST(ParseFloat, Failures) {
   const char* cases[] = {
-      "", "+", "-", ".", " 1", "1 ", "1s", "++1", "1.2.3", "1e", "1e+", ".e1",
-      "infinit", "infinityx", "+nan", "-nan", "nan(1)",
-      "0x", "0x1", "0x1.8", "0xp0", "0x.p1", "0b101", "0o17", "0x1e",
-      "1_", "_1", "1__0", "1._5", "1_e5", "1e_5", "1e+_5", "0x1_p0", "0x1._8p0",
-      "1e400", "-1e400", "1.7976931348623159e308", "0x1.fffffffffffff8p1023", "1e5000000000000000000000",
+      "",
+      "+",
+      "-",
+      ".",
+      " 1",
+      "1 ",
+      "1s",
+      "++1",
+      "1.2.3",
+      "1e",
+      "1e+",
+      ".e1",
+      "infinit",
+      "infinityx",
+      "+nan",
+      "-nan",
+      "nan(1)",
+      "0x",
+      "0x1",
+      "0x1.8",
+      "0xp0",
+      "0x.p1",
+      "0b101",
+      "0o17",
+      "0x1e",
+      "1_",
+      "_1",
+      "1__0",
+      "1._5",
+      "1_e5",
+      "1e_5",
+      "1e+_5",
+      "0x1_p0",
+      "0x1._8p0",
+      "1e400",
+      "-1e400",
+      "1.7976931348623159e308",
+      "0x1.fffffffffffff8p1023",
+      "1e5000000000000000000000",
   };
   for (const char* in : cases) {
     EXPECT_FALSE(ParseFloat(in).ok()) << in;

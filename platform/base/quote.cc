@@ -12,7 +12,8 @@ constexpr char hexDigits[] = "0123456789abcdef";
 void appendHexEscape(std::string& out, char kind, uint32_t v, int digits) {
   out.push_back('\\');
   out.push_back(kind);
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(hexDigits[(v >> shift) & 0xF]);
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+    out.push_back(hexDigits[(v >> shift) & 0xF]);
 }
 
 void appendEscapedRune(std::string& out, char32_t r, char quote, bool asciiOnly) {
@@ -26,13 +27,27 @@ void appendEscapedRune(std::string& out, char32_t r, char quote, bool asciiOnly)
     return;
   }
   switch (r) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
   }
   if (r < ' ' || r == 0x7F) {
     appendHexEscape(out, 'x', r, 2);
@@ -104,7 +119,8 @@ std::string QuoteRune(char32_t r) {
 Result<UnquotedChar> UnquoteChar(std::string_view s, char quote) {
   if (s.empty()) return syntaxError();
   auto c = static_cast<unsigned char>(s[0]);
-  if (c == static_cast<unsigned char>(quote) && (quote == '\'' || quote == '"')) return syntaxError();
+  if (c == static_cast<unsigned char>(quote) && (quote == '\'' || quote == '"'))
+    return syntaxError();
   if (c >= 0x80) {
     utf8::Decoded d = utf8::DecodeRune(s);
     return UnquotedChar{d.rune, true, s.substr(d.size)};
@@ -114,13 +130,20 @@ Result<UnquotedChar> UnquoteChar(std::string_view s, char quote) {
   char e = s[1];
   s = s.substr(2);
   switch (e) {
-    case 'a': return UnquotedChar{'\a', false, s};
-    case 'b': return UnquotedChar{'\b', false, s};
-    case 'f': return UnquotedChar{'\f', false, s};
-    case 'n': return UnquotedChar{'\n', false, s};
-    case 'r': return UnquotedChar{'\r', false, s};
-    case 't': return UnquotedChar{'\t', false, s};
-    case 'v': return UnquotedChar{'\v', false, s};
+    case 'a':
+      return UnquotedChar{'\a', false, s};
+    case 'b':
+      return UnquotedChar{'\b', false, s};
+    case 'f':
+      return UnquotedChar{'\f', false, s};
+    case 'n':
+      return UnquotedChar{'\n', false, s};
+    case 'r':
+      return UnquotedChar{'\r', false, s};
+    case 't':
+      return UnquotedChar{'\t', false, s};
+    case 'v':
+      return UnquotedChar{'\v', false, s};
     case 'x':
     case 'u':
     case 'U': {
@@ -137,7 +160,14 @@ Result<UnquotedChar> UnquoteChar(std::string_view s, char quote) {
       if (!utf8::ValidRune(v)) return syntaxError();
       return UnquotedChar{v, true, s};
     }
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7': {
       char32_t v = static_cast<char32_t>(e - '0');
       if (s.size() < 2) return syntaxError();
       for (size_t j = 0; j < 2; j++) {
@@ -148,7 +178,8 @@ Result<UnquotedChar> UnquoteChar(std::string_view s, char quote) {
       if (v > 255) return syntaxError();
       return UnquotedChar{v, false, s.substr(2)};
     }
-    case '\\': return UnquotedChar{'\\', false, s};
+    case '\\':
+      return UnquotedChar{'\\', false, s};
     case '\'':
     case '"':
       if (e != quote) return syntaxError();
@@ -172,8 +203,8 @@ Result<std::string> Unquote(std::string_view in) {
   }
   if (quote != '"' && quote != '\'') return syntaxError();
   if (s.find('\n') != std::string_view::npos) return syntaxError();
-  if (quote == '"' && s.find('\\') == std::string_view::npos && s.find('"') == std::string_view::npos &&
-      utf8::Valid(s)) {
+  if (quote == '"' && s.find('\\') == std::string_view::npos &&
+      s.find('"') == std::string_view::npos && utf8::Valid(s)) {
     return std::string(s);
   }
   size_t runes = 0;

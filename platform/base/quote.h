@@ -38,4 +38,3 @@ struct UnquotedChar {
 Result<UnquotedChar> UnquoteChar(std::string_view s, char quote);
 
 }  // namespace base
-

@@ -16,10 +16,10 @@ TEST(Quote, Table) {
       {std::string("\x00\x01\x7f", 3), "\"\\x00\\x01\\x7f\""},
       {"\xff", "\"\\xff\""},
       {"héllo, 世界", "\"héllo, 世界\""},
-      {"\u00a0", "\"\\u00a0\""},        // no-break space is not printable in Go's sense
-      {"\u2028", "\"\\u2028\""},        // line separator
-      {"\U0001F600", "\"\U0001F600\""},  // emoji: printable
-      {"\U000E0001", "\"\\U000e0001\""},  // language tag: a format character
+      {"\u00a0", "\"\\u00a0\""},                // no-break space is not printable in Go's sense
+      {"\u2028", "\"\\u2028\""},                // line separator
+      {"\U0001F600", "\"\U0001F600\""},         // emoji: printable
+      {"\U000E0001", "\"\\U000e0001\""},        // language tag: a format character
       {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},  // an encoded surrogate is three bad bytes
   };
   for (const auto& c : cases) EXPECT_EQ(Quote(c.in), c.want) << c.in;
@@ -43,10 +43,15 @@ TEST(Unquote, Valid) {
       {"'世'", "世"},
       {"'\\u4e16'", "世"},
       {"\"世界\"", "世界"},
-      {"\"a\xff" "b\"", "a\uFFFDb"},  // an invalid byte reads as U+FFFD ...
+      {"\"a\xff"
+       "b\"",
+       "a\uFFFDb"},  // an invalid byte reads as U+FFFD ...
       {"\"\\x41\xff\"", "A\uFFFD"},
       {"'\xff'", "\uFFFD"},
-      {"`a\xff" "b`", "a\xff" "b"},  // ... except between back quotes
+      {"`a\xff"
+       "b`",
+       "a\xff"
+       "b"},  // ... except between back quotes
   };
   for (const auto& c : cases) {
     Result<std::string> got = Unquote(c.in);
@@ -56,9 +61,10 @@ TEST(Unquote, Valid) {
 }
 
 TEST(Unquote, Invalid) {
-  const char* cases[] = {"", "\"", "\"abc", "'ab'", "''", "\"\\'\"", "'\\\"'", "\"\\400\"",
-                         "\"\\uD800\"", "\"\\U00110000\"", "\"\\x4\"", "\"\\q\"", "`a`b`",
-                         "\"a\nb\"", "abc", "\"a\"b\""};
+  const char* cases[] = {"",         "\"",      "\"abc",     "'ab'",        "''",
+                         "\"\\'\"",  "'\\\"'",  "\"\\400\"", "\"\\uD800\"", "\"\\U00110000\"",
+                         "\"\\x4\"", "\"\\q\"", "`a`b`",     "\"a\nb\"",    "abc",
+                         "\"a\"b\""};
   for (const char* c : cases) {
     Result<std::string> got = Unquote(c);
     EXPECT_FALSE(got.ok()) << c;

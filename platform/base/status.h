@@ -80,8 +80,8 @@ class [[nodiscard]] Result {
 }  // namespace base
 
 // Returns the Status of expr from the enclosing function when it is not OK.
-#define BASE_RETURN_IF_ERROR(expr)              \
-  do {                                          \
-    ::base::Status base_status_ = (expr);       \
+#define BASE_RETURN_IF_ERROR(expr)               \
+  do {                                           \
+    ::base::Status base_status_ = (expr);        \
     if (!base_status_.ok()) return base_status_; \
   } while (0)

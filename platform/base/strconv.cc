@@ -1,11 +1,12 @@
 #include "platform/base/strconv.h"
 
+#include <locale.h>
+
 #include <charconv>
-#include <limits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
+#include <limits>
 
 #include "platform/base/quote.h"
 
@@ -24,7 +25,8 @@ Digits scientificDigits(double f, int prec, int bitSize) {
   char buf[64];
   std::to_chars_result r;
   if (prec < 0) {
-    r = bitSize == 32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(f), std::chars_format::scientific)
+    r = bitSize == 32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(f),
+                                      std::chars_format::scientific)
                       : std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
   } else {
     r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, prec);
@@ -68,7 +70,8 @@ std::string formatF(const Digits& d, int frac) {
   if (pointPos <= 0) {
     out.push_back('0');
   } else {
-    for (int i = 0; i < pointPos; i++) out.push_back(static_cast<size_t>(i) < d.digits.size() ? d.digits[i] : '0');
+    for (int i = 0; i < pointPos; i++)
+      out.push_back(static_cast<size_t>(i) < d.digits.size() ? d.digits[i] : '0');
   }
   int have = static_cast<int>(d.digits.size()) - pointPos;  // digits after the point
   int n = frac < 0 ? (have > 0 ? have : 0) : frac;
@@ -130,7 +133,6 @@ std::string FormatFloat(double f, char fmt, int prec, int bitSize) {
 
 namespace {
 
-
 char lower(char c) { return static_cast<char>(c | 0x20); }
 
 bool equalFold(std::string_view s, std::string_view lowerWord) {
@@ -153,7 +155,8 @@ bool underscoreOK(std::string_view s) {
   size_t i = 0;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
   bool hex = false;
-  if (s.size() >= 2 && s[0] == '0' && (lower(s[1]) == 'b' || lower(s[1]) == 'o' || lower(s[1]) == 'x')) {
+  if (s.size() >= 2 && s[0] == '0' &&
+      (lower(s[1]) == 'b' || lower(s[1]) == 'o' || lower(s[1]) == 'x')) {
     i = 2;
     saw = '0';
     hex = lower(s[1]) == 'x';
@@ -185,7 +188,9 @@ double strtodC(const std::string& s) {
 }  // namespace
 
 Result<double> ParseFloat(std::string_view s) {
-  auto syntax = [&] { return Status::Error("strconv.ParseFloat: parsing " + Quote(s) + ": invalid syntax"); };
+  auto syntax = [&] {
+    return Status::Error("strconv.ParseFloat: parsing " + Quote(s) + ": invalid syntax");
+  };
   constexpr double inf = std::numeric_limits<double>::infinity();
   size_t i = 0;
   bool neg = false;
@@ -250,7 +255,8 @@ Result<double> ParseFloat(std::string_view s) {
   double v = 0;
   const char* first = clean.data();
   const char* last = first + clean.size();
-  auto r = std::from_chars(first, last, v, hex ? std::chars_format::hex : std::chars_format::general);
+  auto r =
+      std::from_chars(first, last, v, hex ? std::chars_format::hex : std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     std::string full = hex ? "0x" + clean : clean;
     if (std::isinf(strtodC(full))) {
@@ -262,7 +268,6 @@ Result<double> ParseFloat(std::string_view s) {
   }
   return neg ? -v : v;
 }
-
 
 std::string FormatInt(int64_t v) { return std::to_string(v); }
 std::string FormatUint(uint64_t v) { return std::to_string(v); }

@@ -1,9 +1,9 @@
 #include "platform/base/strconv.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "platform/base/timefmt.h"
 

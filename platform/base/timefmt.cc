@@ -1,8 +1,8 @@
 #include "platform/base/timefmt.h"
 
-#include <ctime>
-
 #include <fmt/format.h>
+
+#include <ctime>
 
 namespace base {
 
@@ -17,16 +17,22 @@ CivilTime LocalCivil(std::chrono::system_clock::time_point t) {
   std::time_t tt = static_cast<std::time_t>(secs);
   std::tm tm{};
   localtime_r(&tt, &tm);
-  return CivilTime{tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                   tm.tm_sec, static_cast<int>(frac), static_cast<int>(tm.tm_gmtoff)};
+  return CivilTime{tm.tm_year + 1900LL,
+                   tm.tm_mon + 1,
+                   tm.tm_mday,
+                   tm.tm_hour,
+                   tm.tm_min,
+                   tm.tm_sec,
+                   static_cast<int>(frac),
+                   static_cast<int>(tm.tm_gmtoff)};
 }
 
 Result<std::string> FormatRFC3339Nano(const CivilTime& t) {
   if (t.year < 0 || t.year > 9999) {
     return Status::Error("Time.MarshalText: year outside of range [0,9999]");
   }
-  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.year, t.month, t.day, t.hour,
-                                t.minute, t.second);
+  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.year, t.month, t.day,
+                                t.hour, t.minute, t.second);
   if (t.nanosecond != 0) {
     std::string frac = fmt::format("{:09}", t.nanosecond);
     while (frac.back() == '0') frac.pop_back();

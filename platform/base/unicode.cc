@@ -34,7 +34,14 @@ bool IsLower(char32_t r) {
 bool IsTitle(char32_t r) { return r <= 0x10FFFF && category(r) == U_TITLECASE_LETTER; }
 bool IsSpace(char32_t r) {
   switch (r) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ': case 0x85: case 0xA0:
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0xA0:
       return true;
   }
   if (r < 0x100) return false;

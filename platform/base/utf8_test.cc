@@ -18,12 +18,12 @@ TEST(UTF8, Decode) {
       {"\xc3\xa9", 0xE9, 2},
       {"\xe4\xb8\x96", 0x4E16, 3},
       {"\xf0\x9f\x98\x80", 0x1F600, 4},
-      {"\xef\xbf\xbd", 0xFFFD, 3},    // a real U+FFFD is 3 bytes wide
+      {"\xef\xbf\xbd", 0xFFFD, 3},       // a real U+FFFD is 3 bytes wide
       {"\xc0\x80", utf8::RuneError, 1},  // overlong
       {"\xe0\x80\xaf", utf8::RuneError, 1},
-      {"\xed\xa0\x80", utf8::RuneError, 1},  // surrogate
+      {"\xed\xa0\x80", utf8::RuneError, 1},      // surrogate
       {"\xf4\x90\x80\x80", utf8::RuneError, 1},  // beyond U+10FFFF
-      {"\xe4\xb8", utf8::RuneError, 1},  // truncated
+      {"\xe4\xb8", utf8::RuneError, 1},          // truncated
       {"\x80", utf8::RuneError, 1},
       {"\xff", utf8::RuneError, 1},
   };
@@ -50,8 +50,8 @@ TEST(Unicode, Classes) {
   EXPECT_TRUE(unicode::IsLower(U'ß'));
   EXPECT_FALSE(unicode::IsLower(U'A'));
   EXPECT_TRUE(unicode::IsUpper(U'Ä'));
-  for (char32_t r : {U' ', U'\t', U'\n', U'\v', U'\f', U'\r', char32_t{0x85}, char32_t{0xA0}, char32_t{0x2028},
-                     char32_t{0x3000}})
+  for (char32_t r : {U' ', U'\t', U'\n', U'\v', U'\f', U'\r', char32_t{0x85}, char32_t{0xA0},
+                     char32_t{0x2028}, char32_t{0x3000}})
     EXPECT_TRUE(unicode::IsSpace(r)) << static_cast<uint32_t>(r);
   EXPECT_FALSE(unicode::IsSpace(0x200B));
   EXPECT_FALSE(unicode::IsPrint(0xA0));

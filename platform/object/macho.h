@@ -41,7 +41,7 @@ struct MachoFile {
   bool bigEndian = false;
   uint32_t cpu = 0;
   uint32_t fileType = 0;
-  std::vector<MachoSection> sections;  // in load command order
+  std::vector<MachoSection> sections;              // in load command order
   std::vector<MachoCodeSignature> codeSignatures;  // in load command order
 
   // The first section with the given name, or nullptr.

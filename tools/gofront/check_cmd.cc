@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr const char* usageLine = "usage: gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n";
+constexpr const char* usageLine =
+    "usage: gofront check [-ctx GOOS-GOARCH[-cgo]] [-dump] [-times] [-std] [PKG|DIR ...]\n";
 
 bool isDirArg(std::string_view a) {
   return (!a.empty() && a[0] == '/') || go::build::IsLocalImport(a);
@@ -54,11 +55,13 @@ void reserveHeap() {
   mallopt(M_TRIM_THRESHOLD, 512 * mib);
   mallopt(M_TOP_PAD, 160 * mib);
   auto before = reinterpret_cast<uintptr_t>(sbrk(0));
-  void* volatile probe = std::malloc(mib);  // grows the heap by the pad (volatile: kept by the compiler)
+  void* volatile probe =
+      std::malloc(mib);  // grows the heap by the pad (volatile: kept by the compiler)
   std::free(probe);
   auto after = reinterpret_cast<uintptr_t>(sbrk(0));
   uintptr_t start = (before + huge - 1) & ~(huge - 1), end = after & ~(huge - 1);
-  if (before != uintptr_t(-1) && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  if (before != uintptr_t(-1) && end > start)
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
 }
 
@@ -75,7 +78,8 @@ int gofrontCheck(const std::vector<std::string>& args) {
   std::string* ctxName = flags.String("ctx", defName, "build context GOOS-GOARCH[-cgo]");
   bool* dump = flags.Bool("dump", false, "print the objects and method sets of the named packages");
   bool* times = flags.Bool("times", false, "print the time of each phase to stderr");
-  bool* all = flags.Bool("std", false, "check every package of the standard library (the pattern std)");
+  bool* all =
+      flags.Bool("std", false, "check every package of the standard library (the pattern std)");
   if (!flags.Parse(args).ok()) return 2;
   reserveHeap();
   base::Result<go::build::Target> target = go::build::ParseTarget(*ctxName);
@@ -110,7 +114,8 @@ int gofrontCheck(const std::vector<std::string>& args) {
   auto t0 = std::chrono::steady_clock::now();
   auto listed = go::types::GoList(ctx, patterns);
   if (!listed.ok() && !dirs.empty()) {  // directories outside any module end go list
-    listed = namedOnly.empty() ? std::vector<go::types::ListedPackage>{} : go::types::GoList(ctx, namedOnly);
+    listed = namedOnly.empty() ? std::vector<go::types::ListedPackage>{}
+                               : go::types::GoList(ctx, namedOnly);
   }
   if (!listed.ok()) {
     std::fprintf(stderr, "gofront check: %s\n", listed.status().message().c_str());
@@ -212,8 +217,8 @@ int gofrontCheck(const std::vector<std::string>& args) {
   std::fflush(stdout);
   if (*times) {
     const go::types::PhaseTimes& pt = checker.Times();
-    std::fprintf(stderr, "go list %.3fs, select %.3fs, parse %.3fs, check %.3fs\n", listSecs, pt.select, pt.parse,
-                 pt.check);
+    std::fprintf(stderr, "go list %.3fs, select %.3fs, parse %.3fs, check %.3fs\n", listSecs,
+                 pt.select, pt.parse, pt.check);
   }
   // The checked packages are not torn down one by one: the process ends here
   // and the system reclaims their memory at once.

@@ -18,8 +18,8 @@ struct Result {
 };
 
 Result run(const std::string& args, const std::string& cwd = ".") {
-  std::string cmd = "cd '" + cwd + "' && " + std::string(std::getenv("BIN_DIR")) + "/gofront check " + args +
-                    " 2>/dev/null";
+  std::string cmd = "cd '" + cwd + "' && " + std::string(std::getenv("BIN_DIR")) +
+                    "/gofront check " + args + " 2>/dev/null";
   Result r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -55,7 +55,9 @@ TEST(GofrontCheck, ReportsTheFirstErrorWithItsPosition) {
 
 TEST(GofrontCheck, DumpsADirectoryThatImportsStd) {
   std::string d = tempDir("good");
-  write(d + "/a.go", "package good\n\nimport \"time\"\n\nconst D = 2 * time.Second\n\ntype T struct{ time.Time }\n");
+  write(d + "/a.go",
+        "package good\n\nimport \"time\"\n\nconst D = 2 * time.Second\n\ntype T struct{ time.Time "
+        "}\n");
   write(d + "/c.go", "package good\n\nimport \"C\"\n\nvar X = C.f()\n");
   // Without cgo, c.go is no file of the package.
   Result r = run("-ctx linux-amd64 -dump " + d);

@@ -21,11 +21,21 @@ std::string jsonString(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -42,7 +52,8 @@ std::string jsonString(std::string_view s) {
 std::string jsonList(const std::vector<std::string>& v) {
   if (v.empty()) return "[]";
   std::string out = "[";
-  for (size_t i = 0; i < v.size(); i++) out += std::string(i ? "," : "") + "\n\t\t" + jsonString(v[i]);
+  for (size_t i = 0; i < v.size(); i++)
+    out += std::string(i ? "," : "") + "\n\t\t" + jsonString(v[i]);
   return out + "\n\t]";
 }
 
@@ -77,16 +88,16 @@ int gofrontFiles(const std::vector<std::string>& args) {
   });
   std::string* ctxName = flags.String("ctx", "", "build context GOOS-GOARCH[-cgo]");
   std::string* tags = flags.String("tags", "", "comma-separated build tags");
-  std::string* releaseTags =
-      flags.String("release-tags", joinComma(go::build::ReleaseTags119()), "comma-separated release tags");
+  std::string* releaseTags = flags.String("release-tags", joinComma(go::build::ReleaseTags119()),
+                                          "comma-separated release tags");
   if (!flags.Parse(args).ok()) return 2;
 
   go::build::Context ctx = go::build::DefaultContext();
   base::Result<go::build::Target> target = go::build::ParseTarget(*ctxName);
   if (target.ok()) go::build::ApplyTarget(*target, ctx);
   if (!target.ok()) {
-    std::fprintf(stderr, "gofront files: bad -ctx %s\n%s", ctxName->empty() ? "(missing)" : ctxName->c_str(),
-                 usageLine);
+    std::fprintf(stderr, "gofront files: bad -ctx %s\n%s",
+                 ctxName->empty() ? "(missing)" : ctxName->c_str(), usageLine);
     return 2;
   }
   if (flags.NArg() == 0) {

@@ -25,7 +25,8 @@ constexpr size_t maxSourceSize = size_t(1) << 30;
 base::Result<std::string> formatSource(const std::string& name, std::string_view src) {
   go::token::FileSet fset;
   go::ast::Arena arena;
-  base::Result<go::ast::File*> f = go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments);
+  base::Result<go::ast::File*> f =
+      go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments);
   if (!f.ok()) return f.status();
   std::string out;
   out.reserve(src.size() + src.size() / 8);

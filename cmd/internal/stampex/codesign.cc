@@ -139,7 +139,8 @@ base::Result<std::optional<CodeSignature>> FindCodeSignature(const std::string& 
   CodeSignature sig;
   sig.off = cmd.dataOff;
   sig.size = cmd.dataSize;
-  if (sig.size < 12 || !object::InRange(uint64_t(sig.off), uint64_t(sig.size), uint64_t(*fileSize))) {
+  if (sig.size < 12 ||
+      !object::InRange(uint64_t(sig.off), uint64_t(sig.size), uint64_t(*fileSize))) {
     return malformedError(name);
   }
 

@@ -82,8 +82,8 @@ TEST_F(CodeSignatureTest, NoSignature) {
   auto m = object::testing::MachoObject(true, false, {{"__text", "x"}});
   std::string brokenCommands = SignedMacho(SignedMachoSpec{});
   Put32LE(brokenCommands, 16, 0xffff);  // ncmds
-  for (const std::string& data : {std::string("plain bytes, no header"),
-                                  std::string(m.begin(), m.end()), brokenCommands}) {
+  for (const std::string& data :
+       {std::string("plain bytes, no header"), std::string(m.begin(), m.end()), brokenCommands}) {
     auto sig = find(data);
     ASSERT_TRUE(sig.ok()) << sig.status().message();
     EXPECT_FALSE(sig->has_value());

@@ -121,9 +121,8 @@ TEST_F(NoteTest, ElfSectionHeadersAreNeverRead) {
     for (bool big : {false, true}) {
       for (uint64_t shoff : {uint64_t(0x400), uint64_t(20000), uint64_t(40000)}) {
         for (uint16_t shnum : {uint16_t(0), uint16_t(7)}) {
-          std::string f = ElfWithNotes(is64, big, {{0x100, 4, Note(std::string("Go\0\0", 4), 4,
-                                                                   goID, big)}},
-                                       50000);
+          std::string f = ElfWithNotes(
+              is64, big, {{0x100, 4, Note(std::string("Go\0\0", 4), 4, goID, big)}}, 50000);
           // 0xff bytes where the table is said to be.
           f.replace(shoff, 256, std::string(256, '\xff'));
           auto put = [&](size_t at, uint64_t v, int n) {

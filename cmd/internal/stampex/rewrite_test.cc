@@ -133,8 +133,8 @@ TEST(FindAndHash, ZeroedRangeReadsAsZeros) {
   for (auto& c : data) c = char('a' + rng() % 3);
   const ZeroRange zr{40000, 20000};
   // Before, straddling the start, inside, straddling the end, after.
-  for (size_t at : {size_t(100), size_t(40000 - 5), size_t(45000), size_t(60000 - 3),
-                    size_t(60000), size_t(69000)}) {
+  for (size_t at : {size_t(100), size_t(40000 - 5), size_t(45000), size_t(60000 - 3), size_t(60000),
+                    size_t(69000)}) {
     data.replace(at, id.size(), id);
   }
   std::string zeroed = data;
@@ -143,8 +143,8 @@ TEST(FindAndHash, ZeroedRangeReadsAsZeros) {
   for (int64_t at : want) std::fill_n(zeroed.begin() + at, id.size(), '\0');
   const auto wantHash =
       base::Sha256::Of(std::span(reinterpret_cast<const uint8_t*>(zeroed.data()), zeroed.size()));
-  for (int64_t bufSize : {int64_t(0), int64_t(id.size()), int64_t(1000), int64_t(40000 - 3),
-                          int64_t(100000)}) {
+  for (int64_t bufSize :
+       {int64_t(0), int64_t(id.size()), int64_t(1000), int64_t(40000 - 3), int64_t(100000)}) {
     for (size_t chunk : {SIZE_MAX, size_t(7)}) {
       auto got = FindAndHash(streamOf(data, chunk), id, bufSize, zr);
       ASSERT_TRUE(got.ok()) << bufSize;

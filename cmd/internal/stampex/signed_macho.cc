@@ -174,8 +174,7 @@ std::string CheckPageHashes(std::string_view image) {
     if (type != 0 && (type < 0x1000 || type > 0x1004)) continue;
     if (get32BE(sig, off) != 0xfade0c02) return "slot " + std::to_string(type) + ": no directory";
     const std::string_view cd = sig.substr(off);
-    const uint32_t hashOffset = get32BE(cd, 16), nSlots = get32BE(cd, 28),
-                   limit = get32BE(cd, 32);
+    const uint32_t hashOffset = get32BE(cd, 16), nSlots = get32BE(cd, 28), limit = get32BE(cd, 32);
     if (uint8_t(cd[37]) != 2 || uint8_t(cd[36]) != 32) continue;
     const size_t page = size_t(1) << uint8_t(cd[39]);
     if (nSlots != (limit + page - 1) / page) return "slot count does not cover the code limit";

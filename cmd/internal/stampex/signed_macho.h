@@ -21,10 +21,10 @@ struct SignedMachoLayout {
 };
 
 struct SignedMachoSpec {
-  std::string text;             // contents of __text (a raw marker, say)
-  size_t textPad = 0;           // zero bytes after the text, before the signature
-  uint32_t cdFlags = 0x20002;   // linker-signed | adhoc
-  bool certificate = false;     // add a (dummy) non-empty CMS blob
+  std::string text;                // contents of __text (a raw marker, say)
+  size_t textPad = 0;              // zero bytes after the text, before the signature
+  uint32_t cdFlags = 0x20002;      // linker-signed | adhoc
+  bool certificate = false;        // add a (dummy) non-empty CMS blob
   uint8_t alternatePageShift = 0;  // add an alternate SHA-256 directory (slot 0x1000)
 };
 

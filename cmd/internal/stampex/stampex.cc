@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cmd/internal/stampex/note.h"
-#include "platform/base/unicode.h"
 #include "platform/base/quote.h"
+#include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/object/byte_source.h"
 #include "platform/object/elf.h"

@@ -12,7 +12,8 @@ namespace {
 LocalTime systemNow() {
   using std::chrono::duration_cast;
   using std::chrono::nanoseconds;
-  int64_t ns = duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  int64_t ns =
+      duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   int64_t sec = ns / 1000000000;
   int64_t frac = ns % 1000000000;
   if (frac < 0) {

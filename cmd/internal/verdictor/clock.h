@@ -11,8 +11,8 @@
 namespace verdictor {
 
 struct Clock {
-  std::function<LocalTime()> now;       // the current local time
-  std::function<int64_t()> monotonic;   // nanoseconds from an arbitrary origin, never decreasing
+  std::function<LocalTime()> now;      // the current local time
+  std::function<int64_t()> monotonic;  // nanoseconds from an arbitrary origin, never decreasing
 };
 
 // The system's clocks: std::chrono's system_clock with the local zone's offset

@@ -208,7 +208,9 @@ void converter::Close() {
   // without a result (a test that panics after its report line, say).
   if (depth_ > 0) flushReport(0);
   event e;
-  e.Action = failed_ ? std::string_view("fail") : result_.empty() ? std::string_view("pass") : result_;
+  e.Action = failed_           ? std::string_view("fail")
+             : result_.empty() ? std::string_view("pass")
+                               : result_;
   if (mode_ & Timestamp) {
     constexpr int64_t ms = 1000000;
     constexpr int64_t sec = 1000000000;

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to a converter in chunks chosen by the first input
 // byte and checks the stream's promises.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   verdictor::Mode mode = (data[0] & 0x80) ? verdictor::Timestamp : 0;
   std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::string> lines;
-  auto c = verdictor::NewConverter([&lines](std::string_view l) { lines.emplace_back(l); }, "p", mode);
-  for (size_t at = 0; at < input.size(); at += chunk) c->Write(std::string_view(input).substr(at, chunk));
+  auto c =
+      verdictor::NewConverter([&lines](std::string_view l) { lines.emplace_back(l); }, "p", mode);
+  for (size_t at = 0; at < input.size(); at += chunk)
+    c->Write(std::string_view(input).substr(at, chunk));
   c->Close();
   std::string err = verdictor::checkStream(input, lines);
   if (!err.empty()) {

@@ -1,13 +1,13 @@
 #include "cmd/internal/verdictor/converter.h"
 
-#include "cmd/internal/verdictor/stream_check.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "cmd/internal/verdictor/stream_check.h"
 
 namespace verdictor {
 namespace {
@@ -27,10 +27,12 @@ const LocalTime someTime{1700000000, 120000000, 3600};  // 2023-11-14T23:13:20.1
 
 // Feeds input in pieces of the given sizes (the rest in one piece) through a
 // reused buffer, closes, and returns what each call of the sink received.
-std::vector<std::string> convert(const std::string& input, const std::vector<size_t>& cuts, Mode mode = 0,
-                                 std::string_view pkg = "", Clock clock = fakeClock(someTime)) {
+std::vector<std::string> convert(const std::string& input, const std::vector<size_t>& cuts,
+                                 Mode mode = 0, std::string_view pkg = "",
+                                 Clock clock = fakeClock(someTime)) {
   std::vector<std::string> got;
-  auto c = NewConverter([&got](std::string_view line) { got.emplace_back(line); }, pkg, mode, std::move(clock));
+  auto c = NewConverter([&got](std::string_view line) { got.emplace_back(line); }, pkg, mode,
+                        std::move(clock));
   std::string scratch;
   size_t at = 0;
   auto feed = [&](size_t n) {
@@ -134,7 +136,8 @@ const StreamCase streamCases[] = {
 )",
      ""},
     {"indented lines go to the report one level up, deeper ones keep the test",
-     "--- FAIL: TestX (0.00s)\n    --- FAIL: TestX/a (0.00s)\n    x_test.go:3: msg\n            deep\n"
+     "--- FAIL: TestX (0.00s)\n    --- FAIL: TestX/a (0.00s)\n    x_test.go:3: msg\n            "
+     "deep\n"
      "        x_test.go:4: sub\nafter\n",
      R"({"Action":"output","Test":"TestX","Output":"--- FAIL: TestX (0.00s)\n"}
 {"Action":"output","Test":"TestX/a","Output":"    --- FAIL: TestX/a (0.00s)\n"}
@@ -210,7 +213,8 @@ const StreamCase streamCases[] = {
 {"Action":"pass"}
 )",
      ""},
-    {"no test files ignored while a report is pending", "--- PASS: T (0.00s)\n?   \tp\t[no test files]\n",
+    {"no test files ignored while a report is pending",
+     "--- PASS: T (0.00s)\n?   \tp\t[no test files]\n",
      R"({"Action":"output","Test":"T","Output":"--- PASS: T (0.00s)\n"}
 {"Action":"output","Test":"T","Output":"?   \tp\t[no test files]\n"}
 {"Action":"pass","Test":"T"}
@@ -220,12 +224,15 @@ const StreamCase streamCases[] = {
     {"names are trimmed of Unicode white space and carriage returns",
      "=== RUN   \xC2\xA0TestU\xE3\x80\x80\r\n--- PASS:  TestV \t(0.1s)\r\n",
      "{\"Action\":\"run\",\"Test\":\"TestU\"}\n"
-     "{\"Action\":\"output\",\"Test\":\"TestU\",\"Output\":\"=== RUN   \xC2\xA0TestU\xE3\x80\x80\\r\\n\"}\n"
-     "{\"Action\":\"output\",\"Test\":\"TestV \\t(0.1s)\",\"Output\":\"--- PASS:  TestV \\t(0.1s)\\r\\n\"}\n"
+     "{\"Action\":\"output\",\"Test\":\"TestU\",\"Output\":\"=== RUN   "
+     "\xC2\xA0TestU\xE3\x80\x80\\r\\n\"}\n"
+     "{\"Action\":\"output\",\"Test\":\"TestV \\t(0.1s)\",\"Output\":\"--- PASS:  TestV "
+     "\\t(0.1s)\\r\\n\"}\n"
      "{\"Action\":\"pass\",\"Test\":\"TestV \\t(0.1s)\"}\n"
      "{\"Action\":\"pass\"}\n",
      ""},
-    {"names are cut at the first \" (\" even without a duration", "--- FAIL: TestA (x) (bogus)\nFAIL\n",
+    {"names are cut at the first \" (\" even without a duration",
+     "--- FAIL: TestA (x) (bogus)\nFAIL\n",
      R"({"Action":"output","Test":"TestA","Output":"--- FAIL: TestA (x) (bogus)\n"}
 {"Action":"fail","Test":"TestA"}
 {"Action":"output","Output":"FAIL\n"}
@@ -236,7 +243,8 @@ const StreamCase streamCases[] = {
      "{\"Action\":\"output\",\"Output\":\"a\\u0000b\x7F\\ufffd\\u003c\\u0026\\u003e\\u2028\\n\"}\n"
      "{\"Action\":\"pass\"}\n",
      ""},
-    {"benchmark lines", "BenchmarkX-8   \t1000\t  10 ns/op\n--- BENCH: BenchmarkX-8\n    x_test.go:9: note\nPASS\n",
+    {"benchmark lines",
+     "BenchmarkX-8   \t1000\t  10 ns/op\n--- BENCH: BenchmarkX-8\n    x_test.go:9: note\nPASS\n",
      R"({"Action":"output","Output":"BenchmarkX-8   \t1000\t  10 ns/op\n"}
 {"Action":"output","Test":"BenchmarkX-8","Output":"--- BENCH: BenchmarkX-8\n"}
 {"Action":"output","Test":"BenchmarkX-8","Output":"    x_test.go:9: note\n"}
@@ -320,13 +328,13 @@ TEST(Converter, OutputLimitKeepsCharactersWhole) {
   };
   const std::string x1023(1023, 'x'), x1022(1022, 'x');
   const Case cases[] = {
-      {x1023 + "\xC3\xA9\n", {x1023, "\xC3\xA9\n"}},                 // é straddles byte 1024
+      {x1023 + "\xC3\xA9\n", {x1023, "\xC3\xA9\n"}},                  // é straddles byte 1024
       {x1022 + "\xF0\x9F\x98\x80\n", {x1022, "\xF0\x9F\x98\x80\n"}},  // 😀 straddles byte 1024
-      {x1022 + "\xC3\xA9\n", {x1022 + "\xC3\xA9", "\n"}},            // é ends at byte 1024
+      {x1022 + "\xC3\xA9\n", {x1022 + "\xC3\xA9", "\n"}},             // é ends at byte 1024
       // A 4099-byte line whose € straddles the input limit and then the output limit.
       {std::string(4094, 'y') + "\xE2\x82\xAC\n",
-       {std::string(1024, 'y'), std::string(1024, 'y'), std::string(1024, 'y'), std::string(1022, 'y'),
-        "\xE2\x82\xAC\n"}},
+       {std::string(1024, 'y'), std::string(1024, 'y'), std::string(1024, 'y'),
+        std::string(1022, 'y'), "\xE2\x82\xAC\n"}},
   };
   for (const Case& c : cases) {
     for (const auto& cuts : {std::vector<size_t>{}, oneByte(c.input)}) {
@@ -357,31 +365,33 @@ TEST(Converter, NoFinalResultLineInAHugeLine) {
 TEST(Converter, Timestamps) {
   std::string input =
       "=== RUN   TestA\n--- PASS: TestA (0.25s)\n--- FAIL: TestB (infs)\n--- SKIP: TestC (1e400s)\n"
-      "--- PASS: TestD (bogus)\n--- PASS: TestE (s)\n--- PASS: TestF (-NaNs)\n--- PASS: TestG (0x1p-2s)\n"
+      "--- PASS: TestD (bogus)\n--- PASS: TestE (s)\n--- PASS: TestF (-NaNs)\n--- PASS: TestG "
+      "(0x1p-2s)\n"
       "--- PASS: TestH (0.00s)\nPASS\n";
   const std::string t = R"("Time":"2023-11-14T23:13:20.12+01:00",)";
   std::string want =
-      "{" + t + R"("Action":"run","Test":"TestA"})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestA","Output":"=== RUN   TestA\n"})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestA","Output":"--- PASS: TestA (0.25s)\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Test":"TestA","Elapsed":0.25})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestB","Output":"--- FAIL: TestB (infs)\n"})" + "\n" +
-      "verdictor internal error: json: unsupported value: +Inf\n" +
-      "{" + t + R"("Action":"output","Test":"TestC","Output":"--- SKIP: TestC (1e400s)\n"})" + "\n" +
-      "{" + t + R"("Action":"skip","Test":"TestC"})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestD","Output":"--- PASS: TestD (bogus)\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Test":"TestD"})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestE","Output":"--- PASS: TestE (s)\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Test":"TestE"})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestF","Output":"--- PASS: TestF (-NaNs)\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Test":"TestF"})" + "\n" +  // -NaN is no number
-      "{" + t + R"("Action":"output","Test":"TestG","Output":"--- PASS: TestG (0x1p-2s)\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Test":"TestG","Elapsed":0.25})" + "\n" +
-      "{" + t + R"("Action":"output","Test":"TestH","Output":"--- PASS: TestH (0.00s)\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Test":"TestH","Elapsed":0})" + "\n" +  // a zero duration is still written
-      "{" + t + R"("Action":"output","Output":"PASS\n"})" + "\n" +
-      "{" + t + R"("Action":"pass","Elapsed":1.2349999999999999})" + "\n";
-  EXPECT_EQ(convert(input, {}, Timestamp, "", fakeClock(someTime, {5000, 5000 + 1234567890})), lines(want));
+      "{" + t + R"("Action":"run","Test":"TestA"})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestA","Output":"=== RUN   TestA\n"})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestA","Output":"--- PASS: TestA (0.25s)\n"})" + "\n" + "{" + t +
+      R"("Action":"pass","Test":"TestA","Elapsed":0.25})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestB","Output":"--- FAIL: TestB (infs)\n"})" + "\n" +
+      "verdictor internal error: json: unsupported value: +Inf\n" + "{" + t +
+      R"("Action":"output","Test":"TestC","Output":"--- SKIP: TestC (1e400s)\n"})" + "\n" + "{" +
+      t + R"("Action":"skip","Test":"TestC"})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestD","Output":"--- PASS: TestD (bogus)\n"})" + "\n" + "{" + t +
+      R"("Action":"pass","Test":"TestD"})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestE","Output":"--- PASS: TestE (s)\n"})" + "\n" + "{" + t +
+      R"("Action":"pass","Test":"TestE"})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestF","Output":"--- PASS: TestF (-NaNs)\n"})" + "\n" + "{" + t +
+      R"("Action":"pass","Test":"TestF"})" + "\n" +  // -NaN is no number
+      "{" + t + R"("Action":"output","Test":"TestG","Output":"--- PASS: TestG (0x1p-2s)\n"})" +
+      "\n" + "{" + t + R"("Action":"pass","Test":"TestG","Elapsed":0.25})" + "\n" + "{" + t +
+      R"("Action":"output","Test":"TestH","Output":"--- PASS: TestH (0.00s)\n"})" + "\n" + "{" + t +
+      R"("Action":"pass","Test":"TestH","Elapsed":0})" + "\n" +  // a zero duration is still written
+      "{" + t + R"("Action":"output","Output":"PASS\n"})" + "\n" + "{" + t +
+      R"("Action":"pass","Elapsed":1.2349999999999999})" + "\n";
+  EXPECT_EQ(convert(input, {}, Timestamp, "", fakeClock(someTime, {5000, 5000 + 1234567890})),
+            lines(want));
 }
 
 TEST(Converter, FinalElapsedIsRoundedToMilliseconds) {
@@ -390,19 +400,27 @@ TEST(Converter, FinalElapsedIsRoundedToMilliseconds) {
     std::string elapsed;
   };
   const Case cases[] = {
-      {0, "0"},           {499999, "0"},       {500000, "0.001"},   {1499999, "0.001"},
-      {1500000, "0.002"}, {2000500000, "2.001"}, {61000000000, "61"}, {1234567890, "1.2349999999999999"},
+      {0, "0"},
+      {499999, "0"},
+      {500000, "0.001"},
+      {1499999, "0.001"},
+      {1500000, "0.002"},
+      {2000500000, "2.001"},
+      {61000000000, "61"},
+      {1234567890, "1.2349999999999999"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> got = convert("", {}, Timestamp, "", fakeClock(LocalTime{0, 0, 0}, {100, 100 + c.dt}));
-    EXPECT_EQ(got, lines(R"({"Time":"1970-01-01T00:00:00Z","Action":"pass","Elapsed":)" + c.elapsed + "}\n"))
+    std::vector<std::string> got =
+        convert("", {}, Timestamp, "", fakeClock(LocalTime{0, 0, 0}, {100, 100 + c.dt}));
+    EXPECT_EQ(got, lines(R"({"Time":"1970-01-01T00:00:00Z","Action":"pass","Elapsed":)" +
+                         c.elapsed + "}\n"))
         << c.dt;
   }
 }
 
 TEST(Converter, NoTimesWithoutTimestampMode) {
-  std::vector<std::string> got =
-      convert("=== RUN   TestA\n--- PASS: TestA (0.25s)\nPASS\n", {}, 0, "", fakeClock(someTime, {0, 7000000000}));
+  std::vector<std::string> got = convert("=== RUN   TestA\n--- PASS: TestA (0.25s)\nPASS\n", {}, 0,
+                                         "", fakeClock(someTime, {0, 7000000000}));
   for (const std::string& line : got) {
     EXPECT_EQ(line.find("Time"), std::string::npos) << line;
     EXPECT_EQ(line.find("Elapsed"), std::string::npos) << line;
@@ -414,7 +432,8 @@ TEST(Converter, TimeOutsideYearRangeGivesInternalErrorLines) {
   const std::string err =
       "verdictor internal error: json: error calling MarshalJSON for type *time.Time: "
       "Time.MarshalJSON: year outside of range [0,9999]\n";
-  std::vector<std::string> got = convert("x\n", {}, Timestamp, "p", fakeClock(LocalTime{253402300800, 0, 0}));
+  std::vector<std::string> got =
+      convert("x\n", {}, Timestamp, "p", fakeClock(LocalTime{253402300800, 0, 0}));
   EXPECT_EQ(got, (std::vector<std::string>{err, err}));
 }
 
@@ -426,7 +445,8 @@ TEST(Converter, PendingReportsAreWrittenAtClose) {
     std::string want;
   };
   const Case cases[] = {
-      {"panic after the report line", "=== RUN   TestP\n--- FAIL: TestP (0.00s)\npanic: boom\n", true,
+      {"panic after the report line", "=== RUN   TestP\n--- FAIL: TestP (0.00s)\npanic: boom\n",
+       true,
        R"({"Action":"run","Test":"TestP"}
 {"Action":"output","Test":"TestP","Output":"=== RUN   TestP\n"}
 {"Action":"output","Test":"TestP","Output":"--- FAIL: TestP (0.00s)\n"}
@@ -465,14 +485,17 @@ TEST(Converter, HostileInputKeepsThePromises) {
   std::mt19937 rng(7);
   auto randomBytes = [&](size_t n, std::string_view alphabet) {
     std::string s;
-    for (size_t i = 0; i < n; i++) s.push_back(alphabet.empty() ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()]);
+    for (size_t i = 0; i < n; i++)
+      s.push_back(alphabet.empty() ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()]);
     return s;
   };
   std::string deep;
-  for (int level = 0; level < 300; level++) deep += std::string(4 * level, ' ') + "--- FAIL: T" + std::to_string(level) + " (0.1s)\n";
+  for (int level = 0; level < 300; level++)
+    deep += std::string(4 * level, ' ') + "--- FAIL: T" + std::to_string(level) + " (0.1s)\n";
   deep += std::string(4 * 700, ' ') + "--- PASS: tooDeep\n=== RUN   Next\n";
   std::string multibyte;
-  for (int i = 0; i < 3000; i++) multibyte += (i % 3 == 0) ? "\xE2\x82\xAC" : (i % 3 == 1) ? "\xF0\x9F\x98\x80" : "\xC3\xA9";
+  for (int i = 0; i < 3000; i++)
+    multibyte += (i % 3 == 0) ? "\xE2\x82\xAC" : (i % 3 == 1) ? "\xF0\x9F\x98\x80" : "\xC3\xA9";
   multibyte += "\n";
   const struct {
     const char* name;
@@ -480,7 +503,8 @@ TEST(Converter, HostileInputKeepsThePromises) {
   } cases[] = {
       {"random bytes", randomBytes(20000, "")},
       {"NUL bytes", std::string(5000, '\0')},
-      {"markers and separators", randomBytes(30000, "=-PASFILRUNCOTBEHK: \t\n\r()s0.9?\xC3\xA9\xFF")},
+      {"markers and separators",
+       randomBytes(30000, "=-PASFILRUNCOTBEHK: \t\n\r()s0.9?\xC3\xA9\xFF")},
       {"deep reports", deep},
       {"long line of multi-byte characters", multibyte},
       {"benchmark names without line feeds", randomBytes(20000, "Benchmark\tX-8 \n")},

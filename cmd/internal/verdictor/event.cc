@@ -66,7 +66,8 @@ size_t skipPlain(const unsigned char* p, size_t i, size_t n) {
     special = _mm_or_si128(special, _mm_cmpeq_epi8(v, lt));
     special = _mm_or_si128(special, _mm_cmpeq_epi8(v, gt));
     special = _mm_or_si128(special, _mm_cmpeq_epi8(v, amp));
-    if (int mask = _mm_movemask_epi8(special); mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (int mask = _mm_movemask_epi8(special); mask != 0)
+      return i + static_cast<size_t>(__builtin_ctz(mask));
   }
 #endif
   while (i < n && byteClass[p[i]] == 0) i++;
@@ -133,7 +134,9 @@ void writeString(textWriter& w, std::string_view s) {
 // Room: maxNumberText bytes.
 base::Status writeNumber(textWriter& w, double v) {
   if (std::isnan(v)) return base::Status::Error("json: unsupported value: NaN");
-  if (std::isinf(v)) return base::Status::Error(v > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
+  if (std::isinf(v))
+    return base::Status::Error(v > 0 ? "json: unsupported value: +Inf"
+                                     : "json: unsupported value: -Inf");
 
   // The shortest round-trip digits, as d.ddde±XX.
   char buf[40];
@@ -203,8 +206,8 @@ constexpr int64_t maxLocalSeconds = 253402300799;
 // Room: maxTimeText bytes.
 base::Status writeTime(textWriter& w, const LocalTime& t) {
   int64_t local;
-  if (__builtin_add_overflow(t.unixSeconds, static_cast<int64_t>(t.offset), &local) || local < minLocalSeconds ||
-      local > maxLocalSeconds) {
+  if (__builtin_add_overflow(t.unixSeconds, static_cast<int64_t>(t.offset), &local) ||
+      local < minLocalSeconds || local > maxLocalSeconds) {
     return base::Status::Error("Time.MarshalJSON: year outside of range [0,9999]");
   }
   int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
@@ -263,7 +266,8 @@ base::Status appendWith(std::string& out, size_t room, F write) {
 }  // namespace
 
 size_t eventLineBound(const event& e) {
-  size_t text = e.Action.size() + e.Package.size() + e.Test.size() + (e.Output ? e.Output->bytes.size() : 0);
+  size_t text =
+      e.Action.size() + e.Package.size() + e.Test.size() + (e.Output ? e.Output->bytes.size() : 0);
   // Member names and punctuation, four strings' quotes, a time and a number.
   return 96 + maxTimeText + maxNumberText + 6 * text;
 }

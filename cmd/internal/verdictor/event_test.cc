@@ -22,16 +22,17 @@ TEST(AppendJSONString, Escaping) {
       {std::string("\0", 1), R"("\u0000")"},
       {"\x01\x08\x0b\x0c\x1f", R"("\u0001\u0008\u000b\u000c\u001f")"},
       {"<a href=x>&amp;</a>", R"("\u003ca href=x\u003e\u0026amp;\u003c/a\u003e")"},
-      {"\x7F", "\"\x7F\""},                                  // DEL is copied
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+      {"\x7F", "\"\x7F\""},  // DEL is copied
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
       {"\xE2\x80\xA8|\xE2\x80\xA9", R"("\u2028|\u2029")"},  // line and paragraph separators
-      {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},                  // a real U+FFFD is copied
-      {"a\xFFz", R"("a\ufffdz")"},                           // invalid byte
-      {"\xC3", R"("\ufffd")"},                               // truncated sequence
-      {"\xE2\x82z", R"("\ufffd\ufffdz")"},                   // truncated three-byte sequence, byte by byte
-      {"\xC0\xAF", R"("\ufffd\ufffd")"},                     // overlong encoding
-      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},           // surrogate
-      {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"}, // beyond U+10FFFF
+      {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},                 // a real U+FFFD is copied
+      {"a\xFFz", R"("a\ufffdz")"},                          // invalid byte
+      {"\xC3", R"("\ufffd")"},                              // truncated sequence
+      {"\xE2\x82z", R"("\ufffd\ufffdz")"},          // truncated three-byte sequence, byte by byte
+      {"\xC0\xAF", R"("\ufffd\ufffd")"},            // overlong encoding
+      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // surrogate
+      {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
     std::string out;
@@ -160,10 +161,12 @@ TEST(AppendEventLine, FailuresLeaveOutUnchanged) {
     std::string message;
   };
   const Case cases[] = {
-      {{.Action = "pass", .Elapsed = std::numeric_limits<double>::infinity()}, "json: unsupported value: +Inf"},
+      {{.Action = "pass", .Elapsed = std::numeric_limits<double>::infinity()},
+       "json: unsupported value: +Inf"},
       {{.Action = "pass", .Elapsed = std::nan("")}, "json: unsupported value: NaN"},
       {{.Time = LocalTime{253402300800, 0, 0}, .Action = "run"},
-       "json: error calling MarshalJSON for type *time.Time: Time.MarshalJSON: year outside of range [0,9999]"},
+       "json: error calling MarshalJSON for type *time.Time: Time.MarshalJSON: year outside of "
+       "range [0,9999]"},
   };
   for (const Case& c : cases) {
     std::string out = "before";

@@ -17,20 +17,20 @@ TEST(TrimUTF8, Table) {
   const Case cases[] = {
       {"", 0},
       {"abc", 3},
-      {"ab\xC3", 2},                      // first byte of a two-byte sequence
-      {"ab\xC3\xA9", 4},                  // complete two-byte sequence
-      {"x\xE2", 1},                       // three-byte sequence, one byte there
-      {"x\xE2\x82", 1},                   // three-byte sequence, two bytes there
-      {"x\xE2\x82\xAC", 4},               // complete three-byte sequence
-      {"x\xF0", 1},                       // four-byte sequence, one byte there
-      {"x\xF0\x9F\x98", 1},               // four-byte sequence, three bytes there
-      {"x\xF0\x9F\x98\x80", 5},           // complete: three continuation bytes end it
-      {"\x80\x80\x80", 3},                // only continuation bytes
-      {"a\x80\x80\x80", 4},               // the lead byte is never looked at
-      {"\xF0", 0},                        // nothing but an unfinished start
-      {"a\xFF", 2},                       // not a lead byte: handed on
-      {"a\xC3\x80\x80", 4},               // two-byte lead too far back to be unfinished
-      {"a\xE2\x80\x80", 4},               // three-byte lead with both continuation bytes
+      {"ab\xC3", 2},             // first byte of a two-byte sequence
+      {"ab\xC3\xA9", 4},         // complete two-byte sequence
+      {"x\xE2", 1},              // three-byte sequence, one byte there
+      {"x\xE2\x82", 1},          // three-byte sequence, two bytes there
+      {"x\xE2\x82\xAC", 4},      // complete three-byte sequence
+      {"x\xF0", 1},              // four-byte sequence, one byte there
+      {"x\xF0\x9F\x98", 1},      // four-byte sequence, three bytes there
+      {"x\xF0\x9F\x98\x80", 5},  // complete: three continuation bytes end it
+      {"\x80\x80\x80", 3},       // only continuation bytes
+      {"a\x80\x80\x80", 4},      // the lead byte is never looked at
+      {"\xF0", 0},               // nothing but an unfinished start
+      {"a\xFF", 2},              // not a lead byte: handed on
+      {"a\xC3\x80\x80", 4},      // two-byte lead too far back to be unfinished
+      {"a\xE2\x80\x80", 4},      // three-byte lead with both continuation bytes
   };
   for (const Case& c : cases) {
     EXPECT_EQ(trimUTF8(c.in), c.want) << testing::PrintToString(c.in);
@@ -49,9 +49,9 @@ TEST(IsBenchmarkName, Table) {
       {"Benchmark1", true},
       {"Benchmark-", true},
       {"Benchmark_x", true},
-      {"Benchmark\xC3\x89", true},   // É, upper case
-      {"Benchmark\xCE\xA3", true},   // Σ, upper case
-      {"Benchmark\xFF", true},       // invalid byte reads as U+FFFD
+      {"Benchmark\xC3\x89", true},  // É, upper case
+      {"Benchmark\xCE\xA3", true},  // Σ, upper case
+      {"Benchmark\xFF", true},      // invalid byte reads as U+FFFD
       {"Benchmarkfoo", false},
       {"Benchmark\xC3\xA9", false},  // é, lower case
       {"Benchmark\xCF\x83", false},  // σ, lower case
@@ -93,17 +93,40 @@ TEST(LineBuffer, Table) {
       {"long line in chunks", 4, {"abcdefghij\nk\n"}, {"P:abcd", "P:efgh", "P:ij\n", "L:k\n"}},
       {"long line then unfinished rest", 4, {"abcdef"}, {"P:abcd", "P:ef"}},
       {"character straddles the limit", 8, {"abcdefg\xC3\xA9\n"}, {"P:abcdefg", "P:\xC3\xA9\n"}},
-      {"four-byte character straddles the limit", 8, {"abcde\xF0\x9F\x98\x80\n"}, {"P:abcde", "P:\xF0\x9F\x98\x80\n"}},
-      {"full buffer ending in a whole character", 8, {"abcd\xF0\x9F\x98\x80xy\n"}, {"P:abcd\xF0\x9F\x98\x80", "P:xy\n"}},
-      {"full buffer ending in continuation bytes only", 4, {"\x80\x80\x80\x80\n"}, {"P:\x80\x80\x80\x80", "P:\n"}},
-      {"benchmark name handed on at the tab", 64, {"BenchmarkFoo-8  \t", "100\t5 ns/op\n"},
+      {"four-byte character straddles the limit",
+       8,
+       {"abcde\xF0\x9F\x98\x80\n"},
+       {"P:abcde", "P:\xF0\x9F\x98\x80\n"}},
+      {"full buffer ending in a whole character",
+       8,
+       {"abcd\xF0\x9F\x98\x80xy\n"},
+       {"P:abcd\xF0\x9F\x98\x80", "P:xy\n"}},
+      {"full buffer ending in continuation bytes only",
+       4,
+       {"\x80\x80\x80\x80\n"},
+       {"P:\x80\x80\x80\x80", "P:\n"}},
+      {"benchmark name handed on at the tab",
+       64,
+       {"BenchmarkFoo-8  \t", "100\t5 ns/op\n"},
        {"P:BenchmarkFoo-8  \t", "P:100\t5 ns/op\n"}},
-      {"benchmark line arriving whole", 64, {"BenchmarkFoo-8\t100\t5 ns/op\n"}, {"L:BenchmarkFoo-8\t100\t5 ns/op\n"}},
+      {"benchmark line arriving whole",
+       64,
+       {"BenchmarkFoo-8\t100\t5 ns/op\n"},
+       {"L:BenchmarkFoo-8\t100\t5 ns/op\n"}},
       {"bare Benchmark name", 64, {"Benchmark\t", "x\n"}, {"P:Benchmark\t", "P:x\n"}},
-      {"benchmark name after a whole line", 64, {"ok\nBenchmarkX\t1"}, {"L:ok\n", "P:BenchmarkX\t", "P:1"}},
-      {"lower-case letter after Benchmark waits", 64, {"Benchmarkfoo\t", "x\n"}, {"L:Benchmarkfoo\tx\n"}},
+      {"benchmark name after a whole line",
+       64,
+       {"ok\nBenchmarkX\t1"},
+       {"L:ok\n", "P:BenchmarkX\t", "P:1"}},
+      {"lower-case letter after Benchmark waits",
+       64,
+       {"Benchmarkfoo\t", "x\n"},
+       {"L:Benchmarkfoo\tx\n"}},
       {"other text before a tab waits", 64, {"ok  \tpkg", "\t0.1s\n"}, {"L:ok  \tpkg\t0.1s\n"}},
-      {"second tab of a benchmark line waits", 64, {"BenchmarkX\t", "1\t", "2\n"}, {"P:BenchmarkX\t", "P:1\t2\n"}},
+      {"second tab of a benchmark line waits",
+       64,
+       {"BenchmarkX\t", "1\t", "2\n"},
+       {"P:BenchmarkX\t", "P:1\t2\n"}},
   };
   for (const Case& c : cases) {
     Recorder r;

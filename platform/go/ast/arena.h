@@ -33,7 +33,8 @@ class Arena {
   // most alignof(std::max_align_t)).
   void* Allocate(size_t size, size_t align) {
     size_t p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t(align) - 1);
-    if (cur_ == nullptr || p + size > reinterpret_cast<uintptr_t>(end_)) return allocateSlow(size, align);
+    if (cur_ == nullptr || p + size > reinterpret_cast<uintptr_t>(end_))
+      return allocateSlow(size, align);
     cur_ = reinterpret_cast<char*>(p + size);
     return reinterpret_cast<void*>(p);
   }

@@ -32,7 +32,7 @@ void CastFailed(const Node* n, const char* target) {
   base::CheckFailed(what);
 }
 
-Pos NodePos(const Node *n) {
+Pos NodePos(const Node* n) {
   // Iterative along single-child descents: left-nested chains can be deep.
   while (true) {
     if (n == nullptr) return NoPos;
@@ -44,7 +44,7 @@ Pos NodePos(const Node *n) {
         continue;
       }
       case Kind::Field: {
-        auto *f = Cast<Field>(n);
+        auto* f = Cast<Field>(n);
         if (!f->names.empty()) return f->names.front()->namePos;
         {
           n = f->type;
@@ -52,7 +52,7 @@ Pos NodePos(const Node *n) {
         }
       }
       case Kind::FieldList: {
-        auto *f = Cast<FieldList>(n);
+        auto* f = Cast<FieldList>(n);
         if (f->opening != NoPos) return f->opening;
         if (!f->list.empty()) {
           n = f->list.front();
@@ -75,7 +75,7 @@ Pos NodePos(const Node *n) {
         continue;
       }
       case Kind::CompositeLit: {
-        auto *x = Cast<CompositeLit>(n);
+        auto* x = Cast<CompositeLit>(n);
         return x->type ? NodePos(x->type) : x->lbrace;
       }
       case Kind::ParenExpr:
@@ -121,7 +121,7 @@ Pos NodePos(const Node *n) {
       case Kind::StructType:
         return Cast<StructType>(n)->structPos;
       case Kind::FuncType: {
-        auto *x = Cast<FuncType>(n);
+        auto* x = Cast<FuncType>(n);
         if (x->funcPos != NoPos) return x->funcPos;
         if (x->typeParams) {
           n = x->typeParams;
@@ -193,7 +193,7 @@ Pos NodePos(const Node *n) {
       case Kind::RangeStmt:
         return Cast<RangeStmt>(n)->forPos;
       case Kind::ImportSpec: {
-        auto *x = Cast<ImportSpec>(n);
+        auto* x = Cast<ImportSpec>(n);
         return x->name ? x->name->namePos : NodePos(x->path);
       }
       case Kind::ValueSpec:
@@ -213,13 +213,13 @@ Pos NodePos(const Node *n) {
   }
 }
 
-Pos NodeEnd(const Node *n) {
+Pos NodeEnd(const Node* n) {
   // Iterative along single-child descents: left-nested chains can be deep.
   while (true) {
     if (n == nullptr) return NoPos;
     switch (n->kind) {
       case Kind::Comment: {
-        auto *c = Cast<Comment>(n);
+        auto* c = Cast<Comment>(n);
         return after(c->slash, static_cast<int>(c->text.size()));
       }
       case Kind::CommentGroup: {
@@ -227,7 +227,7 @@ Pos NodeEnd(const Node *n) {
         continue;
       }
       case Kind::Field: {
-        auto *f = Cast<Field>(n);
+        auto* f = Cast<Field>(n);
         if (f->tag) {
           n = f->tag;
           continue;
@@ -243,7 +243,7 @@ Pos NodeEnd(const Node *n) {
         return NoPos;
       }
       case Kind::FieldList: {
-        auto *f = Cast<FieldList>(n);
+        auto* f = Cast<FieldList>(n);
         if (f->closing != NoPos) return f->closing + 1;
         if (!f->list.empty()) {
           n = f->list.back();
@@ -252,7 +252,7 @@ Pos NodeEnd(const Node *n) {
         return NoPos;
       }
       case Kind::File: {
-        auto *f = Cast<File>(n);
+        auto* f = Cast<File>(n);
         if (!f->decls.empty()) {
           n = f->decls.back();
           continue;
@@ -265,15 +265,15 @@ Pos NodeEnd(const Node *n) {
       case Kind::BadExpr:
         return Cast<BadExpr>(n)->to;
       case Kind::Ident: {
-        auto *x = Cast<Ident>(n);
+        auto* x = Cast<Ident>(n);
         return after(x->namePos, static_cast<int>(x->name.size()));
       }
       case Kind::Ellipsis: {
-        auto *x = Cast<Ellipsis>(n);
+        auto* x = Cast<Ellipsis>(n);
         return x->elt ? NodeEnd(x->elt) : after(x->ellipsis, 3);
       }
       case Kind::BasicLit: {
-        auto *x = Cast<BasicLit>(n);
+        auto* x = Cast<BasicLit>(n);
         return after(x->valuePos, static_cast<int>(x->value.size()));
       }
       case Kind::FuncLit: {
@@ -323,7 +323,7 @@ Pos NodeEnd(const Node *n) {
         continue;
       }
       case Kind::FuncType: {
-        auto *x = Cast<FuncType>(n);
+        auto* x = Cast<FuncType>(n);
         return x->results ? NodeEnd(x->results) : NodeEnd(x->params);
       }
       case Kind::InterfaceType: {
@@ -345,7 +345,7 @@ Pos NodeEnd(const Node *n) {
         continue;
       }
       case Kind::EmptyStmt: {
-        auto *x = Cast<EmptyStmt>(n);
+        auto* x = Cast<EmptyStmt>(n);
         return x->implicit ? x->semicolon : after(x->semicolon, 1);
       }
       case Kind::LabeledStmt: {
@@ -375,11 +375,11 @@ Pos NodeEnd(const Node *n) {
         continue;
       }
       case Kind::ReturnStmt: {
-        auto *x = Cast<ReturnStmt>(n);
+        auto* x = Cast<ReturnStmt>(n);
         return x->results.empty() ? after(x->returnPos, 6) : NodeEnd(x->results.back());
       }
       case Kind::BranchStmt: {
-        auto *x = Cast<BranchStmt>(n);
+        auto* x = Cast<BranchStmt>(n);
         if (x->label) {
           n = x->label;
           continue;
@@ -387,7 +387,7 @@ Pos NodeEnd(const Node *n) {
         return after(x->tokPos, static_cast<int>(token::String(x->tok).size()));
       }
       case Kind::BlockStmt: {
-        auto *x = Cast<BlockStmt>(n);
+        auto* x = Cast<BlockStmt>(n);
         if (x->rbrace != NoPos) return x->rbrace + 1;
         if (!x->list.empty()) {
           n = x->list.back();
@@ -396,11 +396,11 @@ Pos NodeEnd(const Node *n) {
         return after(x->lbrace, 1);
       }
       case Kind::IfStmt: {
-        auto *x = Cast<IfStmt>(n);
+        auto* x = Cast<IfStmt>(n);
         return x->elseStmt ? NodeEnd(x->elseStmt) : NodeEnd(x->body);
       }
       case Kind::CaseClause: {
-        auto *x = Cast<CaseClause>(n);
+        auto* x = Cast<CaseClause>(n);
         return x->body.empty() ? after(x->colon, 1) : NodeEnd(x->body.back());
       }
       case Kind::SwitchStmt: {
@@ -412,7 +412,7 @@ Pos NodeEnd(const Node *n) {
         continue;
       }
       case Kind::CommClause: {
-        auto *x = Cast<CommClause>(n);
+        auto* x = Cast<CommClause>(n);
         return x->body.empty() ? after(x->colon, 1) : NodeEnd(x->body.back());
       }
       case Kind::SelectStmt: {
@@ -428,11 +428,11 @@ Pos NodeEnd(const Node *n) {
         continue;
       }
       case Kind::ImportSpec: {
-        auto *x = Cast<ImportSpec>(n);
+        auto* x = Cast<ImportSpec>(n);
         return x->endPos != NoPos ? x->endPos : NodeEnd(x->path);
       }
       case Kind::ValueSpec: {
-        auto *x = Cast<ValueSpec>(n);
+        auto* x = Cast<ValueSpec>(n);
         if (!x->values.empty()) {
           n = x->values.back();
           continue;
@@ -453,12 +453,12 @@ Pos NodeEnd(const Node *n) {
       case Kind::BadDecl:
         return Cast<BadDecl>(n)->to;
       case Kind::GenDecl: {
-        auto *x = Cast<GenDecl>(n);
+        auto* x = Cast<GenDecl>(n);
         if (x->rparen != NoPos) return x->rparen + 1;
         return x->specs.empty() ? NoPos : NodeEnd(x->specs.front());
       }
       case Kind::FuncDecl: {
-        auto *x = Cast<FuncDecl>(n);
+        auto* x = Cast<FuncDecl>(n);
         return x->body ? NodeEnd(x->body) : NodeEnd(x->type);
       }
     }
@@ -466,15 +466,16 @@ Pos NodeEnd(const Node *n) {
   }
 }
 
-int NumFields(const FieldList *f) {
+int NumFields(const FieldList* f) {
   if (f == nullptr) return 0;
   int n = 0;
-  for (const Field *field : f->list) n += field->names.empty() ? 1 : static_cast<int>(field->names.size());
+  for (const Field* field : f->list)
+    n += field->names.empty() ? 1 : static_cast<int>(field->names.size());
   return n;
 }
 
-Expr *Unparen(Expr *x) {
-  while (auto *p = As<ParenExpr>(x)) x = p->x;
+Expr* Unparen(Expr* x) {
+  while (auto* p = As<ParenExpr>(x)) x = p->x;
   return x;
 }
 

@@ -10,8 +10,8 @@ namespace {
 bool isLowerAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r' ||
-                        s.back() == '\f' || s.back() == '\v'))
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' ||
+                        s.back() == '\r' || s.back() == '\f' || s.back() == '\v'))
     s.remove_suffix(1);
   return s;
 }
@@ -50,7 +50,8 @@ std::string CommentText(const CommentGroup* g) {
     size_t start = 0;
     while (true) {
       size_t nl = t.find('\n', start);
-      lines.push_back(trimRight(t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
+      lines.push_back(trimRight(
+          t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }

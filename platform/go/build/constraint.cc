@@ -9,7 +9,9 @@ namespace go::build {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -260,7 +262,8 @@ class goBuildParser {
 base::Result<Expr> ParseGoBuildLine(std::string_view line) {
   line = trimBlanks(line);
   constexpr std::string_view prefix = "//go:build";
-  std::string_view rest = line.size() >= prefix.size() ? line.substr(prefix.size()) : std::string_view();
+  std::string_view rest =
+      line.size() >= prefix.size() ? line.substr(prefix.size()) : std::string_view();
   return goBuildParser(rest).parse();
 }
 
@@ -284,7 +287,8 @@ Expr ParsePlusBuildLine(std::string_view line) {
     size_t j = 0;
     while (true) {
       size_t comma = field.find(',', j);
-      std::string_view lit = field.substr(j, comma == std::string_view::npos ? std::string_view::npos : comma - j);
+      std::string_view lit =
+          field.substr(j, comma == std::string_view::npos ? std::string_view::npos : comma - j);
       uint32_t term;
       bool neg = false;
       std::string_view name = lit;

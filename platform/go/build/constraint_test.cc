@@ -23,16 +23,11 @@ TEST(Constraint, LineKinds) {
     const char* line;
     bool goBuild, plusBuild;
   } cases[] = {
-      {"//go:build linux", true, false},
-      {"//go:build", true, false},
-      {"  //go:build\tlinux  ", true, false},
-      {"//go:buildlinux", false, false},
-      {"// go:build linux", false, false},
-      {"// +build linux", false, true},
-      {"//+build linux", false, true},
-      {"// +build", false, true},
-      {"// +builder linux", false, false},
-      {"/* +build linux */", false, false},
+      {"//go:build linux", true, false},      {"//go:build", true, false},
+      {"  //go:build\tlinux  ", true, false}, {"//go:buildlinux", false, false},
+      {"// go:build linux", false, false},    {"// +build linux", false, true},
+      {"//+build linux", false, true},        {"// +build", false, true},
+      {"// +builder linux", false, false},    {"/* +build linux */", false, false},
   };
   for (auto& c : cases) {
     EXPECT_EQ(IsGoBuildLine(c.line), c.goBuild) << c.line;
@@ -45,7 +40,7 @@ TEST(Constraint, GoBuildExpressions) {
     const char* line;
     std::set<std::string> tags;
     bool want;
-    const char* asked;   // every tag is consulted, in order
+    const char* asked;  // every tag is consulted, in order
     const char* printed;
   } cases[] = {
       {"//go:build linux", {"linux"}, true, "linux", "linux"},
@@ -56,8 +51,11 @@ TEST(Constraint, GoBuildExpressions) {
       {"//go:build (a || b) && c", {"a", "c"}, true, "a,b,c", "(a || b) && c"},
       {"//go:build !(a && b)", {"a"}, true, "a,b", "!(a && b)"},
       {"//go:build !!a", {"a"}, true, "a", "!!a"},
-      {"//go:build go1.18 && goexperiment.regabiargs", {"go1.18"}, false,
-       "go1.18,goexperiment.regabiargs", "go1.18 && goexperiment.regabiargs"},
+      {"//go:build go1.18 && goexperiment.regabiargs",
+       {"go1.18"},
+       false,
+       "go1.18,goexperiment.regabiargs",
+       "go1.18 && goexperiment.regabiargs"},
       {"//go:build ((((x))))", {"x"}, true, "x", "x"},
   };
   for (auto& c : cases) {

@@ -14,25 +14,26 @@ namespace go::build {
 namespace {
 
 constexpr std::array<std::string_view, 17> knownOS = {
-    "aix",     "android", "darwin",  "dragonfly", "freebsd", "hurd",    "illumos", "ios", "js",
-    "linux",   "nacl",    "netbsd",  "openbsd",   "plan9",   "solaris", "windows", "zos",
+    "aix",   "android", "darwin", "dragonfly", "freebsd", "hurd",    "illumos", "ios", "js",
+    "linux", "nacl",    "netbsd", "openbsd",   "plan9",   "solaris", "windows", "zos",
 };
 
 constexpr std::array<std::string_view, 24> knownArch = {
-    "386",         "amd64",  "amd64p32", "arm",     "armbe",   "arm64",    "arm64be", "loong64",
-    "mips",        "mipsle", "mips64",   "mips64le", "mips64p32", "mips64p32le", "ppc", "ppc64",
-    "ppc64le",     "riscv",  "riscv64",  "s390",    "s390x",   "sparc",    "sparc64", "wasm",
+    "386",     "amd64",  "amd64p32", "arm",      "armbe",     "arm64",       "arm64be", "loong64",
+    "mips",    "mipsle", "mips64",   "mips64le", "mips64p32", "mips64p32le", "ppc",     "ppc64",
+    "ppc64le", "riscv",  "riscv64",  "s390",     "s390x",     "sparc",       "sparc64", "wasm",
 };
 
 constexpr std::array<std::string_view, 12> unixOS = {
-    "aix", "android", "darwin", "dragonfly", "freebsd", "hurd",
-    "illumos", "ios", "linux", "netbsd", "openbsd", "solaris",
+    "aix",     "android", "darwin", "dragonfly", "freebsd", "hurd",
+    "illumos", "ios",     "linux",  "netbsd",    "openbsd", "solaris",
 };
 
 // Native platforms on which the toolchain turns cgo on by default.
 constexpr std::array<std::string_view, 12> cgoByDefault = {
-    "darwin/amd64",  "darwin/arm64",  "freebsd/amd64", "linux/386",   "linux/amd64", "linux/arm",
-    "linux/arm64",   "linux/ppc64le", "linux/s390x",   "netbsd/amd64", "openbsd/amd64", "windows/amd64",
+    "darwin/amd64", "darwin/arm64", "freebsd/amd64", "linux/386",
+    "linux/amd64",  "linux/arm",    "linux/arm64",   "linux/ppc64le",
+    "linux/s390x",  "netbsd/amd64", "openbsd/amd64", "windows/amd64",
 };
 
 template <size_t N>
@@ -138,8 +139,7 @@ Context DefaultContext() {
       namespace fs = std::filesystem;
       fs::path def = fs::path(home) / "go";
       // A workspace that is the installation itself would confuse lookups.
-      if (ctx.goroot.empty() ||
-          def.lexically_normal() != fs::path(ctx.goroot).lexically_normal()) {
+      if (ctx.goroot.empty() || def.lexically_normal() != fs::path(ctx.goroot).lexically_normal()) {
         ctx.gopath = def.string();
       }
     }

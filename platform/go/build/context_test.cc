@@ -78,7 +78,7 @@ TEST(Context, GoodOSArchFile) {
     const char* seen;
   } cases[] = {
       {linux, "x.go", true, ""},
-      {linux, "linux.go", true, ""},          // no '_': never a constraint
+      {linux, "linux.go", true, ""},         // no '_': never a constraint
       {linux, "windows_test.go", true, ""},  // the text before the first '_' never counts
       {linux, "x_linux.go", true, "linux"},
       {linux, "x_windows.go", false, "windows"},
@@ -88,7 +88,7 @@ TEST(Context, GoodOSArchFile) {
       {linux, "x_windows_amd64.go", false, "amd64,windows"},
       {linux, "x_linux_arm_test.go", false, "arm,linux"},
       {linux, "x_windows_test.go", false, "windows"},
-      {linux, "x_unix.go", true, ""},       // unix is no GOOS
+      {linux, "x_unix.go", true, ""},  // unix is no GOOS
       {linux, "x_linux.pb.go", true, "linux"},
       {linux, "x_amd64_linux.go", true, "linux"},  // only the last element: OS
       {linux, "x_linux_foo.go", true, ""},
@@ -158,8 +158,8 @@ TEST(Context, DefaultFromEnvironment) {
 }
 
 TEST(Context, DefaultFallbacks) {
-  scopedEnv a("GOOS", nullptr), b("GOARCH", nullptr), c("CGO_ENABLED", nullptr), d("GOROOT", nullptr),
-      e("GOPATH", nullptr), f("HOME", "/home/someone");
+  scopedEnv a("GOOS", nullptr), b("GOARCH", nullptr), c("CGO_ENABLED", nullptr),
+      d("GOROOT", nullptr), e("GOPATH", nullptr), f("HOME", "/home/someone");
   Context ctx = DefaultContext();
   // The installation root fixed at build time.
   EXPECT_EQ(ctx.goroot, GO_BUILD_TEST_GOROOT);
@@ -168,7 +168,8 @@ TEST(Context, DefaultFallbacks) {
   EXPECT_EQ(ctx.goos, "linux");
   EXPECT_EQ(ctx.goarch, "amd64");
   EXPECT_TRUE(ctx.cgoEnabled);
-  EXPECT_EQ(ctx.toolTags, (std::vector<std::string>{"goexperiment.regabiwrappers", "goexperiment.regabiargs"}));
+  EXPECT_EQ(ctx.toolTags,
+            (std::vector<std::string>{"goexperiment.regabiwrappers", "goexperiment.regabiargs"}));
 #endif
   {
     scopedEnv g("GOARCH", "arm");  // a cross build: cgo must be asked for

@@ -5,10 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/exec.h"
 
@@ -55,7 +54,9 @@ class GofrontFiles : public ::testing::Test {
     dir_ = (root / ("gofront_files_" + std::to_string(getpid()))).string();
     fs::create_directories(dir_ + "/p");
     fs::create_directories(dir_ + "/none");
-    auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    auto write = [](const std::string& path, const std::string& text) {
+      std::ofstream(path) << text;
+    };
     write(dir_ + "/p/a.go", "package p // import \"example.com/p\"\n");
     write(dir_ + "/p/b_windows.go", "package p\n");
     write(dir_ + "/p/c.go", "package p\n\nimport \"C\"\n");

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view bom = "\xEF\xBB\xBF";
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view trimSpace(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -21,15 +23,21 @@ std::string_view trimSpace(std::string_view s) {
   return s;
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
-std::string_view skipBOM(std::string_view s) { return startsWith(s, bom) ? s.substr(bom.size()) : s; }
+std::string_view skipBOM(std::string_view s) {
+  return startsWith(s, bom) ? s.substr(bom.size()) : s;
+}
 
 bool isLetter(char32_t r) {
   return r == '_' || (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') ||
          (r >= 0x80 && base::unicode::IsLetter(r));
 }
-bool isDigit(char32_t r) { return (r >= '0' && r <= '9') || (r >= 0x80 && base::unicode::IsDigit(r)); }
+bool isDigit(char32_t r) {
+  return (r >= '0' && r <= '9') || (r >= 0x80 && base::unicode::IsDigit(r));
+}
 
 // The import paths the toolchain accepts: non-empty, graphic, no blanks and
 // none of the characters that shells and URLs treat specially.
@@ -214,7 +222,8 @@ std::string describe(const headReader::Token& t) {
 }
 
 base::Status errorAt(const headReader::Token& t, std::string_view msg) {
-  return base::Status::Error(std::to_string(t.line) + ":" + std::to_string(t.col) + ": " + std::string(msg));
+  return base::Status::Error(std::to_string(t.line) + ":" + std::to_string(t.col) + ": " +
+                             std::string(msg));
 }
 
 base::Status expected(const headReader::Token& t, std::string_view what) {
@@ -265,13 +274,14 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
   content = skipBOM(content);
   ConstraintLines out;
   size_t pos = 0;
-  size_t plusEnd = 0;    // end of the region where // +build lines count
+  size_t plusEnd = 0;  // end of the region where // +build lines count
   bool onlyLineComments = true;
   bool inBlock = false;
   while (pos < content.size()) {
     size_t eol = content.find('\n', pos);
     size_t next = eol == std::string_view::npos ? content.size() : eol + 1;
-    std::string_view line = trimSpace(content.substr(pos, (eol == std::string_view::npos ? content.size() : eol) - pos));
+    std::string_view line = trimSpace(
+        content.substr(pos, (eol == std::string_view::npos ? content.size() : eol) - pos));
     pos = next;
     if (line.empty() && onlyLineComments) {
       plusEnd = next;

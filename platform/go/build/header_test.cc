@@ -40,7 +40,8 @@ TEST(Header, PackageAndImports) {
        "package p; a@3; b b/c@4; . d@5; _ e@6"},
       {"package p; import \"a\"; import (\"b\"; \"c\")", "package p; a@1; b@1; c@1"},
       {"package p\nimport ()\nimport `raw/path`\n", "package p; raw/path@3"},
-      {"package p\nimport \"C\"\nimport \"unsafe\"\n\nfunc f() {}\nimport \"never\"\n", "package p; C@2; unsafe@3"},
+      {"package p\nimport \"C\"\nimport \"unsafe\"\n\nfunc f() {}\nimport \"never\"\n",
+       "package p; C@2; unsafe@3"},
       // The reader stops at the first token that does not start an import.
       {"package p\nimport \"fmt\" x\n", "package p; fmt@2"},
       {"package p\nvar x = 1\nimport \"late\"\n", "package p"},
@@ -73,7 +74,8 @@ TEST(Header, SyntaxErrors) {
       {"package p\nimport a\n", "package p; error 3:1: expected import path, found EOF"},
       {"package p\nimport \"a\nb\"\n", "package p; error 2:8: string literal not terminated"},
       {"package p\nimport `a\n", "package p; error 2:8: raw string literal not terminated"},
-      {"package p\nimport (\"a\" \"b\")\n", "package p; a@2; error 2:13: expected ';', found literal \"b\""},
+      {"package p\nimport (\"a\" \"b\")\n",
+       "package p; a@2; error 2:13: expected ';', found literal \"b\""},
       {"package p\nimport (\n\"a\"\n", "package p; a@3; error 4:1: expected ')', found EOF"},
       {"package p\nimport \"a b\"\n", "package p; error 2:8: invalid import path: \"a b\""},
       {"package p\nimport \"\"\n", "package p; error 2:8: invalid import path: \"\""},
@@ -92,7 +94,8 @@ TEST(Header, ConstraintLines) {
     bool error;
   } cases[] = {
       {"//go:build linux\n\npackage p\n", "//go:build linux", "", false},
-      {"// Copyright\n\n//go:build linux\n// +build linux\n\npackage p\n", "//go:build linux", "// +build linux", false},
+      {"// Copyright\n\n//go:build linux\n// +build linux\n\npackage p\n", "//go:build linux",
+       "// +build linux", false},
       // +build lines count only before the blank line that precedes the code.
       {"// +build linux\npackage p\n", "", "", false},
       {"// a\n\n// +build ignore\n\n// b\npackage p\n", "", "// +build ignore", false},

@@ -95,8 +95,8 @@ std::vector<std::string> gopathRoots(const Context& ctx) {
 // Non-Go files whose build constraints count, so their tags are reported.
 bool isOtherSourceExt(std::string_view ext) {
   static constexpr std::string_view exts[] = {
-      ".c", ".cc", ".cpp", ".cxx", ".m", ".h", ".hh", ".hpp", ".hxx", ".f", ".F", ".for", ".f90",
-      ".s", ".S", ".sx", ".swig", ".swigcxx", ".syso",
+      ".c", ".cc",  ".cpp", ".cxx", ".m", ".h",  ".hh",   ".hpp",     ".hxx",  ".f",
+      ".F", ".for", ".f90", ".s",   ".S", ".sx", ".swig", ".swigcxx", ".syso",
   };
   return std::find(std::begin(exts), std::end(exts), ext) != std::end(exts);
 }
@@ -165,7 +165,8 @@ base::Status listFilesUncached(const std::string& dir, std::vector<std::string>*
 }
 
 base::Status listFiles(const std::string& dir, std::vector<std::string>* names) {
-  return cached(dir, names, [&](std::vector<std::string>* out) { return listFilesUncached(dir, out); });
+  return cached(dir, names,
+                [&](std::vector<std::string>* out) { return listFilesUncached(dir, out); });
 }
 
 // Reads up to limit bytes of path (all of it when limit is 0), never more than
@@ -195,7 +196,8 @@ base::Status readHeadUncached(const std::string& path, Reader reader,
 }
 
 template <typename Reader>
-base::Status readHead(const std::string& path, Reader reader, decltype(reader(std::string_view()))* out) {
+base::Status readHead(const std::string& path, Reader reader,
+                      decltype(reader(std::string_view()))* out) {
   return cached(path, out, [&](auto* o) { return readHeadUncached(path, reader, o); });
 }
 
@@ -226,14 +228,15 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
   std::vector<std::string> names;
   base::Status st = listFiles(p->dir, &names);
   if (!st.ok()) {
-    return base::Status::Error("cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir,
-                               ErrNotFound);
+    return base::Status::Error(
+        "cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir, ErrNotFound);
   }
   TagSet seen;
   base::Status firstBad;
   auto badFile = [&](const std::string& name, base::Status err) {
     if (firstBad.ok()) firstBad = std::move(err);
-    if (std::find(p->invalidGoFiles.begin(), p->invalidGoFiles.end(), name) == p->invalidGoFiles.end()) {
+    if (std::find(p->invalidGoFiles.begin(), p->invalidGoFiles.end(), name) ==
+        p->invalidGoFiles.end()) {
       p->invalidGoFiles.push_back(name);
     }
   };
@@ -243,7 +246,8 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
   for (const std::string& name : names) {
     if (startsWith(name, "_") || startsWith(name, ".")) continue;
     size_t dot = name.rfind('.');
-    std::string_view ext = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+    std::string_view ext =
+        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
     bool isGo = ext == ".go";
     if (!GoodOSArchFile(ctx, name, &seen)) {
       if (isGo) p->ignoredGoFiles.push_back(name);
@@ -258,7 +262,8 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
       // as it would spoil a build.
       ConstraintLines lines;
       base::Status rs = readHead(path, ReadConstraintLines, &lines);
-      if (rs.ok() && lines.hasNUL) rs = base::Status::Error("read " + path + ": unexpected NUL in input");
+      if (rs.ok() && lines.hasNUL)
+        rs = base::Status::Error("read " + path + ": unexpected NUL in input");
       if (!rs.ok()) {
         badFile(name, base::Status::Error(rs.message(), ErrBadFile));
         continue;
@@ -308,8 +313,8 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
       p->name = pkgName;
       firstFile = name;
     } else if (!pkgName.empty() && pkgName != p->name) {
-      badFile(name, base::Status::Error("found packages " + p->name + " (" + firstFile + ") and " + pkgName +
-                                            " (" + name + ") in " + p->dir,
+      badFile(name, base::Status::Error("found packages " + p->name + " (" + firstFile + ") and " +
+                                            pkgName + " (" + name + ") in " + p->dir,
                                         ErrMultiplePackages));
     }
     if (h.importCommentLine != 0) {
@@ -323,9 +328,9 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
         p->importComment = h.importComment;
         firstCommentFile = path;
       } else if (p->importComment != h.importComment && (mode & ImportComment)) {
-        badFile(name, base::Status::Error("found import comments " + base::Quote(p->importComment) + " in " +
-                                              firstCommentFile + " and " + base::Quote(h.importComment) +
-                                              " in " + path,
+        badFile(name, base::Status::Error("found import comments " + base::Quote(p->importComment) +
+                                              " in " + firstCommentFile + " and " +
+                                              base::Quote(h.importComment) + " in " + path,
                                           ErrBadFile));
       }
     }
@@ -333,7 +338,8 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
     for (auto& imp : h.imports) {
       if (imp.path != "C") continue;
       if (isTest) {
-        badFile(name, base::Status::Error("use of cgo in test " + path + " not supported", ErrBadFile));
+        badFile(name,
+                base::Status::Error("use of cgo in test " + path + " not supported", ErrBadFile));
         continue;
       }
       isCgo = true;
@@ -371,7 +377,8 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
   p->testImports = std::move(testImports);
   p->allTags.assign(seen.begin(), seen.end());
   if (!firstBad.ok()) return firstBad;
-  if (p->goFiles.empty() && p->cgoFiles.empty() && p->testGoFiles.empty() && p->xTestGoFiles.empty()) {
+  if (p->goFiles.empty() && p->cgoFiles.empty() && p->testGoFiles.empty() &&
+      p->xTestGoFiles.empty()) {
     return base::Status::Error("no buildable Go source files in " + p->dir, ErrNoGo);
   }
   return {};
@@ -381,12 +388,13 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
 bool hasGoFiles(const std::string& dir) {
   std::vector<std::string> names;
   if (!listFiles(dir, &names).ok()) return false;
-  return std::any_of(names.begin(), names.end(), [](const std::string& n) { return endsWith(n, ".go"); });
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& n) { return endsWith(n, ".go"); });
 }
 
 // Searches the vendor directories from srcDir up to root/src for path.
-bool searchVendor(const std::string& root, bool isGoroot, std::string_view path, std::string_view srcDir,
-                  Package* p, std::vector<std::string>* tried) {
+bool searchVendor(const std::string& root, bool isGoroot, std::string_view path,
+                  std::string_view srcDir, Package* p, std::vector<std::string>* tried) {
   if (root.empty()) return false;
   std::string src = base::path::Join(root, "src");
   std::string sub;
@@ -397,7 +405,8 @@ bool searchVendor(const std::string& root, bool isGoroot, std::string_view path,
       std::string dir = base::path::Join(vendor, path);
       if (isDir(dir) && hasGoFiles(dir)) {
         p->dir = dir;
-        std::string ip = sub.empty() ? "vendor/" + std::string(path) : sub + "/vendor/" + std::string(path);
+        std::string ip =
+            sub.empty() ? "vendor/" + std::string(path) : sub + "/vendor/" + std::string(path);
         p->importPath = ip;
         p->goroot = isGoroot;
         p->root = root;
@@ -467,8 +476,8 @@ bool isStandardPath(std::string_view path) {
 }
 
 // Finds the directory of a non-local import path.
-base::Status findDir(const Context& ctx, std::string_view path, std::string_view srcDir, unsigned mode,
-                     Package* p) {
+base::Status findDir(const Context& ctx, std::string_view path, std::string_view srcDir,
+                     unsigned mode, Package* p) {
   std::vector<std::string> vendorTried;
   std::string gorootTried;
   std::vector<std::string> gopathTried;
@@ -513,7 +522,8 @@ base::Status findDir(const Context& ctx, std::string_view path, std::string_view
         if (match && (!best || m.path.size() > best->path.size())) best = &m;
       }
       if (best) {
-        std::string rest = path == best->path ? "" : std::string(path.substr(best->path.size() + 1));
+        std::string rest =
+            path == best->path ? "" : std::string(path.substr(best->path.size() + 1));
         std::string dir = base::path::Join(best->dir, rest);
         moduleTried = dir;
         if (isDir(dir)) {
@@ -526,7 +536,8 @@ base::Status findDir(const Context& ctx, std::string_view path, std::string_view
     // A vendored copy outside GOROOT wins over a later standard package.
     bool gorootFirst = srcDir.empty() || !startsWith(path, "vendor/");
     std::string sub;
-    if (!gorootFirst && !ctx.goroot.empty()) gorootFirst = subdir(ctx.goroot, std::string(srcDir), &sub);
+    if (!gorootFirst && !ctx.goroot.empty())
+      gorootFirst = subdir(ctx.goroot, std::string(srcDir), &sub);
     if (gorootFirst && tryGoroot()) return {};
     for (auto& r : roots) {
       std::string dir = base::path::Join(base::path::Join(r, "src"), path);
@@ -567,27 +578,28 @@ bool IsLocalImport(std::string_view path) {
   return path == "." || path == ".." || startsWith(path, "./") || startsWith(path, "../");
 }
 
-base::Status Import(const Context& ctx, std::string_view path, std::string_view srcDir, unsigned mode,
-                    Package* pkg) {
+base::Status Import(const Context& ctx, std::string_view path, std::string_view srcDir,
+                    unsigned mode, Package* pkg) {
   *pkg = Package{};
   Package* p = pkg;
   p->importPath = std::string(path);
   if (path.empty()) return base::Status::Error("import \"\": invalid import path", ErrBadPath);
   if (IsLocalImport(path)) {
     if (srcDir.empty()) {
-      return base::Status::Error("import " + base::Quote(path) + ": import relative to unknown directory",
-                                 ErrBadPath);
+      return base::Status::Error(
+          "import " + base::Quote(path) + ": import relative to unknown directory", ErrBadPath);
     }
     p->dir = base::path::Join(srcDir, path);
     localImportPath(ctx, p);
   } else if (base::path::IsAbs(path)) {
-    return base::Status::Error("import " + base::Quote(path) + ": cannot import absolute path", ErrBadPath);
+    return base::Status::Error("import " + base::Quote(path) + ": cannot import absolute path",
+                               ErrBadPath);
   } else {
     BASE_RETURN_IF_ERROR(findDir(ctx, path, srcDir, mode, p));
   }
   if (!isDir(p->dir)) {
-    return base::Status::Error("cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir,
-                               ErrNotFound);
+    return base::Status::Error(
+        "cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir, ErrNotFound);
   }
   if (mode & FindOnly) return {};
   return scanDir(ctx, mode, p);

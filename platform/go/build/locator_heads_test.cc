@@ -55,13 +55,14 @@ void writeFile(const fs::path& p, const std::string& text) {
 }
 
 TEST(RememberedHeads, SameScansAndOldContents) {
-  const std::vector<Context> contexts = {ctxOf("linux", "amd64", true), ctxOf("linux", "386", false),
-                                         ctxOf("windows", "amd64", false),
-                                         ctxOf("darwin", "arm64", true), ctxOf("netbsd", "arm", true)};
-  const std::vector<std::string> dirs = {"os", "net", "os/user", "runtime", "syscall", "internal/poll",
-                                         "syscall/js", "crypto/x509"};
+  const std::vector<Context> contexts = {
+      ctxOf("linux", "amd64", true), ctxOf("linux", "386", false), ctxOf("windows", "amd64", false),
+      ctxOf("darwin", "arm64", true), ctxOf("netbsd", "arm", true)};
+  const std::vector<std::string> dirs = {"os",      "net",           "os/user",    "runtime",
+                                         "syscall", "internal/poll", "syscall/js", "crypto/x509"};
   const char* base = getenv("TEST_TMP");
-  fs::path tmp = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "go_build_heads";
+  fs::path tmp =
+      fs::path(base && *base ? base : fs::temp_directory_path().string()) / "go_build_heads";
   fs::remove_all(tmp);
   fs::create_directories(tmp);
   writeFile(tmp / "a.go", "package a\n");

@@ -106,8 +106,9 @@ void expectSameAsGoList(const std::string& dir, const std::vector<std::string>& 
 }
 
 const std::vector<std::string> manyContexts = {
-    "linux-amd64-cgo", "linux-amd64", "android-arm64-cgo", "ios-arm64", "illumos-amd64", "solaris-amd64",
-    "darwin-arm64",    "windows-386", "js-wasm",           "plan9-386", "aix-ppc64",     "freebsd-arm64",
+    "linux-amd64-cgo", "linux-amd64",   "android-arm64-cgo", "ios-arm64",
+    "illumos-amd64",   "solaris-amd64", "darwin-arm64",      "windows-386",
+    "js-wasm",         "plan9-386",     "aix-ppc64",         "freebsd-arm64",
 };
 
 std::string pkg(const std::string& head) { return head + "package p\n"; }
@@ -116,12 +117,54 @@ TEST(Locator, FileNameSuffixesAgreeWithGoList) {
   tempTree t;
   std::map<std::string, std::string> files = {{"p.go", pkg("")}};
   const char* elems[] = {
-      "aix", "android", "darwin", "dragonfly", "freebsd", "hurd", "illumos", "ios", "js", "linux", "nacl",
-      "netbsd", "openbsd", "plan9", "solaris", "windows", "zos", "386", "amd64", "amd64p32", "arm", "armbe",
-      "arm64", "arm64be", "loong64", "mips", "mipsle", "mips64", "mips64le", "mips64p32", "mips64p32le",
-      "ppc", "ppc64", "ppc64le", "riscv", "riscv64", "s390", "s390x", "sparc", "sparc64", "wasm",
+      "aix",
+      "android",
+      "darwin",
+      "dragonfly",
+      "freebsd",
+      "hurd",
+      "illumos",
+      "ios",
+      "js",
+      "linux",
+      "nacl",
+      "netbsd",
+      "openbsd",
+      "plan9",
+      "solaris",
+      "windows",
+      "zos",
+      "386",
+      "amd64",
+      "amd64p32",
+      "arm",
+      "armbe",
+      "arm64",
+      "arm64be",
+      "loong64",
+      "mips",
+      "mipsle",
+      "mips64",
+      "mips64le",
+      "mips64p32",
+      "mips64p32le",
+      "ppc",
+      "ppc64",
+      "ppc64le",
+      "riscv",
+      "riscv64",
+      "s390",
+      "s390x",
+      "sparc",
+      "sparc64",
+      "wasm",
       // Not systems or architectures in this release.
-      "unix", "wasip1", "cgo", "gc", "sun", "x86",
+      "unix",
+      "wasip1",
+      "cgo",
+      "gc",
+      "sun",
+      "x86",
   };
   for (auto e : elems) {
     files[std::string("f_") + e + ".go"] = pkg("");
@@ -191,7 +234,11 @@ TEST(Locator, BrokenFilesAgreeWithGoList) {
       {"nopkgfirst", {{"a.go", "packag p\n"}, {"b.go", pkg("")}}},
       {"gobuild", {{"a.go", pkg("")}, {"b.go", pkg("//go:build linux &&\n\n")}}},
       {"twogobuild", {{"a.go", pkg("")}, {"b.go", pkg("//go:build linux\n//go:build amd64\n\n")}}},
-      {"multi", {{"a.go", pkg("")}, {"b.go", "package q\n"}, {"c.go", "package r\n"}, {"d_test.go", "package q\n"}}},
+      {"multi",
+       {{"a.go", pkg("")},
+        {"b.go", "package q\n"},
+        {"c.go", "package r\n"},
+        {"d_test.go", "package q\n"}}},
       {"cgotest", {{"a.go", pkg("")}, {"a_test.go", "package p\nimport \"C\"\n"}}},
       {"nul", {{"a.go", pkg("")}, {"b.go", std::string("package p\x00\n", 11)}}},
       {"badcomment", {{"a.go", "package p // import \"x\" y\n"}}},
@@ -257,15 +304,18 @@ TEST(Locator, ImportComments) {
   tempTree t;
   Context c = ctxFor("linux-amd64");
   Package p;
-  std::string d = t.write("ic", {{"a.go", "package p // import \"example.com/p\"\n"}, {"b.go", pkg("")}});
+  std::string d =
+      t.write("ic", {{"a.go", "package p // import \"example.com/p\"\n"}, {"b.go", pkg("")}});
   EXPECT_TRUE(ImportDir(c, d, ImportComment, &p).ok());
   EXPECT_EQ(p.importComment, "example.com/p");
 
-  std::string two = t.write("two", {{"a.go", "package p // import \"x/a\"\n"}, {"b.go", "package p // import \"x/b\"\n"}});
+  std::string two = t.write("two", {{"a.go", "package p // import \"x/a\"\n"},
+                                    {"b.go", "package p // import \"x/b\"\n"}});
   EXPECT_TRUE(ImportDir(c, two, 0, &p).ok());  // disagreement is checked only on request
   base::Status st = ImportDir(c, two, ImportComment, &p);
   EXPECT_EQ(st.code(), ErrBadFile);
-  EXPECT_EQ(st.message(), "found import comments \"x/a\" in " + two + "/a.go and \"x/b\" in " + two + "/b.go");
+  EXPECT_EQ(st.message(),
+            "found import comments \"x/a\" in " + two + "/a.go and \"x/b\" in " + two + "/b.go");
 
   std::string bad = t.write("bad", {{"a.go", "\npackage p // import x/a\n"}});
   st = ImportDir(c, bad, ImportComment, &p);
@@ -277,18 +327,22 @@ TEST(Locator, TagsAndImports) {
   tempTree t;
   Context c = ctxFor("linux-amd64");
   Package p;
-  std::string d = t.write("tags", {
-                                      {"a.go", "//go:build (linux || windows) && !purego\n\npackage p\nimport (\n\"os\"\n\"fmt\"\n)\n"},
-                                      {"b_darwin.go", pkg("")},
-                                      {"c.go", "package p\nimport \"C\"\nimport \"os\"\n"},
-                                      {"d_test.go", "package p\nimport \"testing\"\n"},
-                                      {"e.s", "// +build arm64,go1.17\n\n"},
-                                      {"f.go", pkg("// +build ignore\n\n")},
-                                  });
+  std::string d = t.write(
+      "tags",
+      {
+          {"a.go",
+           "//go:build (linux || windows) && !purego\n\npackage p\nimport (\n\"os\"\n\"fmt\"\n)\n"},
+          {"b_darwin.go", pkg("")},
+          {"c.go", "package p\nimport \"C\"\nimport \"os\"\n"},
+          {"d_test.go", "package p\nimport \"testing\"\n"},
+          {"e.s", "// +build arm64,go1.17\n\n"},
+          {"f.go", pkg("// +build ignore\n\n")},
+      });
   EXPECT_TRUE(ImportDir(c, d, 0, &p).ok());
-  EXPECT_EQ(p.allTags, (std::vector<std::string>{"arm64", "cgo", "darwin", "go1.17", "ignore", "linux", "purego",
-                                                 "windows"}));
-  EXPECT_EQ(p.imports, (std::vector<std::string>{"fmt", "os"}));  // c.go's are left out with cgo off
+  EXPECT_EQ(p.allTags, (std::vector<std::string>{"arm64", "cgo", "darwin", "go1.17", "ignore",
+                                                 "linux", "purego", "windows"}));
+  EXPECT_EQ(p.imports,
+            (std::vector<std::string>{"fmt", "os"}));  // c.go's are left out with cgo off
   EXPECT_EQ(p.testImports, std::vector<std::string>{"testing"});
   c.cgoEnabled = true;
   EXPECT_TRUE(ImportDir(c, d, 0, &p).ok());
@@ -384,8 +438,9 @@ TEST(Locator, WorkspaceLookups) {
   base::Status st = Import(c, "no/such/pkg", "", 0, &p);
   EXPECT_EQ(st.code(), ErrNotFound);
   EXPECT_EQ(st.message(), "cannot find package \"no/such/pkg\" in any of:\n\t" + goroot +
-                              "/src/no/such/pkg (from $GOROOT)\n\t" + gp1 + "/src/no/such/pkg (from $GOPATH)\n\t" +
-                              gp2 + "/src/no/such/pkg (from $GOPATH)");
+                              "/src/no/such/pkg (from $GOROOT)\n\t" + gp1 +
+                              "/src/no/such/pkg (from $GOPATH)\n\t" + gp2 +
+                              "/src/no/such/pkg (from $GOPATH)");
   c.gopath = "";
   st = Import(c, "json", "", 0, &p);
   EXPECT_EQ(st.message(), "cannot find package \"json\" in any of:\n\t" + goroot +
@@ -410,14 +465,17 @@ TEST(Locator, ModuleLookups) {
   Context c = ctxFor("linux-amd64");
   c.gopath = t.dir() + "/gp";
   t.write("gp/src/example.com/m/x", {{"x.go", "package x\n"}});  // never used in module mode
-  std::string mainDir = t.write("main", {{"go.mod", "module example.com/m\n"}, {"m.go", "package m\n"}});
+  std::string mainDir =
+      t.write("main", {{"go.mod", "module example.com/m\n"}, {"m.go", "package m\n"}});
   t.write("main/x", {{"x.go", "package x\n"}});
   t.write("main/inner", {{"go.mod", "module example.com/m/inner\n"}});
   std::string inner = t.write("inner", {{"i.go", "package inner\n"}});
   std::string dep = t.write("dep", {{"d.go", "package dep\n"}});
   t.write("dep/sub", {{"s.go", "package sub\n"}});
   c.moduleMode = true;
-  c.modules = {{"example.com/m", mainDir}, {"example.com/m/inner", inner}, {"example.org/dep", dep},
+  c.modules = {{"example.com/m", mainDir},
+               {"example.com/m/inner", inner},
+               {"example.org/dep", dep},
                {"example.org/absent", ""}};
   Package p;
   ASSERT_TRUE(Import(c, "example.com/m/x", mainDir, 0, &p).ok());

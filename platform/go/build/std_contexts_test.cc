@@ -120,16 +120,19 @@ TEST(StdContexts, AgreeWithGoList) {
       struct {
         const char* key;
         const std::vector<std::string>& ours;
-      } lists[] = {{"GoFiles", p.goFiles},         {"CgoFiles", p.cgoFiles},
-                   {"IgnoredGoFiles", p.ignoredGoFiles}, {"InvalidGoFiles", p.invalidGoFiles},
-                   {"TestGoFiles", p.testGoFiles}, {"XTestGoFiles", p.xTestGoFiles},
+      } lists[] = {{"GoFiles", p.goFiles},
+                   {"CgoFiles", p.cgoFiles},
+                   {"IgnoredGoFiles", p.ignoredGoFiles},
+                   {"InvalidGoFiles", p.invalidGoFiles},
+                   {"TestGoFiles", p.testGoFiles},
+                   {"XTestGoFiles", p.xTestGoFiles},
                    {"Imports", imports}};
       for (auto& l : lists) {
         auto want = strings(j, l.key);
         if (want != l.ours) {
           mismatches++;
-          ADD_FAILURE() << name << " " << dir << " " << l.key << ": got " << join(l.ours) << ", go list has "
-                        << join(want) << " (" << st.message() << ")";
+          ADD_FAILURE() << name << " " << dir << " " << l.key << ": got " << join(l.ours)
+                        << ", go list has " << join(want) << " (" << st.message() << ")";
         }
       }
       // Vendored imports resolve as the go command resolved them.
@@ -140,8 +143,8 @@ TEST(StdContexts, AgreeWithGoList) {
           EXPECT_TRUE(vs.ok()) << vs.message();
           if (v.importPath != resolved.get<std::string>()) {
             mismatches++;
-            ADD_FAILURE() << name << " " << dir << ": import " << raw << " gives " << v.importPath << ", go list has "
-                          << resolved;
+            ADD_FAILURE() << name << " " << dir << ": import " << raw << " gives " << v.importPath
+                          << ", go list has " << resolved;
           }
         }
       }
@@ -149,7 +152,8 @@ TEST(StdContexts, AgreeWithGoList) {
         EXPECT_EQ(p.name, j.value("Name", "")) << name << " " << dir;
       }
     }
-    std::printf("%s: %zu directories, %d mismatches\n", name.c_str(), run.packages.size(), mismatches);
+    std::printf("%s: %zu directories, %d mismatches\n", name.c_str(), run.packages.size(),
+                mismatches);
   }
 }
 

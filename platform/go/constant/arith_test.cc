@@ -126,7 +126,8 @@ TEST(Arith, LanguageExamples) {
   // const Four int8 = Huge >> 98: Four * 300 and Four * 100 do not fit int8.
   Value four = *Representable(Eval("(1 << 100) >> 98"), BasicType::Int8, 8);
   EXPECT_FALSE(Representable(MakeInt64(300), BasicType::Int8, 8).has_value());
-  EXPECT_FALSE(Representable(BinaryOp(four, Op::Mul, MakeInt64(100)), BasicType::Int8, 8).has_value());
+  EXPECT_FALSE(
+      Representable(BinaryOp(four, Op::Mul, MakeInt64(100)), BasicType::Int8, 8).has_value());
   EXPECT_FALSE(Representable(Eval("1 << 100"), BasicType::Int64, 8).has_value());
   EXPECT_FALSE(Representable(Eval("3.14"), BasicType::Int, 8).has_value());
   EXPECT_FALSE(Representable(Eval("-1"), BasicType::Uint, 8).has_value());
@@ -135,10 +136,9 @@ TEST(Arith, LanguageExamples) {
 // Results that have no value: the type checker reports these itself.
 TEST(Arith, UnknownResults) {
   const char* rows[] = {
-      "1 / 0",          "1 % 0",       "1.0 / 0",     "1e5000 / 0",   "(1 + 1i) / 0",
-      "1 / (0 + 0i)",   "\"a\" + 1",   "true + true", "1.5 % 1",      "1.5 & 1",
-      "\"a\" - \"b\"",  "1 && true",   "1i << 2",     "1.5 << 1",     "1 << (1 << 40)",
-      "\"a\" * 2",
+      "1 / 0",     "1 % 0",       "1.0 / 0",        "1e5000 / 0", "(1 + 1i) / 0",  "1 / (0 + 0i)",
+      "\"a\" + 1", "true + true", "1.5 % 1",        "1.5 & 1",    "\"a\" - \"b\"", "1 && true",
+      "1i << 2",   "1.5 << 1",    "1 << (1 << 40)", "\"a\" * 2",
   };
   for (const char* expr : rows) {
     auto v = EvalForTest(expr);
@@ -160,12 +160,19 @@ TEST(Arith, ComplementWithWidth) {
     const char* exact;
   };
   const Row rows[] = {
-      {0, 8, "255"},   {1, 8, "254"},   {255, 8, "0"},          {0, 16, "65535"},
-      {0, 32, "4294967295"},            {0, 64, "18446744073709551615"},
-      {5, 64, "18446744073709551610"},  {0, 0, "-1"},           {0, 128, "340282366920938463463374607431768211455"},
+      {0, 8, "255"},
+      {1, 8, "254"},
+      {255, 8, "0"},
+      {0, 16, "65535"},
+      {0, 32, "4294967295"},
+      {0, 64, "18446744073709551615"},
+      {5, 64, "18446744073709551610"},
+      {0, 0, "-1"},
+      {0, 128, "340282366920938463463374607431768211455"},
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(UnaryOp(Op::Xor, MakeInt64(r.x), r.prec).ExactString(), r.exact) << r.x << " " << r.prec;
+    EXPECT_EQ(UnaryOp(Op::Xor, MakeInt64(r.x), r.prec).ExactString(), r.exact)
+        << r.x << " " << r.prec;
   }
   EXPECT_EQ(UnaryOp(Op::Xor, MakeFloat64(1.5), 0).kind(), Kind::Unknown);
   EXPECT_EQ(UnaryOp(Op::Not, MakeInt64(1), 0).kind(), Kind::Unknown);
@@ -266,7 +273,8 @@ TEST(Convert, PartsAndConstruction) {
   EXPECT_EQ(Num(Eval("-6.0 / 4")).ExactString(), "-3");
   EXPECT_EQ(Denom(Eval("-6.0 / 4")).ExactString(), "2");
   EXPECT_EQ(Num(Eval("1e-5000")).kind(), Kind::Int);
-  EXPECT_EQ(Denom(Eval("0x1p-5000")).ExactString(), Shift(MakeInt64(1), Op::Shl, 5000).ExactString());
+  EXPECT_EQ(Denom(Eval("0x1p-5000")).ExactString(),
+            Shift(MakeInt64(1), Op::Shl, 5000).ExactString());
   EXPECT_EQ(Denom(MakeInt64(5)).ExactString(), "1");
 }
 
@@ -292,7 +300,7 @@ TEST(Accessors, NativeValues) {
       {"1 << 53 + 1", 9007199254740992.0, false},  // ties to even
       {"1 << 53 + 3", 9007199254740996.0, false},
       {"0x1p-1074", 4.9406564584124654e-324, true},
-      {"0x1p-1075", 0.0, false},                     // a tie: rounds to even, zero
+      {"0x1p-1075", 0.0, false},  // a tie: rounds to even, zero
       {"0x1p-1075 + 0x1p-1200", 4.9406564584124654e-324, false},
       {"0x1p1023 * (2 - 0x1p-53)", std::numeric_limits<double>::infinity(), false},
       {"0x1p1023 * (2 - 0x1p-53) - 0x1p900", 1.7976931348623157e308, false},
@@ -320,10 +328,10 @@ TEST(Accessors, SignAndBitLen) {
     int bitLen;
   };
   const Row rows[] = {
-      {"0", 0, 0},          {"1", 1, 1},        {"-1", -1, 1},          {"255", 1, 8},
-      {"-256", -1, 9},      {"1 << 63", 1, 64}, {"-1 << 63", -1, 64},   {"1 << 200", 1, 201},
-      {"-0.5", -1, 0},      {"0.0", 0, 0},      {"1e5000", 1, 0},       {"-1e-5000", -1, 0},
-      {"0i", 0, 0},         {"1i", 1, 0},
+      {"0", 0, 0},     {"1", 1, 1},        {"-1", -1, 1},        {"255", 1, 8},
+      {"-256", -1, 9}, {"1 << 63", 1, 64}, {"-1 << 63", -1, 64}, {"1 << 200", 1, 201},
+      {"-0.5", -1, 0}, {"0.0", 0, 0},      {"1e5000", 1, 0},     {"-1e-5000", -1, 0},
+      {"0i", 0, 0},    {"1i", 1, 0},
   };
   for (const auto& r : rows) {
     Value v = Eval(r.expr);

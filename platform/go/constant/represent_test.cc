@@ -49,7 +49,8 @@ TEST(Representable, IntegerBoundaries) {
       ASSERT_TRUE(v.has_value()) << ok;
       EXPECT_EQ(v->ExactString(), Eval(ok).ExactString());
     }
-    for (const std::string& bad : {"(" + min + ") - 1", "(" + max + ") + 1", "-(" + max + ") * 4"}) {
+    for (const std::string& bad :
+         {"(" + min + ") - 1", "(" + max + ") + 1", "-(" + max + ") * 4"}) {
       EXPECT_FALSE(Representable(Eval(bad), r.type, r.wordSize).has_value()) << bad;
     }
   }
@@ -83,9 +84,11 @@ TEST(Representable, Conversions) {
       {"1 << 100", BasicType::Float32, "1267650600228229401496703205376"},
       {"1 << 1000", BasicType::Float32, nullptr},
       {"1e39", BasicType::Float32, nullptr},
-      {"0x1p127 * (1 + (1 - 0x1p-23))", BasicType::Float32, "340282346638528859811704183484516925440"},
+      {"0x1p127 * (1 + (1 - 0x1p-23))", BasicType::Float32,
+       "340282346638528859811704183484516925440"},
       // above MaxFloat32 but below the midpoint to the next power: rounds down
-      {"0x1p127 * (2 - 0x1p-24) - 1", BasicType::Float32, "340282346638528859811704183484516925440"},
+      {"0x1p127 * (2 - 0x1p-24) - 1", BasicType::Float32,
+       "340282346638528859811704183484516925440"},
       // the midpoint itself rounds to even, which is 2^128: overflow
       {"0x1p127 * (2 - 0x1p-24)", BasicType::Float32, nullptr},
       {"0x1p1023 * (2 - 0x1p-53)", BasicType::Float64, nullptr},
@@ -146,15 +149,23 @@ TEST(Representable, LanguageExamples) {
     bool ok;
   };
   const Row rows[] = {
-      {"'a'", BasicType::Uint8, true},         {"97", BasicType::Int32, true},
-      {"\"foo\"", BasicType::String, true},   {"1024", BasicType::Int16, true},
-      {"42.0", BasicType::Uint8, true},        {"1e10", BasicType::Uint64, true},
+      {"'a'", BasicType::Uint8, true},
+      {"97", BasicType::Int32, true},
+      {"\"foo\"", BasicType::String, true},
+      {"1024", BasicType::Int16, true},
+      {"42.0", BasicType::Uint8, true},
+      {"1e10", BasicType::Uint64, true},
       {"2.718281828459045", BasicType::Float32, true},
-      {"-1e-1000", BasicType::Float64, true},  {"0i", BasicType::Int, true},
-      {"(42 + 0i)", BasicType::Float32, true}, {"0", BasicType::Bool, false},
-      {"'a'", BasicType::String, false},       {"1024", BasicType::Uint8, false},
-      {"-1", BasicType::Uint16, false},        {"1.1", BasicType::Int, false},
-      {"42i", BasicType::Float32, false},      {"1e1000", BasicType::Float64, false},
+      {"-1e-1000", BasicType::Float64, true},
+      {"0i", BasicType::Int, true},
+      {"(42 + 0i)", BasicType::Float32, true},
+      {"0", BasicType::Bool, false},
+      {"'a'", BasicType::String, false},
+      {"1024", BasicType::Uint8, false},
+      {"-1", BasicType::Uint16, false},
+      {"1.1", BasicType::Int, false},
+      {"42i", BasicType::Float32, false},
+      {"1e1000", BasicType::Float64, false},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(Representable(Eval(r.expr), r.type, 8).has_value(), r.ok) << r.expr;
@@ -174,7 +185,8 @@ TEST(Rounding, TypedFloats) {
   EXPECT_EQ(RoundFloat64(Eval("1 + 1i")).kind(), Kind::Unknown);
   EXPECT_EQ(RoundComplex64(Eval("1.0/3 + 1i")).ExactString(), "(11184811/33554432 + 1i)");
   // Rounding is correct even when the fraction sits just past a midpoint.
-  EXPECT_EQ(RoundFloat64(Eval("1 + 0x1p-53 + 0x1p-3000")).ExactString(), "4503599627370497/4503599627370496");
+  EXPECT_EQ(RoundFloat64(Eval("1 + 0x1p-53 + 0x1p-3000")).ExactString(),
+            "4503599627370497/4503599627370496");
   EXPECT_EQ(RoundFloat64(Eval("1 + 0x1p-53")).ExactString(), "1");
 }
 

@@ -24,8 +24,9 @@ base::Result<std::vector<Token>> Tokenize(std::string_view s) {
       continue;
     }
     size_t start = i;
-    bool digitStart = std::isdigit(static_cast<unsigned char>(c)) ||
-                      (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])));
+    bool digitStart =
+        std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])));
     if (digitStart) {
       bool hex = c == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X');
       while (i < s.size() && (IsIdentChar(s[i]) || s[i] == '.')) {
@@ -37,7 +38,8 @@ base::Result<std::vector<Token>> Tokenize(std::string_view s) {
       std::string_view v = t.text;
       if (v.back() == 'i') {
         t.lit = LiteralKind::Imag;
-      } else if (v.find('.') != v.npos || (hex ? v.find_first_of("pP") : v.find_first_of("eE")) != v.npos) {
+      } else if (v.find('.') != v.npos ||
+                 (hex ? v.find_first_of("pP") : v.find_first_of("eE")) != v.npos) {
         t.lit = LiteralKind::Float;
       }
       out.push_back(t);
@@ -57,7 +59,8 @@ base::Result<std::vector<Token>> Tokenize(std::string_view s) {
       out.push_back({Token::Name, std::string(s.substr(start, i - start))});
       continue;
     }
-    static constexpr std::string_view two[] = {"<<", ">>", "&^", "&&", "||", "==", "!=", "<=", ">="};
+    static constexpr std::string_view two[] = {"<<", ">>", "&^", "&&", "||",
+                                               "==", "!=", "<=", ">="};
     std::string_view op = s.substr(i, 1);
     for (auto t : two) {
       if (s.substr(i, 2) == t) op = t;
@@ -87,7 +90,8 @@ class Parser {
     if (op == "&&") return 2;
     if (op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=") return 3;
     if (op == "+" || op == "-" || op == "|" || op == "^") return 4;
-    if (op == "*" || op == "/" || op == "%" || op == "<<" || op == ">>" || op == "&" || op == "&^") {
+    if (op == "*" || op == "/" || op == "%" || op == "<<" || op == ">>" || op == "&" ||
+        op == "&^") {
       return 5;
     }
     return 0;
@@ -95,10 +99,10 @@ class Parser {
 
   static Op BinOp(const std::string& s) {
     static const std::map<std::string, Op> ops = {
-        {"+", Op::Add},   {"-", Op::Sub},     {"*", Op::Mul},   {"/", Op::Quo},  {"%", Op::Rem},
-        {"&", Op::And},   {"|", Op::Or},      {"^", Op::Xor},   {"&^", Op::AndNot}, {"<<", Op::Shl},
-        {">>", Op::Shr},  {"&&", Op::LAnd},   {"||", Op::LOr},  {"==", Op::Eql}, {"!=", Op::Neq},
-        {"<", Op::Lss},   {"<=", Op::Leq},    {">", Op::Gtr},   {">=", Op::Geq},
+        {"+", Op::Add},  {"-", Op::Sub},   {"*", Op::Mul},  {"/", Op::Quo},     {"%", Op::Rem},
+        {"&", Op::And},  {"|", Op::Or},    {"^", Op::Xor},  {"&^", Op::AndNot}, {"<<", Op::Shl},
+        {">>", Op::Shr}, {"&&", Op::LAnd}, {"||", Op::LOr}, {"==", Op::Eql},    {"!=", Op::Neq},
+        {"<", Op::Lss},  {"<=", Op::Leq},  {">", Op::Gtr},  {">=", Op::Geq},
     };
     return ops.at(s);
   }
@@ -142,7 +146,8 @@ class Parser {
 
   base::Result<Value> Unary() {
     const Token& t = toks_[pos_];
-    if (t.type == Token::Punct && (t.text == "-" || t.text == "+" || t.text == "^" || t.text == "!")) {
+    if (t.type == Token::Punct &&
+        (t.text == "-" || t.text == "+" || t.text == "^" || t.text == "!")) {
       pos_++;
       auto v = Unary();
       if (!v.ok()) return v;

@@ -253,8 +253,8 @@ std::string_view KindName(Kind k) {
 
 std::string_view OpString(Op op) {
   static constexpr std::string_view names[] = {
-      "+", "-", "*", "/", "/", "%", "&", "|", "^", "&^", "<<", ">>", "&&", "||", "!",
-      "==", "!=", "<", "<=", ">", ">=",
+      "+",  "-",  "*",  "/", "/",  "%",  "&", "|",  "^", "&^", "<<",
+      ">>", "&&", "||", "!", "==", "!=", "<", "<=", ">", ">=",
   };
   auto i = static_cast<size_t>(op);
   return i < std::size(names) ? names[i] : std::string_view("?");

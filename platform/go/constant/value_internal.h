@@ -121,9 +121,9 @@ struct Access {
 inline Form FormOf(const Value& x) { return Access::FormOf(x); }
 
 // Canonical constructors: they take ownership and pick the form.
-Value FromZ(Z z);   // int64 inline when it fits; Unknown past kMaxIntBits
-Value FromQ(Q q);   // a fraction, or a binary float when too large
-Value FromF(F f);   // Unknown for infinities and NaN; zero becomes 0/1
+Value FromZ(Z z);  // int64 inline when it fits; Unknown past kMaxIntBits
+Value FromQ(Q q);  // a fraction, or a binary float when too large
+Value FromF(F f);  // Unknown for infinities and NaN; zero becomes 0/1
 Value FromStr(std::string s);
 Value FromComplex(Value re, Value im);
 

@@ -116,8 +116,9 @@ TEST(StdConstants, RecordedValuesReadBack) {
     if (c == std::string::npos || eq == std::string::npos) continue;
     std::string value = line.substr(eq + 3);
     // Announced features end with an issue reference.
-    if (size_t h = value.rfind(" #"); h != std::string::npos &&
-                                       value.find_first_not_of("0123456789", h + 2) == std::string::npos) {
+    if (size_t h = value.rfind(" #");
+        h != std::string::npos &&
+        value.find_first_not_of("0123456789", h + 2) == std::string::npos) {
       value.resize(h);
     }
     SCOPED_TRACE(line);
@@ -210,7 +211,8 @@ TEST(Texts, ShortAndExact) {
       {"2.5e-400", Kind::Float, "2.5e-400", nullptr},
       // ... and as 512-bit binary floats
       {"1e5000", Kind::Float, "1e+5000",
-       "0x.c78820040d9443cf1647f794d877186661e259c03d11478721738640a451aba2200ffeaefaac52e8fcf82b4d9"
+       "0x."
+       "c78820040d9443cf1647f794d877186661e259c03d11478721738640a451aba2200ffeaefaac52e8fcf82b4d9"
        "d0d238a8cf9db72407cfb4f87703844a2663acp+16610"},
       {"-1e5000", Kind::Float, "-1e+5000",
        "-0x.c78820040d9443cf1647f794d877186661e259c03d11478721738640a451aba2200ffeaefaac52e8fcf82b4"
@@ -277,9 +279,9 @@ TEST(Texts, StringCutting) {
     return out;
   };
   const Row rows[] = {
-      {rep("a", 70), false},   // 72 code points with the quotes
-      {rep("a", 71), true},    // 73
-      {rep(e, 70), false},     // counted in code points, not bytes
+      {rep("a", 70), false},  // 72 code points with the quotes
+      {rep("a", 71), true},   // 73
+      {rep(e, 70), false},    // counted in code points, not bytes
       {rep(e, 71), true},
       {rep("\n", 35), false},  // escapes count as their two characters: 72
       {rep("\n", 35) + "x", true},

@@ -11,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view src(reinterpret_cast<const char*>(data), size);
-  for (go::doc::Mode mode : {go::doc::Mode(0), go::doc::AllDecls, go::doc::AllDecls | go::doc::PreserveAST,
-                             go::doc::AllMethods}) {
+  for (go::doc::Mode mode : {go::doc::Mode(0), go::doc::AllDecls,
+                             go::doc::AllDecls | go::doc::PreserveAST, go::doc::AllMethods}) {
     go::token::FileSet fset;
     go::ast::Arena arena;
     go::ast::Package pkg;

@@ -89,7 +89,8 @@ TEST(Robust, PromotionBudget) {
   // The first types in name order are complete.
   EXPECT_EQ(findType(**d, "t0")->methods.size(), size_t(n));
   EXPECT_EQ(findType(**d, "t1")->methods.size(), size_t(n - 1));
-  EXPECT_EQ(findType(**d, "t999")->methods.size(), size_t(1)) << "past the budget: own methods only";
+  EXPECT_EQ(findType(**d, "t999")->methods.size(), size_t(1))
+      << "past the budget: own methods only";
 }
 
 TEST(Robust, EmbeddingCycles) {

@@ -55,10 +55,12 @@ TEST(GoTestCorpus, AcceptsExactlyWhatGofmtAccepts) {
   std::set<std::string> rejected = gofmtRejects(dir);
   ASSERT_GT(rejected.size(), 20u) << "gofmt did not run";
   std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::follow_directory_symlink, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           dir, fs::directory_options::follow_directory_symlink, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    if (it->path().extension() == ".go" && it->is_regular_file()) files.push_back(it->path().string());
+    if (it->path().extension() == ".go" && it->is_regular_file())
+      files.push_back(it->path().string());
   }
   ASSERT_GT(files.size(), 1000u);
   std::sort(files.begin(), files.end());

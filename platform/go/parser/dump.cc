@@ -374,8 +374,10 @@ struct Checker {
   template <typename T>
   void commas(List<T> items, Commas cs, const char* what) {
     if (!err.empty()) return;
-    if (items.empty() ? !cs.empty() : (cs.size() + 1 != items.size() && cs.size() != items.size())) {
-      return fail(cs.empty() ? file->fileStart : cs[0], std::string("wrong number of commas in ") + what);
+    if (items.empty() ? !cs.empty()
+                      : (cs.size() + 1 != items.size() && cs.size() != items.size())) {
+      return fail(cs.empty() ? file->fileStart : cs[0],
+                  std::string("wrong number of commas in ") + what);
     }
     for (size_t i = 0; i < cs.size(); ++i) {
       at(cs[i], ",", what);
@@ -465,7 +467,8 @@ struct Checker {
       }
       case Kind::FieldList: {
         auto* f = Cast<FieldList>(n);
-        if (f->opening == NoPos || src[off(f->opening)] != '{') commas(f->list, f->commas, "field list");
+        if (f->opening == NoPos || src[off(f->opening)] != '{')
+          commas(f->list, f->commas, "field list");
         if (f->opening)
           at(f->opening,
              std::string_view("([{", 3).substr(src[off(f->opening)] == '('   ? 0
@@ -502,7 +505,8 @@ struct Checker {
         break;
       case Kind::CaseClause:
         commas(Cast<CaseClause>(n)->list, Cast<CaseClause>(n)->commas, "case list");
-        at(Cast<CaseClause>(n)->casePos, Cast<CaseClause>(n)->list.empty() ? "default" : "case", "case");
+        at(Cast<CaseClause>(n)->casePos, Cast<CaseClause>(n)->list.empty() ? "default" : "case",
+           "case");
         tok(Cast<CaseClause>(n)->colon, Token::Colon, "case :");
         break;
       case Kind::CommClause:

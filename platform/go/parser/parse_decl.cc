@@ -24,9 +24,10 @@ bool validImportPath(std::string_view lit) {
   while (!p.empty()) {
     auto d = base::utf8::DecodeRune(p);
     char32_t r = d.rune;
-    if (!base::unicode::IsGraphic(r) || base::unicode::IsSpace(r) || r == base::utf8::RuneError) return false;
-    if (r < 0x80 &&
-        std::string_view("!\"#$%&'()*,:;<=>?[\\]^`{|}").find(static_cast<char>(r)) != std::string_view::npos) {
+    if (!base::unicode::IsGraphic(r) || base::unicode::IsSpace(r) || r == base::utf8::RuneError)
+      return false;
+    if (r < 0x80 && std::string_view("!\"#$%&'()*,:;<=>?[\\]^`{|}").find(static_cast<char>(r)) !=
+                        std::string_view::npos) {
       return false;
     }
     p.remove_prefix(d.size);
@@ -159,7 +160,8 @@ ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
   s->doc = leadComment_;
   Pos start = pos_;
   s->names = parseIdentList(&s->nameCommas);
-  if (tok_ != Token::Assign && tok_ != Token::Semicolon && tok_ != Token::RParen) s->type = parseType();
+  if (tok_ != Token::Assign && tok_ != Token::Semicolon && tok_ != Token::RParen)
+    s->type = parseType();
   if (tok_ == Token::Assign) {
     next();
     s->values = parseExprList(&s->valueCommas);
@@ -256,7 +258,8 @@ ast::Spec* Parser::parseTypeSpec() {
         }
         if (auto* c = ast::As<ast::CallExpr>(e)) {
           auto* n = ast::As<ast::Ident>(c->fun);
-          if (n && c->args.size() == 1 && c->ellipsis == NoPos && (forced || isTypeElem(c->args[0]))) {
+          if (n && c->args.size() == 1 && c->ellipsis == NoPos &&
+              (forced || isTypeElem(c->args[0]))) {
             pname = n;
             ptype = c->args[0];
           }

@@ -108,7 +108,8 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
   if (x == nullptr) x = parseOperand();
   int links = 0;
   while (true) {
-    if (++links > 1 && ++chain_ + depth_ > kMaxTreeDepth) error(pos_, "expression too deeply nested");
+    if (++links > 1 && ++chain_ + depth_ > kMaxTreeDepth)
+      error(pos_, "expression too deeply nested");
     switch (tok_) {
       case Token::Period: {
         next();
@@ -222,7 +223,8 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
   while (tok_ == Token::Colon && ncolons < 2) {
     colons[ncolons++] = pos_;
     next();
-    if (tok_ != Token::Colon && tok_ != Token::RBrack && tok_ != Token::Eof) index[ncolons] = parseExpr();
+    if (tok_ != Token::Colon && tok_ != Token::RBrack && tok_ != Token::Eof)
+      index[ncolons] = parseExpr();
   }
   size_t m = mark();
   size_t cm = commaMark();

@@ -6,7 +6,8 @@ namespace go::parser::internal {
 
 ast::List<ast::Stmt> Parser::parseStmtList() {
   size_t m = mark();
-  while (tok_ != Token::Case && tok_ != Token::Default && tok_ != Token::RBrace && tok_ != Token::Eof) {
+  while (tok_ != Token::Case && tok_ != Token::Default && tok_ != Token::RBrace &&
+         tok_ != Token::Eof) {
     push(parseStmt());
   }
   return popList<ast::Stmt>(m);
@@ -129,7 +130,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       Token tok = tok_;
       if (tok == Token::Define) checkDefined(lhs);
       next();
-      if (mode == rangeOk && tok_ == Token::Range && (tok == Token::Define || tok == Token::Assign)) {
+      if (mode == rangeOk && tok_ == Token::Range &&
+          (tok == Token::Define || tok == Token::Assign)) {
         auto* r = make<ast::RangeStmt>();
         r->tokPos = tokPos;
         r->tok = tok;
@@ -151,8 +153,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       a->rhs = parseExprList(&a->rhsCommas);
       checkExprs(a->rhs);
       if (tok != Token::Define && tok != Token::Assign && (lhs.size() > 1 || a->rhs.size() > 1)) {
-        error(tokPos,
-              "assignment operation " + std::string(token::String(tok)) + " requires single-valued expressions");
+        error(tokPos, "assignment operation " + std::string(token::String(tok)) +
+                          " requires single-valued expressions");
       }
       return a;
     }
@@ -247,8 +249,8 @@ ast::Expr* Parser::makeExpr(ast::Stmt* s, std::string_view want) {
   if (s == nullptr) return nullptr;
   if (auto* e = ast::As<ast::ExprStmt>(s)) return e->x;
   std::string found = ast::Is<ast::AssignStmt>(s) ? "assignment" : "simple statement";
-  error(ast::NodePos(s),
-        "expected " + std::string(want) + ", found " + found + " (missing parentheses around composite literal?)");
+  error(ast::NodePos(s), "expected " + std::string(want) + ", found " + found +
+                             " (missing parentheses around composite literal?)");
 }
 
 ast::Stmt* Parser::parseIf() {
@@ -332,7 +334,8 @@ bool isTypeSwitchGuard(const ast::Stmt* s) {
   };
   if (auto* e = ast::As<ast::ExprStmt>(s)) return isGuard(e->x);
   if (auto* a = ast::As<ast::AssignStmt>(s)) {
-    return a->tok == Token::Define && a->lhs.size() == 1 && a->rhs.size() == 1 && isGuard(a->rhs[0]);
+    return a->tok == Token::Define && a->lhs.size() == 1 && a->rhs.size() == 1 &&
+           isGuard(a->rhs[0]);
   }
   return false;
 }

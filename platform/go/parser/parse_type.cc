@@ -71,8 +71,8 @@ ast::Expr* Parser::parseTypeName() {
   return sel;
 }
 
-ast::Expr* Parser::makeIndexExpr(ast::Expr* x, Pos lbrack, ast::List<ast::Expr> args, ast::Commas commas,
-                                 Pos rbrack) {
+ast::Expr* Parser::makeIndexExpr(ast::Expr* x, Pos lbrack, ast::List<ast::Expr> args,
+                                 ast::Commas commas, Pos rbrack) {
   if (args.size() == 1) {
     auto* ix = make<ast::IndexExpr>();
     ix->x = x;
@@ -191,7 +191,8 @@ ast::Expr* Parser::parseStructType() {
   auto* fl = make<ast::FieldList>();
   fl->opening = expect(Token::LBrace);
   size_t m = mark();
-  while (tok_ == Token::Ident || tok_ == Token::Mul || tok_ == Token::LParen) push(parseFieldDecl());
+  while (tok_ == Token::Ident || tok_ == Token::Mul || tok_ == Token::LParen)
+    push(parseFieldDecl());
   fl->list = popList<ast::Field>(m);
   fl->closing = expect(Token::RBrace);
   st->fields = fl;
@@ -203,7 +204,8 @@ ast::Field* Parser::parseFieldDecl() {
   f->doc = leadComment_;
   if (tok_ == Token::Ident) {
     ast::Ident* name = parseIdent();
-    if (tok_ == Token::Period || tok_ == Token::String || tok_ == Token::Semicolon || tok_ == Token::RBrace) {
+    if (tok_ == Token::Period || tok_ == Token::String || tok_ == Token::Semicolon ||
+        tok_ == Token::RBrace) {
       // An embedded type, possibly qualified and instantiated.
       ast::Expr* t = name;
       if (tok_ == Token::Period) {
@@ -318,9 +320,10 @@ ast::Expr* Parser::parseInterfaceType() {
         if (tok_ == Token::LBrack) t = parseTypeInstance(t);
         f->type = parseConstraint(t);
       }
-    } else if (tok_ == Token::Tilde || tok_ == Token::Mul || tok_ == Token::LParen || tok_ == Token::LBrack ||
-               tok_ == Token::Func || tok_ == Token::Map || tok_ == Token::Chan || tok_ == Token::Struct ||
-               tok_ == Token::Interface || tok_ == Token::Arrow) {
+    } else if (tok_ == Token::Tilde || tok_ == Token::Mul || tok_ == Token::LParen ||
+               tok_ == Token::LBrack || tok_ == Token::Func || tok_ == Token::Map ||
+               tok_ == Token::Chan || tok_ == Token::Struct || tok_ == Token::Interface ||
+               tok_ == Token::Arrow) {
       f->type = parseConstraint(nullptr);
     } else {
       break;
@@ -402,8 +405,9 @@ ast::FieldList* Parser::parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::
   return fl;
 }
 
-ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams, ast::Ident* firstName,
-                                                 ast::Expr* firstType, ast::Commas* commas) {
+ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
+                                                 ast::Ident* firstName, ast::Expr* firstType,
+                                                 ast::Commas* commas) {
   // Entries are (name or null, type) pairs on the scratch stack; a lone
   // identifier is stored as (null, ident) until we know whether the list
   // names its parameters.
@@ -491,7 +495,8 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
   auto commaAfter = [&](size_t i) { return i < entryCommas ? commas_[cm + i] : NoPos; };
   bool named = false;
   for (size_t i = 0; i < n; ++i) named |= stack_[m + 2 * i] != nullptr;
-  std::string_view mixed = typeParams ? "missing type constraint" : "mixed named and unnamed parameters";
+  std::string_view mixed =
+      typeParams ? "missing type constraint" : "mixed named and unnamed parameters";
   auto listCommas = arena_.MakeArray<Pos>(n);
   size_t nListCommas = 0;
   size_t out = mark();

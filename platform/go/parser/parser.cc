@@ -124,7 +124,8 @@ Pos Parser::expectClosing(Token t, std::string_view context) {
 }
 
 void Parser::expectSemi() {
-  if (tok_ == Token::RParen || tok_ == Token::RBrace) return;  // may be omitted before a closing token
+  if (tok_ == Token::RParen || tok_ == Token::RBrace)
+    return;  // may be omitted before a closing token
   if (tok_ == Token::Semicolon) {
     next();
     return;
@@ -135,8 +136,10 @@ void Parser::expectSemi() {
 bool Parser::atComma(std::string_view context, Token follow) {
   if (tok_ == Token::Comma) return true;
   if (tok_ != follow) {
-    if (tok_ == Token::Semicolon && lit_ == "\n") error(pos_, "missing ',' before newline in " + std::string(context));
-    error(pos_, "expected ',' or " + quoted(follow) + " in " + std::string(context) + ", found " + found());
+    if (tok_ == Token::Semicolon && lit_ == "\n")
+      error(pos_, "missing ',' before newline in " + std::string(context));
+    error(pos_, "expected ',' or " + quoted(follow) + " in " + std::string(context) + ", found " +
+                    found());
   }
   return false;
 }
@@ -234,8 +237,8 @@ base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
   return parseInArena(fset, arena, filename, arena.CopyString(src), mode);
 }
 
-base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
-                                   std::string_view src) {
+base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena,
+                                   std::string_view filename, std::string_view src) {
   token::File* tf = addFile(fset, filename, src.size());
   if (tf == nullptr) return syntaxError(std::string(filename) + ": expression too large");
   std::string_view copy = arena.CopyString(src);
@@ -245,8 +248,8 @@ base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std:
   return x;
 }
 
-base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena, const std::string& filename,
-                                           unsigned mode) {
+base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena,
+                                           const std::string& filename, unsigned mode) {
   base::Result<base::Fd> f = base::OpenFile(filename, O_RDONLY | O_NONBLOCK);
   if (!f.ok()) return f.status();
   // Read straight into the arena, where the tree's views of the source live.
@@ -257,10 +260,9 @@ base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& are
   return parseInArena(fset, arena, filename, src, mode);
 }
 
-base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset, ast::Arena& arena,
-                                                           const std::string& dir,
-                                                           const std::function<bool(std::string_view)>& filter,
-                                                           unsigned mode) {
+base::Result<std::map<std::string, ast::Package>> ParseDir(
+    token::FileSet& fset, ast::Arena& arena, const std::string& dir,
+    const std::function<bool(std::string_view)>& filter, unsigned mode) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(dir, ec);

@@ -40,25 +40,24 @@ inline constexpr unsigned ImportsOnly = 1u << 1;
 inline constexpr unsigned ParseComments = 1u << 2;
 
 // Parses src as the file filename (the name is used only in positions).
-base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
-                                   std::string_view src, unsigned mode);
+base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
+                                   std::string_view filename, std::string_view src, unsigned mode);
 
 // Reads filename (bounded by its size) and parses it. Read errors:
 // "open FILE: <reason>" / "read FILE: <reason>".
-base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena, const std::string& filename,
-                                           unsigned mode);
+base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena,
+                                           const std::string& filename, unsigned mode);
 
 // Parses every regular file of dir whose name ends in ".go" and that filter
 // accepts (all when filter is empty), in name order, and groups the files by
 // package name. Files are keyed by dir joined with the file name. The first
 // error (unreadable directory or file, syntax error) is returned.
-base::Result<std::map<std::string, ast::Package>> ParseDir(token::FileSet& fset, ast::Arena& arena,
-                                                           const std::string& dir,
-                                                           const std::function<bool(std::string_view)>& filter,
-                                                           unsigned mode);
+base::Result<std::map<std::string, ast::Package>> ParseDir(
+    token::FileSet& fset, ast::Arena& arena, const std::string& dir,
+    const std::function<bool(std::string_view)>& filter, unsigned mode);
 
 // Parses src as a single expression (types included), e.g. "map[string]int".
-base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena, std::string_view filename,
-                                   std::string_view src);
+base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena,
+                                   std::string_view filename, std::string_view src);
 
 }  // namespace go::parser

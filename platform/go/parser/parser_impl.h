@@ -77,7 +77,8 @@ class Parser {
   struct Depth {
     Parser& p;
     explicit Depth(Parser& parser) : p(parser) {
-      if (++p.depth_ > kMaxDepth || p.depth_ + p.chain_ > kMaxTreeDepth) p.error(p.pos_, "nesting too deep");
+      if (++p.depth_ > kMaxDepth || p.depth_ + p.chain_ > kMaxTreeDepth)
+        p.error(p.pos_, "nesting too deep");
     }
     ~Depth() { --p.depth_; }
   };
@@ -115,7 +116,8 @@ class Parser {
   ast::Expr* parseType();
   ast::Expr* parseTypeName();
   // x[args]: an IndexExpr for one argument, an IndexListExpr for several.
-  ast::Expr* makeIndexExpr(ast::Expr* x, Pos lbrack, ast::List<ast::Expr> args, ast::Commas commas, Pos rbrack);
+  ast::Expr* makeIndexExpr(ast::Expr* x, Pos lbrack, ast::List<ast::Expr> args, ast::Commas commas,
+                           Pos rbrack);
   ast::Expr* parseTypeInstance(ast::Expr* x);
   ast::Expr* parseArrayType(Pos lbrack, ast::Expr* len);
   ast::Expr* parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray);
@@ -130,8 +132,8 @@ class Parser {
   ast::FuncType* parseSignature(Pos funcPos, bool allowTypeParams);
   ast::FieldList* parseParameters();
   ast::FieldList* parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::Expr* firstType);
-  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName, ast::Expr* firstType,
-                                           ast::Commas* commas);
+  ast::List<ast::Field> parseParameterList(Token closing, bool typeParams, ast::Ident* firstName,
+                                           ast::Expr* firstType, ast::Commas* commas);
   ast::FieldList* parseResult();
 
   // ---- expressions (parse_expr.cc) ----

@@ -53,31 +53,42 @@ TEST(Parser, Declarations) {
       {"const (a = iota; b; c int = 3)", "(const (Value a _ iota) (Value b _) (Value c int 3))"},
       {"var x, y = 1, 2", "(var (Value x y _ 1 2))"},
       {"var _ [N]int", "(var (Value _ (Array N int)))"},
-      {"type T[P any] struct{ x P }", "(type (Type T (Fields (Field P any)) (Struct (Field x P))))"},
+      {"type T[P any] struct{ x P }",
+       "(type (Type T (Fields (Field P any)) (Struct (Field x P))))"},
       {"type A = map[string][]int", "(type (Alias A (Map string (Array _ int))))"},
       {"type A [N]int", "(type (Type A (Array N int)))"},
       {"type A [P *C]int", "(type (Type A (Array (Binary * P C) int)))"},
       {"type G[P *C,] int", "(type (Type G (Fields (Field P (Star C))) int))"},
       {"type G[P *[]int] int", "(type (Type G (Fields (Field P (Star (Array _ int)))) int))"},
       {"type G[K comparable, V ~int | ~string] int",
-       "(type (Type G (Fields (Field K comparable) (Field V (Binary | (Unary ~ int) (Unary ~ string)))) int))"},
+       "(type (Type G (Fields (Field K comparable) (Field V (Binary | (Unary ~ int) (Unary ~ "
+       "string)))) int))"},
       {"type G[A, B any] int", "(type (Type G (Fields (Field A B any)) int))"},
-      {"type G[S ~[]E, E any] int", "(type (Type G (Fields (Field S (Unary ~ (Array _ E))) (Field E any)) int))"},
+      {"type G[S ~[]E, E any] int",
+       "(type (Type G (Fields (Field S (Unary ~ (Array _ E))) (Field E any)) int))"},
       {"func f[T any](x T) T { return x }",
-       "(Func f (FuncType (Fields (Field T any)) (Fields (Field x T)) (Fields (Field _ T))) (Block (Return x)))"},
+       "(Func f (FuncType (Fields (Field T any)) (Fields (Field x T)) (Fields (Field _ T))) (Block "
+       "(Return x)))"},
       {"func (s *Stack[T]) Push(v ...T)",
-       "(Func (Fields (Field s (Star (Index Stack T)))) Push (FuncType (Fields (Field v (... T))) _) _)"},
-      {"func (Pair[K, V]) m()", "(Func (Fields (Field _ (IndexList Pair K V))) m (FuncType (Fields) _) _)"},
-      {"func f(a, b int, c []string, d [2]int, p.T)", "error: x.go:2:40: mixed named and unnamed parameters"},
+       "(Func (Fields (Field s (Star (Index Stack T)))) Push (FuncType (Fields (Field v (... T))) "
+       "_) _)"},
+      {"func (Pair[K, V]) m()",
+       "(Func (Fields (Field _ (IndexList Pair K V))) m (FuncType (Fields) _) _)"},
+      {"func f(a, b int, c []string, d [2]int, p.T)",
+       "error: x.go:2:40: mixed named and unnamed parameters"},
       {"func f(int, p.T, []int, G[int], ...string)",
-       "(Func f (FuncType (Fields (Field _ int) (Field _ (Sel p T)) (Field _ (Array _ int)) (Field _ (Index G int)) "
+       "(Func f (FuncType (Fields (Field _ int) (Field _ (Sel p T)) (Field _ (Array _ int)) (Field "
+       "_ (Index G int)) "
        "(Field _ (... string))) _) _)"},
-      {"func f() (n int, err error)", "(Func f (FuncType (Fields) (Fields (Field n int) (Field err error))) _)"},
+      {"func f() (n int, err error)",
+       "(Func f (FuncType (Fields) (Fields (Field n int) (Field err error))) _)"},
       {"type I interface { M(int) error; fmt.Stringer; ~int | float64; comparable }",
-       "(type (Type I (Interface (Field M (FuncType (Fields (Field _ int)) (Fields (Field _ error)))) (Field _ (Sel "
+       "(type (Type I (Interface (Field M (FuncType (Fields (Field _ int)) (Fields (Field _ "
+       "error)))) (Field _ (Sel "
        "fmt Stringer)) (Field _ (Binary | (Unary ~ int) float64)) (Field _ comparable))))"},
       {"type S struct { a, b int `tag`; T; *p.U; G[int]; c [n]int }",
-       "(type (Type S (Struct (Field a b int `tag`) (Field _ T) (Field _ (Star (Sel p U))) (Field _ (Index G int)) "
+       "(type (Type S (Struct (Field a b int `tag`) (Field _ T) (Field _ (Star (Sel p U))) (Field "
+       "_ (Index G int)) "
        "(Field c (Array n int)))))"},
       {"var c <-chan chan<- int", "(var (Value c (<-Chan (Chan<- int))))"},
       {"var c = (<-chan int)(nil)", "(var (Value c _ (Call (Paren (<-Chan int)) nil)))"},
@@ -101,26 +112,36 @@ TEST(Parser, Statements) {
       {"for _, x := range []int{1, 2} {}", "(Range _ x := (Lit (Array _ int) 1 2) (Block))"},
       {"switch x := y.(type) { case int, []T: default: }",
        "(TypeSwitch _ (Assign := x | (Assert y _)) (Case int (Array _ T) :) (Default :))"},
-      {"switch { case a > b: f(); fallthrough }", "(Switch _ _ (Case (Binary > a b) : (Expr (Call f)) (fallthrough)))"},
+      {"switch { case a > b: f(); fallthrough }",
+       "(Switch _ _ (Case (Binary > a b) : (Expr (Call f)) (fallthrough)))"},
       {"select { case v, ok := <-c: case c <- 1: case <-d: default: }",
-       "(Select (Comm (Assign := v ok | (Unary <- c)) :) (Comm (Send c 1) :) (Comm (Expr (Unary <- d)) :) (Default "
+       "(Select (Comm (Assign := v ok | (Unary <- c)) :) (Comm (Send c 1) :) (Comm (Expr (Unary <- "
+       "d)) :) (Default "
        ":))"},
-      {"L: for { break L; continue L }; goto L", "(Label L (For _ _ _ (Block (break L) (continue L)))) (goto L)"},
+      {"L: for { break L; continue L }; goto L",
+       "(Label L (For _ _ _ (Block (break L) (continue L)))) (goto L)"},
       {"go f(x); defer g()", "(Go (Call f x)) (Defer (Call g))"},
-      {"x, y = y, x; x += 1; ch <- v; x--", "(Assign = x y | y x) (Assign += x | 1) (Send ch v) (-- x)"},
+      {"x, y = y, x; x += 1; ch <- v; x--",
+       "(Assign = x y | y x) (Assign += x | 1) (Send ch v) (-- x)"},
       {"f(a, b...)", "(Expr (Call... f a b))"},
       {"s = a[1:2]; s = a[:]; s = a[1:2:3]; x = f[int, string](1)",
-       "(Assign = s | (Slice a 1 2)) (Assign = s | (Slice a _ _)) (Assign = s | (Slice3 a 1 2 3)) (Assign = x | (Call "
+       "(Assign = s | (Slice a 1 2)) (Assign = s | (Slice a _ _)) (Assign = s | (Slice3 a 1 2 3)) "
+       "(Assign = x | (Call "
        "(IndexList f int string) 1))"},
       {"x = -a * b + c<<2 | d && e || !f",
-       "(Assign = x | (Binary || (Binary && (Binary | (Binary + (Binary * (Unary - a) b) (Binary << c 2)) d) e) (Unary "
+       "(Assign = x | (Binary || (Binary && (Binary | (Binary + (Binary * (Unary - a) b) (Binary "
+       "<< c 2)) d) e) (Unary "
        "! f)))"},
       {"f(func(x int) bool { return x > 0 })",
-       "(Expr (Call f (FuncLit (FuncType (Fields (Field x int)) (Fields (Field _ bool))) (Block (Return (Binary > x "
+       "(Expr (Call f (FuncLit (FuncType (Fields (Field x int)) (Fields (Field _ bool))) (Block "
+       "(Return (Binary > x "
        "0))))))"},
-      {"v := x.(interface{ M() })", "(Assign := v | (Assert x (Interface (Field M (FuncType (Fields) _)))))"},
-      {"m := map[string]struct{}{\"a\": {}}", "(Assign := m | (Lit (Map string (Struct)) (KV \"a\" (Lit _))))"},
-      {"var x int; type t int; const c = 1", "(var (Value x int)) (type (Type t int)) (const (Value c _ 1))"},
+      {"v := x.(interface{ M() })",
+       "(Assign := v | (Assert x (Interface (Field M (FuncType (Fields) _)))))"},
+      {"m := map[string]struct{}{\"a\": {}}",
+       "(Assign := m | (Lit (Map string (Struct)) (KV \"a\" (Lit _))))"},
+      {"var x int; type t int; const c = 1",
+       "(var (Value x int)) (type (Type t int)) (const (Value c _ 1))"},
       {"{ L: }", "(Block (Label L (Empty)))"},
       {";", "(Empty ;)"},
   };
@@ -143,35 +164,46 @@ TEST(Parser, Errors) {
       {"package", "x.go:1:8: expected identifier, found EOF"},
       {"package p\nfunc f() {", "x.go:2:11: expected '}', found EOF"},
       {"package p\nfunc f() { x := }", "x.go:2:17: expected operand, found '}'"},
-      {"package p\nfunc f(a int b int)", "x.go:2:14: expected ',' or ')' in parameter list, found identifier b"},
+      {"package p\nfunc f(a int b int)",
+       "x.go:2:14: expected ',' or ')' in parameter list, found identifier b"},
       {"package p\nvar x = f(a,\nb\n)", "x.go:3:2: missing ',' before newline in argument list"},
-      {"package p\nvar x = []int{1,\n2\n}", "x.go:3:2: missing ',' before newline in composite literal"},
+      {"package p\nvar x = []int{1,\n2\n}",
+       "x.go:3:2: missing ',' before newline in composite literal"},
       {"package p\nvar x", "x.go:2:5: missing variable type or initialization"},
       {"package p\nconst c int", "x.go:2:7: missing init expr for const declaration"},
-      {"package p\nimport \"a\"\nvar x = 1\nimport \"b\"", "x.go:4:1: imports must appear before other declarations"},
-      {"package p\nfunc f() { if x {} else for {} }", "x.go:2:25: expected if statement or block, found 'for'"},
+      {"package p\nimport \"a\"\nvar x = 1\nimport \"b\"",
+       "x.go:4:1: imports must appear before other declarations"},
+      {"package p\nfunc f() { if x {} else for {} }",
+       "x.go:2:25: expected if statement or block, found 'for'"},
       {"package p\nfunc f() { if {} }", "x.go:2:15: missing condition in if statement"},
       {"package p\nfunc f() { if x := 1 {} }",
-       "x.go:2:15: expected boolean expression, found assignment (missing parentheses around composite literal?)"},
+       "x.go:2:15: expected boolean expression, found assignment (missing parentheses around "
+       "composite literal?)"},
       {"package p\nfunc f() { go x }", "x.go:2:15: expression in go must be function call"},
-      {"package p\nfunc f() { defer (g()) }", "x.go:2:18: expression in defer must not be parenthesized"},
+      {"package p\nfunc f() { defer (g()) }",
+       "x.go:2:18: expression in defer must not be parenthesized"},
       {"package p\nfunc f() { x = a[1::3] }", "x.go:2:19: middle index required in 3-index slice"},
       {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:21: final index required in 3-index slice"},
-      {"package p\nfunc f() { a, b }", "x.go:2:17: expected ':=' or '=' after expression list, found '}'"},
-      {"package p\nfunc f() { a, b += 1, 2 }", "x.go:2:17: assignment operation += requires single-valued expressions"},
+      {"package p\nfunc f() { a, b }",
+       "x.go:2:17: expected ':=' or '=' after expression list, found '}'"},
+      {"package p\nfunc f() { a, b += 1, 2 }",
+       "x.go:2:17: assignment operation += requires single-valued expressions"},
       {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters"},
       {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list"},
       {"package p\nfunc f[P]()", "x.go:2:8: missing type constraint"},
       {"package p\nvar f func[T any]()", "x.go:2:11: function type must have no type parameters"},
       {"package p\nvar x = (T){}", "x.go:2:10: cannot parenthesize type in composite literal"},
-      {"package p\nfunc f() { if x := g()); x {} }", "x.go:2:23: expected '{' after if clause, found ')'"},
-      {"package p\nfunc f() { if var x = 1; x {} }", "x.go:2:15: var declaration not allowed in if initializer"},
+      {"package p\nfunc f() { if x := g()); x {} }",
+       "x.go:2:23: expected '{' after if clause, found ')'"},
+      {"package p\nfunc f() { if var x = 1; x {} }",
+       "x.go:2:15: var declaration not allowed in if initializer"},
       {"package p\nfunc f() { x := \"abc }", "x.go:2:17: string literal not terminated"},
       {"package p\nfunc f() { x := 0x }", "x.go:2:17: hexadecimal literal has no digits"},
       {"package p\nvar x = 1 @ 2", "x.go:2:11: invalid character U+0040 '@'"},
       {"package p\n/* open", "x.go:2:1: comment not terminated"},
       {"package p\nfunc f() { switch x := 1 {} }",
-       "x.go:2:19: expected switch expression, found assignment (missing parentheses around composite literal?)"},
+       "x.go:2:19: expected switch expression, found assignment (missing parentheses around "
+       "composite literal?)"},
       {"package p\nfunc f() { x := 1 2 }", "x.go:2:19: expected ';', found literal 2"},
       {"package p\nvar x = a.", "x.go:2:11: expected selector or type assertion, found EOF"},
       {"package p\nfunc f() {\nfor x := range }", "x.go:3:16: expected operand, found '}'"},
@@ -180,7 +212,8 @@ TEST(Parser, Errors) {
       {"package p\nx := 1", "x.go:2:1: expected declaration, found identifier x"},
       {"package p\nvar x = [...]int", "x.go:2:10: expected array length, found '...'"},
       {"package p\nfunc f() { (x) := 1 }", "x.go:2:12: expected identifier on left side of :="},
-      {"package p\nfunc f() { switch x.(type) { case 0: } }", "x.go:2:35: expected type, found literal 0"},
+      {"package p\nfunc f() { switch x.(type) { case 0: } }",
+       "x.go:2:35: expected type, found literal 0"},
       {"package p\nimport \"a b\"", "x.go:2:8: invalid import path: \"a b\""},
       {"package p\nimport \"\"", "x.go:2:8: invalid import path: \"\""},
       {"package p\nvar f = func(int)", "x.go:2:9: expected expression, found type"},
@@ -195,8 +228,9 @@ TEST(Parser, Errors) {
 }
 
 TEST(Parser, LeavesSemanticErrorsToTheChecker) {
-  for (std::string_view src : {"package _", "package p\nfunc () m()", "package p\nfunc f() { for ; ; x := 1 {} }",
-                               "package p\ntype S struct { (T); *(U) }"}) {
+  for (std::string_view src :
+       {"package _", "package p\nfunc () m()", "package p\nfunc f() { for ; ; x := 1 {} }",
+        "package p\ntype S struct { (T); *(U) }"}) {
     Parsed p;
     parse(p, src);
     EXPECT_NE(p.file, nullptr) << src << ": " << p.error;
@@ -303,10 +337,10 @@ TEST(Parser, Comments) {
   // Every group, in order, attached or not.
   std::vector<std::string> groups;
   for (ast::CommentGroup* g : f->comments) groups.push_back(ast::CommentText(g));
-  EXPECT_EQ(groups,
-            (std::vector<std::string>{"Package p does things.\n", "import \"example.com/p\"\n", "Doc of T.\n",
-                                      "Doc of A.\n", "line of A\n", " line of B\n", "Detached.\n", "Doc of C.\n",
-                                      "line of C\n", "Doc of F\nspans two lines.\n", "trailing\n"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{
+                        "Package p does things.\n", "import \"example.com/p\"\n", "Doc of T.\n",
+                        "Doc of A.\n", "line of A\n", " line of B\n", "Detached.\n", "Doc of C.\n",
+                        "line of C\n", "Doc of F\nspans two lines.\n", "trailing\n"}));
   // Without comments nothing is kept.
   Parsed q;
   parse(q, src, 0);
@@ -350,7 +384,8 @@ TEST(Parser, ParseExpr) {
 
 TEST(Parser, ParseDir) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") / "parser_parse_dir";
+  fs::path dir =
+      fs::path(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") / "parser_parse_dir";
   fs::remove_all(dir);
   fs::create_directories(dir / "sub.go");  // a directory named like a Go file is skipped
   auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };

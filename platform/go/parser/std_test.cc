@@ -28,9 +28,10 @@ std::vector<std::string> stdFiles() {
   std::vector<std::string> files;
   fs::path src = fs::path(goroot()) / "src";
   std::error_code ec;
-  auto opts = fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied;
-  for (auto it = fs::recursive_directory_iterator(src, opts, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  auto opts = fs::directory_options::follow_directory_symlink |
+              fs::directory_options::skip_permission_denied;
+  for (auto it = fs::recursive_directory_iterator(src, opts, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path& p = it->path();
     if (it->is_directory()) {

@@ -207,7 +207,8 @@ int parsePlus(Conds& c, std::string_view text) {
     size_t k = 0;
     while (true) {
       size_t comma = clause.find(',', k);
-      std::string_view lit = clause.substr(k, comma == std::string_view::npos ? std::string_view::npos : comma - k);
+      std::string_view lit =
+          clause.substr(k, comma == std::string_view::npos ? std::string_view::npos : comma - k);
       int z;
       if (lit.substr(0, 2) == "!!" || lit == "!") {
         z = c.tag("ignore");
@@ -287,13 +288,15 @@ std::string_view commentTextAt(std::string_view text, size_t start) {
 // Appends y to x without producing two blank lines in a row.
 void appendLines(std::string& x, std::string_view y) {
   size_t n = x.size();
-  if (!y.empty() && isNL(y[0]) && (n == 0 || (n >= 2 && isNL(x[n - 1]) && isNL(x[n - 2])))) y.remove_prefix(1);
+  if (!y.empty() && isNL(y[0]) && (n == 0 || (n >= 2 && isNL(x[n - 1]) && isNL(x[n - 2]))))
+    y.remove_prefix(1);
   x.append(y);
 }
 
 }  // namespace
 
-void FixBuildLines(std::string& text, const std::vector<size_t>& goBuild, const std::vector<size_t>& plusBuild) {
+void FixBuildLines(std::string& text, const std::vector<size_t>& goBuild,
+                   const std::vector<size_t>& plusBuild) {
   if (goBuild.empty() && plusBuild.empty()) return;
   // The latest place for the block: after the last blank line of the
   // comment lines that open the file.
@@ -301,7 +304,8 @@ void FixBuildLines(std::string& text, const std::vector<size_t>& goBuild, const 
   for (size_t pos = 0;;) {
     bool blank = true;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    if (pos + 3 < text.size() && text[pos] == tabwriter::Escape && text[pos + 1] == '/' && text[pos + 2] == '/') {
+    if (pos + 3 < text.size() && text[pos] == tabwriter::Escape && text[pos + 1] == '/' &&
+        text[pos + 2] == '/') {
       blank = false;
       while (pos < text.size() && !isNL(text[pos])) ++pos;
     }
@@ -342,7 +346,9 @@ void FixBuildLines(std::string& text, const std::vector<size_t>& goBuild, const 
     if (!plusBuild.empty()) {
       auto lines = plusBuildLines(c, x);
       std::vector<std::string> ls =
-          lines ? *lines : std::vector<std::string>{"// +build error: expression too complex for // +build lines"};
+          lines ? *lines
+                : std::vector<std::string>{
+                      "// +build error: expression too complex for // +build lines"};
       for (const std::string& l : ls) {
         block.push_back(tabwriter::Escape);
         block.append(l);

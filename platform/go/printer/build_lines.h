@@ -11,6 +11,7 @@ namespace go::printer {
 // lines but no //go:build line, a //go:build line equivalent to them is
 // inserted before the first // +build line; when it has both, the //go:build
 // line moves to that position. Text that cannot be understood is left alone.
-void FixBuildLines(std::string& text, const std::vector<size_t>& goBuild, const std::vector<size_t>& plusBuild);
+void FixBuildLines(std::string& text, const std::vector<size_t>& goBuild,
+                   const std::vector<size_t>& plusBuild);
 
 }  // namespace go::printer

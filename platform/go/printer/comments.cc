@@ -16,7 +16,9 @@ namespace {
 constexpr int kMaxNewlines = 2;
 int nlimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
-bool isSpaceByte(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpaceByte(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // s without trailing white space (ASCII and the Unicode spaces gofmt trims).
 std::string_view trimRight(std::string_view s) {
@@ -27,16 +29,19 @@ std::string_view trimRight(std::string_view s) {
       continue;
     }
     // U+0085 (C2 85) and U+00A0 (C2 A0).
-    if (s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xC2 && (c == 0x85 || c == 0xA0)) {
+    if (s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xC2 &&
+        (c == 0x85 || c == 0xA0)) {
       s.remove_suffix(2);
       continue;
     }
-    // U+1680 (E1 9A 80), U+2000..U+200A, U+2028, U+2029, U+202F, U+205F (E2 ...), U+3000 (E3 80 80).
+    // U+1680 (E1 9A 80), U+2000..U+200A, U+2028, U+2029, U+202F, U+205F (E2 ...), U+3000 (E3 80
+    // 80).
     if (s.size() >= 3) {
       unsigned char a = static_cast<unsigned char>(s[s.size() - 3]);
       unsigned char b = static_cast<unsigned char>(s[s.size() - 2]);
       bool sp = (a == 0xE1 && b == 0x9A && c == 0x80) || (a == 0xE3 && b == 0x80 && c == 0x80) ||
-                (a == 0xE2 && b == 0x80 && ((c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF)) ||
+                (a == 0xE2 && b == 0x80 &&
+                 ((c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF)) ||
                 (a == 0xE2 && b == 0x81 && c == 0x9F);
       if (sp) {
         s.remove_suffix(3);
@@ -57,7 +62,9 @@ bool isBlank(std::string_view s) {
 
 std::string_view commonPrefix(std::string_view a, std::string_view b) {
   size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i] && (static_cast<unsigned char>(a[i]) <= ' ' || a[i] == '*')) ++i;
+  while (i < a.size() && i < b.size() && a[i] == b[i] &&
+         (static_cast<unsigned char>(a[i]) <= ' ' || a[i] == '*'))
+    ++i;
   return a.substr(0, i);
 }
 
@@ -116,14 +123,16 @@ void stripCommonPrefix(std::vector<std::string>& lines) {
         suffix[1] = ' ';
         suffix.resize(n);
       }
-      if (prefix.size() >= suffix.size() && prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (prefix.size() >= suffix.size() &&
+          prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0) {
         prefix.resize(prefix.size() - suffix.size());
       }
     }
   }
   std::string& last = lines.back();
   size_t close = last.find("*/");
-  std::string_view before = std::string_view(last).substr(0, close == std::string::npos ? last.size() : close);
+  std::string_view before =
+      std::string_view(last).substr(0, close == std::string::npos ? last.size() : close);
   if (isBlank(before)) {
     last = prefix + (lineOfStars ? " */" : "*/");
   } else {
@@ -162,7 +171,8 @@ bool isDirectiveText(std::string_view c) {
 
 }  // namespace
 
-bool Printer::formatDocComment(std::span<ast::Comment* const> list, std::vector<const ast::Comment*>& out) {
+bool Printer::formatDocComment(std::span<ast::Comment* const> list,
+                               std::vector<const ast::Comment*>& out) {
   out.clear();
   std::string text;
   bool block = false;
@@ -333,7 +343,8 @@ void Printer::intersperseComments(const Place& next, Token t, bool* wroteNewline
   bool needsLinebreak = false;
   if ((mode_ & kNoExtraBlank) == 0 && last->text.size() >= 2 && last->text[1] == '*' &&
       lineOf(last->slash) == next.line && t != Token::Comma &&
-      (t != Token::RParen || prevOpen_ == Token::LParen) && (t != Token::RBrack || prevOpen_ == Token::LBrack)) {
+      (t != Token::RParen || prevOpen_ == Token::LParen) &&
+      (t != Token::RBrack || prevOpen_ == Token::LBrack)) {
     if (containsLinebreak() && (mode_ & kNoExtraLinebreak) == 0 && level_ == 0) {
       needsLinebreak = true;
     } else {
@@ -349,7 +360,8 @@ void Printer::intersperseComments(const Place& next, Token t, bool* wroteNewline
   writeCommentSuffix(needsLinebreak, wroteNewline, droppedFF);
 }
 
-void Printer::writeCommentPrefix(const Place& pos, const Place& next, const ast::Comment* prev, Token t) {
+void Printer::writeCommentPrefix(const Place& pos, const Place& next, const ast::Comment* prev,
+                                 Token t) {
   if (out_.empty()) return;  // nothing before the first comment
   bool prevIsLine = prev != nullptr && prev->text.size() >= 2 && prev->text[1] == '/';
   if (pos.valid() && pos.line == last_.line && !prevIsLine) {
@@ -396,8 +408,10 @@ void Printer::writeCommentPrefix(const Place& pos, const Place& next, const ast:
         // just ended; the last one applies when the comment aligns with the
         // next token (and that is no closing brace), else it closes a block
         // after the comment.
-        if (i + 1 < wsbuf_.size() && wsbuf_[i + 1] == kUnindent) stop = false;
-        else if (t != Token::RBrace && pos.column == next.column) stop = false;
+        if (i + 1 < wsbuf_.size() && wsbuf_[i + 1] == kUnindent)
+          stop = false;
+        else if (t != Token::RBrace && pos.column == next.column)
+          stop = false;
         break;
       case kNewline:
       case kFormfeed:
@@ -442,7 +456,8 @@ void Printer::writeComment(const ast::Comment* c) {
       std::string_view r = t.substr(2);
       size_t k = 0;
       while (k < r.size() && (r[k] == ' ' || r[k] == '\t')) ++k;
-      if (r.substr(k, 6) == "+build" && (r.size() == k + 6 || r[k + 6] == ' ' || r[k + 6] == '\t')) {
+      if (r.substr(k, 6) == "+build" &&
+          (r.size() == k + 6 || r[k + 6] == ' ' || r[k + 6] == '\t')) {
         plusBuild_.push_back(out_.size());
       }
     }

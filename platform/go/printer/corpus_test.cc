@@ -33,7 +33,8 @@ std::string goroot() {
 std::vector<std::string> goFiles(const std::string& dir) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(dir, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path& p = it->path();
     if (it->is_directory() && (p.filename() == "testdata" || p == fs::path(dir) / "cmd")) {

@@ -6,7 +6,6 @@
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
-
 #include "platform/go/printer/printer_impl.h"
 
 namespace go::printer::internal {
@@ -218,7 +217,8 @@ void Printer::fieldList(const ast::FieldList* fields, bool isStruct, bool incomp
   token::Pos lbrace = fields->opening, rbrace = fields->closing;
   std::span<ast::Field* const> list = fields->list;
   bool hasComments = incomplete || commentBefore(placeOf(rbrace));
-  bool srcIsOneLine = token::IsValid(lbrace) && token::IsValid(rbrace) && lineOf(lbrace) == lineOf(rbrace);
+  bool srcIsOneLine =
+      token::IsValid(lbrace) && token::IsValid(rbrace) && lineOf(lbrace) == lineOf(rbrace);
   if (!hasComments && srcIsOneLine) {
     if (list.empty()) {
       setPos(lbrace);
@@ -313,13 +313,15 @@ void Printer::fieldList(const ast::FieldList* fields, bool isStruct, bool incomp
 }
 
 int Printer::distanceFrom(token::Pos start, int startOutCol) {
-  if (token::IsValid(start) && pos_.valid() && lineOf(start) == pos_.line) return outColumn_ - startOutCol;
+  if (token::IsValid(start) && pos_.valid() && lineOf(start) == pos_.line)
+    return outColumn_ - startOutCol;
   return kInfinity;
 }
 
 int Printer::bodySize(const ast::BlockStmt* b, int maxSize) {
   token::Pos pos1 = b->lbrace, pos2 = b->rbrace;
-  if (token::IsValid(pos1) && token::IsValid(pos2) && lineOf(pos1) != lineOf(pos2)) return maxSize + 1;
+  if (token::IsValid(pos1) && token::IsValid(pos2) && lineOf(pos1) != lineOf(pos2))
+    return maxSize + 1;
   if (b->list.size() > 5) return maxSize + 1;
   int size = commentSizeBefore(placeOf(pos2));
   for (size_t i = 0; i < b->list.size(); ++i) {
@@ -545,7 +547,8 @@ void Printer::declList(std::span<ast::Decl* const> list) {
       bool multiLine = false;
       if (t == Token::Func) {
         token::Pos from = ast::NodePos(d), to = ast::NodeEnd(d);
-        multiLine = !token::IsValid(from) || !token::IsValid(to) || lineOf(to) - lineOf(from) + 1 > 1;
+        multiLine =
+            !token::IsValid(from) || !token::IsValid(to) || lineOf(to) - lineOf(from) + 1 > 1;
       }
       linebreak(lineOf(ast::NodePos(d)), min, kIgnore, multiLine);
     }
@@ -563,7 +566,8 @@ void Printer::file(const ast::File* f) {
   ws(kNewline);
 }
 
-void Printer::PrintNode(const ast::Node* node, std::span<ast::CommentGroup* const> comments, bool haveComments) {
+void Printer::PrintNode(const ast::Node* node, std::span<ast::CommentGroup* const> comments,
+                        bool haveComments) {
   comments_.clear();
   if (haveComments) {
     // Only the comments within the node (from its doc comment on) print.
@@ -572,7 +576,8 @@ void Printer::PrintNode(const ast::Node* node, std::span<ast::CommentGroup* cons
       fail("nil node");
       return;
     }
-    if (ast::CommentGroup* doc = docOf(node); doc != nullptr && !doc->list.empty()) beg = doc->list[0]->slash;
+    if (ast::CommentGroup* doc = docOf(node); doc != nullptr && !doc->list.empty())
+      beg = doc->list[0]->slash;
     if (ast::CommentGroup* com = lastCommentOf(node)) {
       token::Pos e = ast::NodeEnd(com);
       if (e > end) end = e;
@@ -581,7 +586,8 @@ void Printer::PrintNode(const ast::Node* node, std::span<ast::CommentGroup* cons
     while (i < comments.size() && ast::NodeEnd(comments[i]) < beg) ++i;
     size_t j = i;
     while (j < comments.size() && ast::NodePos(comments[j]) < end) ++j;
-    comments_.assign(comments.begin() + static_cast<long>(i), comments.begin() + static_cast<long>(j));
+    comments_.assign(comments.begin() + static_cast<long>(i),
+                     comments.begin() + static_cast<long>(j));
   } else if (auto* f = ast::As<ast::File>(node)) {
     comments_.assign(f->comments.begin(), f->comments.end());
   }

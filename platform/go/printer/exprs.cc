@@ -47,7 +47,8 @@ int prec(Token t) {
 // token fusion a tight layout would risk ("x/ *p", "a&& b"), packed as
 // bit 0: has4, bit 1: has5, bits 2+: maxProblem. Results are memoised: the
 // printer asks again for every operand of a chain.
-unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo, Shared& shared, int depth = 0) {
+unsigned walkBinary(const ast::BinaryExpr* e, BinaryWalkCache& memo, Shared& shared,
+                    int depth = 0) {
   if (const unsigned* r = memo.Find(e)) return *r;
   if (shared.StackExhausted(depth)) return 0;  // the print fails and is retried on a larger stack
   int p = prec(e->op);
@@ -400,7 +401,8 @@ void Printer::parameters(const ast::FieldList* fields, ParamMode mode) {
     } else if (mode == ParamMode::TypeParams && ast::NumFields(fields) == 1) {
       // [P *C] would read as an array length: a comma keeps it a type
       // parameter list.
-      if (auto* t = ast::As<ast::StarExpr>(fields->list[0]->type); t != nullptr && !isTypeLit(t->x)) {
+      if (auto* t = ast::As<ast::StarExpr>(fields->list[0]->type);
+          t != nullptr && !isTypeLit(t->x)) {
         tok(Token::Comma);
       }
     }
@@ -739,6 +741,8 @@ void Printer::exprCompositeLit(const ast::Expr* x0, int depth) {
   --level_;
 }
 
-void Printer::unexpected(const ast::Node* n) { fail("unexpected node " + std::string(ast::KindName(n->kind))); }
+void Printer::unexpected(const ast::Node* n) {
+  fail("unexpected node " + std::string(ast::KindName(n->kind)));
+}
 
 }  // namespace go::printer::internal

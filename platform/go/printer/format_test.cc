@@ -53,24 +53,30 @@ struct Case {
 // Small layouts, each checked against gofmt.
 const Case kCases[] = {
     // At most one blank line; none after an opening or before a closing brace.
-    {"package p\nfunc f() {\n\n\n\tx()\n\n\n\ty()\n\n}\n", "package p\n\nfunc f() {\n\n\tx()\n\n\ty()\n\n}\n"},
+    {"package p\nfunc f() {\n\n\n\tx()\n\n\n\ty()\n\n}\n",
+     "package p\n\nfunc f() {\n\n\tx()\n\n\ty()\n\n}\n"},
     // Short function bodies stay on one line when written so.
     {"package p\nfunc f() int { return 1 }\n", "package p\n\nfunc f() int { return 1 }\n"},
     // Labels are outdented.
     {"package p\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n",
      "package p\n\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n"},
     // select and type switch clauses.
-    {"package p\nfunc f(c chan int, x any) {\nselect {\ncase v := <-c: _ = v\ndefault:\n}\nswitch y := x.(type) {\ncase "
+    {"package p\nfunc f(c chan int, x any) {\nselect {\ncase v := <-c: _ = v\ndefault:\n}\nswitch "
+     "y := x.(type) {\ncase "
      "int, string: _ = y\n}\n}\n",
-     "package p\n\nfunc f(c chan int, x any) {\n\tselect {\n\tcase v := <-c:\n\t\t_ = v\n\tdefault:\n\t}\n\tswitch y := "
+     "package p\n\nfunc f(c chan int, x any) {\n\tselect {\n\tcase v := <-c:\n\t\t_ = "
+     "v\n\tdefault:\n\t}\n\tswitch y := "
      "x.(type) {\n\tcase int, string:\n\t\t_ = y\n\t}\n}\n"},
     // Parentheses dropped around control clauses.
-    {"package p\nfunc f() {\nif (x) {\n}\nfor (i < 3) {\n}\n}\n", "package p\n\nfunc f() {\n\tif x {\n\t}\n\tfor i < 3 {\n\t}\n}\n"},
+    {"package p\nfunc f() {\nif (x) {\n}\nfor (i < 3) {\n}\n}\n",
+     "package p\n\nfunc f() {\n\tif x {\n\t}\n\tfor i < 3 {\n\t}\n}\n"},
     // ... but kept around a composite literal of a named type, even one
     // inside a function literal.
-    {"package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) {\n\t}\n"
+    {"package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) "
+     "{\n\t}\n"
      "\tif (x == (T{})) {\n\t}\n}\n",
-     "package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) {\n\t}\n"
+     "package p\n\nfunc f() {\n\tif (T{}) == x {\n\t}\n\tif (func() bool { return T{} == x }()) "
+     "{\n\t}\n"
      "\tif x == (T{}) {\n\t}\n}\n"},
     // A comment at the end of the file.
     {"package p\n\nvar x int\n// end\n", "package p\n\nvar x int\n\n// end\n"},
@@ -81,8 +87,10 @@ const Case kCases[] = {
      "package p\n\nimport (\n\t\"fmt\"\n\t\"os\"\n\t\"\xc3\xbcnicode\"\n)\n"},
     // A comment after a comma stays after it when the entry before spans
     // lines, and moves before it otherwise.
-    {"package p\n\nfunc f() {\n\treturn a, /* c */ nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: 1,\n\t}, /* c */ nil\n}\n",
-     "package p\n\nfunc f() {\n\treturn a /* c */, nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: 1,\n\t}, /* c */ nil\n}\n"},
+    {"package p\n\nfunc f() {\n\treturn a, /* c */ nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: "
+     "1,\n\t}, /* c */ nil\n}\n",
+     "package p\n\nfunc f() {\n\treturn a /* c */, nil\n}\n\nfunc g() {\n\treturn T{\n\t\tA: "
+     "1,\n\t}, /* c */ nil\n}\n"},
     // Channel types and receive operators.
     {"package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n",
      "package p\n\nvar c <-chan chan<- int = make(<-chan chan<- int)\n"},
@@ -95,7 +103,8 @@ TEST(FormatTest, Layouts) {
 TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   const char* in =
       "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";
-  const char* want = "package p\n\nimport (\n\t\"bytes\"\n\t\"os\" // os\n\n\t\"aa\"\n\t\"zz\"\n)\n";
+  const char* want =
+      "package p\n\nimport (\n\t\"bytes\"\n\t\"os\" // os\n\n\t\"aa\"\n\t\"zz\"\n)\n";
   EXPECT_EQ(formatSource("x.go", in), want);
 }
 
@@ -122,10 +131,12 @@ TEST(FormatTest, BuildLines) {
 
 TEST(FormatTest, NoBlankLineBeforeTheClosingParenthesisOfImports) {
   const char* in =
-      "package p\n\nimport (\n\t\"b\"\n\t\"a\"\n\t// comment\n\n)\n\nimport (\n\t\"x\"\n\t\"x\"\n\n\n)\n\n"
+      "package p\n\nimport (\n\t\"b\"\n\t\"a\"\n\t// comment\n\n)\n\nimport "
+      "(\n\t\"x\"\n\t\"x\"\n\n\n)\n\n"
       "var v = 1\n";
   const char* want =
-      "package p\n\nimport (\n\t\"a\"\n\t\"b\"\n\t// comment\n)\n\nimport (\n\t\"x\"\n)\n\nvar v = 1\n";
+      "package p\n\nimport (\n\t\"a\"\n\t\"b\"\n\t// comment\n)\n\nimport (\n\t\"x\"\n)\n\nvar v = "
+      "1\n";
   EXPECT_EQ(formatSource("x.go", in), want);
 }
 

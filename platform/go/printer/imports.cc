@@ -18,7 +18,9 @@ std::string unquoted(const ast::ImportSpec* s) {
   return v.ok() ? *v : std::string(s->path->value);
 }
 
-std::string_view nameOf(const ast::ImportSpec* s) { return s->name == nullptr ? std::string_view() : s->name->name; }
+std::string_view nameOf(const ast::ImportSpec* s) {
+  return s->name == nullptr ? std::string_view() : s->name->name;
+}
 
 struct Span {
   token::Pos start, end;
@@ -31,7 +33,8 @@ class Lines {
   Lines(const token::File* f, std::vector<int>& starts) : f_(f), starts_(starts) {}
   int lineAt(token::Pos p) const {
     int off = f_->Offset(p);
-    return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), off) - starts_.begin());
+    return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), off) -
+                            starts_.begin());
   }
   token::Pos lineStart(int line) const { return f_->PosOf(starts_[static_cast<size_t>(line - 1)]); }
   int count() const { return static_cast<int>(starts_.size()); }
@@ -86,7 +89,8 @@ std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> 
   std::unordered_map<const ast::Spec*, Key> keys;
   for (ast::Spec* sp : specs) {
     auto* is = ast::Cast<ast::ImportSpec>(sp);
-    keys[sp] = {unquoted(is), is->comment == nullptr ? std::string() : ast::CommentText(is->comment), nameOf(is)};
+    keys[sp] = {unquoted(is),
+                is->comment == nullptr ? std::string() : ast::CommentText(is->comment), nameOf(is)};
   }
   std::stable_sort(specs.begin(), specs.end(), [&](const ast::Spec* a, const ast::Spec* b) {
     const Key& x = keys[a];
@@ -121,15 +125,19 @@ std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> 
     }
   }
   if (any) {
-    std::stable_sort(file->comments.begin() + static_cast<long>(first), file->comments.begin() + static_cast<long>(last) + 1,
-                     [](const ast::CommentGroup* a, const ast::CommentGroup* b) { return ast::NodePos(a) < ast::NodePos(b); });
+    std::stable_sort(file->comments.begin() + static_cast<long>(first),
+                     file->comments.begin() + static_cast<long>(last) + 1,
+                     [](const ast::CommentGroup* a, const ast::CommentGroup* b) {
+                       return ast::NodePos(a) < ast::NodePos(b);
+                     });
   }
   return specs;
 }
 
 }  // namespace
 
-bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena, std::vector<int>& lines) {
+bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena,
+                 std::vector<int>& lines) {
   const token::File* f = fset.FileOf(file->packagePos);
   if (f == nullptr) return false;
   lines = f->Lines();
@@ -141,8 +149,9 @@ bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena,
     std::vector<ast::Spec*> result;
     size_t i = 0;
     for (size_t j = 0; j <= d->specs.size(); ++j) {
-      bool boundary = j == d->specs.size() ||
-                      (j > i && tf.lineAt(ast::NodePos(d->specs[j])) > 1 + tf.lineAt(ast::NodeEnd(d->specs[j - 1])));
+      bool boundary =
+          j == d->specs.size() || (j > i && tf.lineAt(ast::NodePos(d->specs[j])) >
+                                                1 + tf.lineAt(ast::NodeEnd(d->specs[j - 1])));
       if (!boundary) continue;
       std::span<ast::Spec*> run = sortRun(tf, file, d->specs.subspan(i, j - i));
       result.insert(result.end(), run.begin(), run.end());

@@ -18,6 +18,7 @@ namespace go::printer {
 // before the closing parenthesis, joins lines: lines receives the file's
 // line starts after that (the FileSet is left alone). Returns whether any
 // lines were joined.
-bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena, std::vector<int>& lines);
+bool SortImports(const token::FileSet& fset, ast::File* file, ast::Arena& arena,
+                 std::vector<int>& lines);
 
 }  // namespace go::printer

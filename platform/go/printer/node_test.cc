@@ -40,7 +40,9 @@ class NodeTest : public ::testing::Test {
   }
   // The synthesized last field that stands for removed ones: an empty
   // identifier just before the closing brace carrying the marker comment.
-  void trimStruct(ast::StructType* st, token::Pos slash) { trimList(&st->fields, slash, "// Has unexported fields.\n"); }
+  void trimStruct(ast::StructType* st, token::Pos slash) {
+    trimList(&st->fields, slash, "// Has unexported fields.\n");
+  }
   void trimList(ast::FieldList** fields, token::Pos slash, std::string_view text) {
     std::vector<ast::Field*> kept;
     for (ast::Field* f : (*fields)->list) {
@@ -105,14 +107,16 @@ TEST_F(NodeTest, BareNodesPrintTheirOwnDocAndLineComments) {
   EXPECT_EQ(print(group->specs[1]), "B = 2");
   // Comments inside a body belong to the file, not to nodes: without the
   // file's comments they are gone (the blank line they leave stays).
-  EXPECT_EQ(print(f->decls[2]), "// F does\n// things.\nfunc F(x int) (y int) {\n\n\treturn x * 2\n}");
+  EXPECT_EQ(print(f->decls[2]),
+            "// F does\n// things.\nfunc F(x int) (y int) {\n\n\treturn x * 2\n}");
 }
 
 TEST_F(NodeTest, CommentedNodePrintsTheCommentsInsideIt) {
   ast::File* f = parse(kSource);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(printCommented(f->decls[2], f),
-            "// F does\n// things.\nfunc F(x int) (y int) {\n\t// inside\n\treturn x * 2 // double\n}");
+  EXPECT_EQ(
+      printCommented(f->decls[2], f),
+      "// F does\n// things.\nfunc F(x int) (y int) {\n\t// inside\n\treturn x * 2 // double\n}");
   EXPECT_EQ(printCommented(f->decls[0], f),
             "// T is a type.\ntype T struct {\n\t// A is a.\n\tA int // line a\n\tb string\n}");
 }
@@ -140,15 +144,19 @@ TEST_F(NodeTest, NumberLiteralsAsWrittenUnlessFormattingAFile) {
 }
 
 TEST_F(NodeTest, FieldsAndCommentGroups) {
-  ast::File* f = parse("package p\n\ntype T struct {\n\t// doc\n\tA, B int `json:\"a\"` // line\n}\n\n// one\n// two\nvar x int\n");
+  ast::File* f = parse(
+      "package p\n\ntype T struct {\n\t// doc\n\tA, B int `json:\"a\"` // line\n}\n\n// one\n// "
+      "two\nvar x int\n");
   ASSERT_NE(f, nullptr);
-  auto* st = ast::Cast<ast::StructType>(ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
+  auto* st = ast::Cast<ast::StructType>(
+      ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
   EXPECT_EQ(print(st->fields->list[0]), "// doc\nA, B int `json:\"a\"` // line\n");
   EXPECT_EQ(print(ast::Cast<ast::GenDecl>(f->decls[1])->doc), "// one\n// two\n");
 }
 
 TEST_F(NodeTest, DeclarationWithoutBodyIsASignature) {
-  ast::File* f = parse("package p\n\n// Method doc.\nfunc (s *S) Method(x int) error {\n\treturn nil\n}\n");
+  ast::File* f =
+      parse("package p\n\n// Method doc.\nfunc (s *S) Method(x int) error {\n\treturn nil\n}\n");
   ASSERT_NE(f, nullptr);
   ast::Cast<ast::FuncDecl>(f->decls[0])->body = nullptr;
   EXPECT_EQ(print(f->decls[0]), "// Method doc.\nfunc (s *S) Method(x int) error");
@@ -170,8 +178,10 @@ TEST_F(NodeTest, SpecSubsetAndSynthesizedType) {
   weekday->namePos = ast::NodeEnd(sunday) - 1;
   sunday->type = weekday;
   // The source has a line between the kept specs: it stays blank.
-  EXPECT_EQ(print(days), "// Weekday doc.\nconst (\n\tSunday Weekday = iota // first\n\n\tTuesday\n)");
-  EXPECT_EQ(printCommented(days, f), "// Weekday doc.\nconst (\n\tSunday Weekday = iota // first\n\n\tTuesday\n)");
+  EXPECT_EQ(print(days),
+            "// Weekday doc.\nconst (\n\tSunday Weekday = iota // first\n\n\tTuesday\n)");
+  EXPECT_EQ(printCommented(days, f),
+            "// Weekday doc.\nconst (\n\tSunday Weekday = iota // first\n\n\tTuesday\n)");
 
   auto* big = ast::Cast<ast::ValueSpec>(ast::Cast<ast::GenDecl>(f->decls[1])->specs[0]);
   auto* mapType = make<ast::Ident>();
@@ -183,29 +193,35 @@ TEST_F(NodeTest, SpecSubsetAndSynthesizedType) {
 
 TEST_F(NodeTest, UnexportedFieldsMarker) {
   ast::File* f = parse(
-      "package p\n\n// S is a struct.\ntype S struct {\n\t// A doc.\n\tA int // a\n\tb string\n\tC []byte\n}\n\n"
+      "package p\n\n// S is a struct.\ntype S struct {\n\t// A doc.\n\tA int // a\n\tb string\n\tC "
+      "[]byte\n}\n\n"
       "type W struct {\n\tA int\n\n\tb int\n}\n\n"
       "type T struct {\n\tA int\n\tb int\n}\n\n"
       "// U has only unexported fields.\ntype U struct {\n\tx, y int\n}\n");
   ASSERT_NE(f, nullptr);
   auto structOf = [&](int i) {
-    return ast::Cast<ast::StructType>(ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[i])->specs[0])->type);
+    return ast::Cast<ast::StructType>(
+        ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[i])->specs[0])->type);
   };
   for (int i = 0; i < 4; ++i) trimStruct(structOf(i), token::NoPos);
   EXPECT_EQ(print(f->decls[0]),
-            "// S is a struct.\ntype S struct {\n\t// A doc.\n\tA int // a\n\n\tC []byte\n\t// Has unexported fields.\n}");
+            "// S is a struct.\ntype S struct {\n\t// A doc.\n\tA int // a\n\n\tC []byte\n\t// Has "
+            "unexported fields.\n}");
   EXPECT_EQ(print(f->decls[1]), "type W struct {\n\tA int\n\n\t// Has unexported fields.\n}");
   EXPECT_EQ(print(f->decls[2]), "type T struct {\n\tA int\n\t// Has unexported fields.\n}");
-  EXPECT_EQ(print(f->decls[3]), "// U has only unexported fields.\ntype U struct {\n\t// Has unexported fields.\n}");
+  EXPECT_EQ(print(f->decls[3]),
+            "// U has only unexported fields.\ntype U struct {\n\t// Has unexported fields.\n}");
   // With the file's comments the marker, which is none of them, shows only
   // where the declaration holds no comment of the file.
-  EXPECT_EQ(printCommented(f->decls[1], f), "type W struct {\n\tA int\n\n\t// Has unexported fields.\n}");
+  EXPECT_EQ(printCommented(f->decls[1], f),
+            "type W struct {\n\tA int\n\n\t// Has unexported fields.\n}");
 }
 
 TEST_F(NodeTest, UnexportedMethodsMarker) {
   ast::File* f = parse("package p\n\ntype I interface {\n\tM()\n\tm()\n}\n");
   ASSERT_NE(f, nullptr);
-  auto* it = ast::Cast<ast::InterfaceType>(ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
+  auto* it = ast::Cast<ast::InterfaceType>(
+      ast::Cast<ast::TypeSpec>(ast::Cast<ast::GenDecl>(f->decls[0])->specs[0])->type);
   trimList(&it->methods, token::NoPos, "// Has unexported methods.\n");
   EXPECT_EQ(print(f->decls[0]), "type I interface {\n\tM()\n\t// Has unexported methods.\n}");
 }
@@ -243,7 +259,8 @@ TEST_F(NodeTest, BrokenTreesFailWithoutCrashing) {
 TEST_F(NodeTest, EveryNodeOfAFilePrints) {
   ast::File* f = parse(std::string(kSource) +
                        "\nfunc g[T any](c chan T) {\n\tselect {\n\tcase v := <-c:\n\t\t_ = v\n\t}\n"
-                       "\tswitch x := any(1).(type) {\n\tcase int:\n\t\t_ = x\n\t}\nL:\n\tfor i := range []int{1} {\n"
+                       "\tswitch x := any(1).(type) {\n\tcase int:\n\t\t_ = x\n\t}\nL:\n\tfor i := "
+                       "range []int{1} {\n"
                        "\t\tcontinue L\n\t}\n\tdefer func() {}()\n}\n");
   ASSERT_NE(f, nullptr);
   int n = 0;

@@ -67,7 +67,8 @@ int LineIndex::LineOf(const token::File* file, int offset) {
       searches_ = 0;
     }
     if (++searches_ < 256) {
-      int line = static_cast<int>(std::upper_bound(lines.begin(), lines.end(), offset) - lines.begin());
+      int line =
+          static_cast<int>(std::upper_bound(lines.begin(), lines.end(), offset) - lines.begin());
       return line < 1 ? 1 : line;
     }
     file_ = file;
@@ -100,7 +101,8 @@ Place Printer::placeOfSlow(token::Pos p) {
     const std::vector<int>& lines = shared_.lines.Starts(lastFile_);
     lastLine_ = line;
     lineStart_ = lines[static_cast<size_t>(line - 1)];
-    lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)] : lastFile_->Size() + 1;
+    lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)]
+                                                        : lastFile_->Size() + 1;
   }
   r.line = lastLine_;
   r.column = r.offset - lineStart_ + 1;
@@ -241,7 +243,8 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
       li = i;
     }
   }
-  if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_)) overflow_ = true;
+  if (raw_ && (nlines > 0 || static_cast<int>(out_.size() - escapes_) > sizeLimit_))
+    overflow_ = true;
   p.offset += size;
   if (nlines > 0) {
     p.line += nlines;

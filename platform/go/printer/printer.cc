@@ -45,8 +45,9 @@ void printOnThisStack(printJob& job) {
   if (job.outOfStack) return;
   std::string& text = p.output();
   FixBuildLines(text, p.goBuild(), p.plusBuild());
-  tabwriter::Writer tw(job.out, 0, 8, 1, ' ',
-                       tabwriter::DiscardEmptyColumns | tabwriter::TabIndent | tabwriter::TrimTrailing);
+  tabwriter::Writer tw(
+      job.out, 0, 8, 1, ' ',
+      tabwriter::DiscardEmptyColumns | tabwriter::TabIndent | tabwriter::TrimTrailing);
   job.out.reserve(job.out.size() + text.size() + text.size() / 8);
   tw.WriteAndFlush(text);
   tw.Trim();
@@ -54,8 +55,9 @@ void printOnThisStack(printJob& job) {
 }
 
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
-                 std::span<ast::CommentGroup* const> comments, bool haveComments, bool normalizeNumbers = false,
-                 const token::File* linesFor = nullptr, const std::vector<int>& lines = {}) {
+                 std::span<ast::CommentGroup* const> comments, bool haveComments,
+                 bool normalizeNumbers = false, const token::File* linesFor = nullptr,
+                 const std::vector<int>& lines = {}) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   printJob job{out, fset, node, comments, haveComments, normalizeNumbers, linesFor, lines, {}};
   printOnThisStack(job);
@@ -63,7 +65,8 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
 
   pthread_attr_t attr;
   pthread_t thread;
-  bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
+  bool started = pthread_attr_init(&attr) == 0 &&
+                 pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
                  pthread_create(
                      &thread, &attr,
                      [](void* j) -> void* {
@@ -106,7 +109,8 @@ base::Status Fprint(std::string& out, const token::FileSet& fset, const Commente
   return run(out, fset, node.node, node.comments, true);
 }
 
-base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file, ast::Arena& arena) {
+base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file,
+                        ast::Arena& arena) {
   if (file == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   std::vector<int> lines;
   if (SortImports(fset, file, arena, lines)) {

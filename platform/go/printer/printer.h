@@ -42,6 +42,7 @@ base::Status Fprint(std::string& out, const token::FileSet& fset, const Commente
 // printed with all its comments, number literals normalised as gofmt does
 // (lower-case prefixes and exponents; Fprint keeps literals as written). May
 // reorder file->decls' import specs in place; new lists come from arena.
-base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file, ast::Arena& arena);
+base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file,
+                        ast::Arena& arena);
 
 }  // namespace go::printer

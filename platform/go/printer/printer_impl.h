@@ -160,7 +160,8 @@ struct Shared {
       stackLimit = ThreadStackLimit();
       limitKnown = true;
     }
-    if (stackLimit != nullptr && static_cast<const char*>(__builtin_frame_address(0)) < stackLimit) {
+    if (stackLimit != nullptr &&
+        static_cast<const char*>(__builtin_frame_address(0)) < stackLimit) {
       outOfStack = true;
     }
     return outOfStack;
@@ -179,7 +180,8 @@ class Printer {
 
   // Prints node; comments, when given, are interspersed by position; without
   // them the nodes' own doc and line comments are used.
-  void PrintNode(const ast::Node* node, std::span<ast::CommentGroup* const> comments, bool haveComments);
+  void PrintNode(const ast::Node* node, std::span<ast::CommentGroup* const> comments,
+                 bool haveComments);
   // Emits outstanding comments and white space at the end.
   void Finish();
 
@@ -222,8 +224,8 @@ class Printer {
   }
   void tok(token::Token t);
   void ident(std::string_view name);
-  void lit(std::string_view text);     // a literal: escaped so the tab writer leaves it alone
-  void str(std::string_view text);     // plain text with the impliedSemi of a literal
+  void lit(std::string_view text);  // a literal: escaped so the tab writer leaves it alone
+  void str(std::string_view text);  // plain text with the impliedSemi of a literal
   void item(std::string_view data, bool isLit, bool impliedSemi);
   void writeIndent();
   void writeByte(char ch, int n);
@@ -243,7 +245,8 @@ class Printer {
   void setComment(ast::CommentGroup* g);
   void flush(const Place& next, token::Token t, bool* wroteNewline, bool* droppedFF);
   void intersperseComments(const Place& next, token::Token t, bool* wroteNewline, bool* droppedFF);
-  void writeCommentPrefix(const Place& pos, const Place& next, const ast::Comment* prev, token::Token t);
+  void writeCommentPrefix(const Place& pos, const Place& next, const ast::Comment* prev,
+                          token::Token t);
   void writeComment(const ast::Comment* c);
   void writeCommentSuffix(bool needsLinebreak, bool* wroteNewline, bool* droppedFF);
   int commentSizeBefore(const Place& next);
@@ -265,8 +268,8 @@ class Printer {
   [[gnu::noinline]] void unexpected(const ast::Node* n);
   bool selectorExpr(const ast::SelectorExpr* x, int depth, bool isMethod);
   bool possibleSelectorExpr(const ast::Expr* x, int prec1, int depth);
-  void exprList(token::Pos pos0, std::span<ast::Expr* const> list, int depth, unsigned mode, token::Pos next0,
-                bool incomplete);
+  void exprList(token::Pos pos0, std::span<ast::Expr* const> list, int depth, unsigned mode,
+                token::Pos next0, bool incomplete);
   void identList(std::span<ast::Ident* const> list, bool indent);
   void parameters(const ast::FieldList* fields, ParamMode mode);
   void signature(const ast::FuncType* sig);
@@ -313,8 +316,8 @@ class Printer {
   int depth_ = 0;
 
   std::string out_;
-  Place pos_;      // source position of the text being written (estimated between tokens)
-  Place last_;     // position after the last item written
+  Place pos_;   // source position of the text being written (estimated between tokens)
+  Place last_;  // position after the last item written
   int outLine_ = 1, outColumn_ = 1;
   int indent_ = 0;
   int level_ = 0;  // composite literal nesting

@@ -53,7 +53,9 @@ void Printer::stmtList(std::span<ast::Stmt* const> list, int nindent, bool nextI
     recordLine(&line);
     stmt(s, nextIsRBrace && k == list.size() - 1);
     // A label prints on a line of its own: count from the statement.
-    for (const ast::Stmt* t = s; ast::Is<ast::LabeledStmt>(t); t = ast::Cast<ast::LabeledStmt>(t)->stmt) ++line;
+    for (const ast::Stmt* t = s; ast::Is<ast::LabeledStmt>(t);
+         t = ast::Cast<ast::LabeledStmt>(t)->stmt)
+      ++line;
     ++i;
   }
   if (linePtr_ == &line) linePtr_ = nullptr;  // nothing printed after the last record
@@ -73,7 +75,8 @@ void Printer::block(const ast::BlockStmt* b, int nindent) {
   tok(Token::RBrace);
 }
 
-void Printer::controlClause(bool isFor, const ast::Stmt* init, const ast::Expr* e, const ast::Stmt* post) {
+void Printer::controlClause(bool isFor, const ast::Stmt* init, const ast::Expr* e,
+                            const ast::Stmt* post) {
   ws(kBlank);
   bool needsBlank = false;
   if (init == nullptr && post == nullptr) {

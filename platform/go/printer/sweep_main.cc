@@ -11,11 +11,11 @@
 // each differing file to /tmp/printer_sweep/<n>.go.
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/file.h"
 #include "platform/go/ast/walk.h"
@@ -190,7 +190,8 @@ static int everyNode(const char* name) {
     base::Status st = go::printer::Fprint(out, fset, node);
     if (!st.ok()) {
       ++bad;
-      std::printf("%s: %s\n", std::string(go::ast::KindName(node->kind)).c_str(), st.message().c_str());
+      std::printf("%s: %s\n", std::string(go::ast::KindName(node->kind)).c_str(),
+                  st.message().c_str());
     }
     ++n;
     return true;

@@ -15,8 +15,14 @@ constexpr auto kControl = [] {
 }();
 }  // namespace
 
-Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar, unsigned flags)
-    : out_(out), minWidth_(minWidth), tabWidth_(tabWidth), padding_(padding), padChar_(padChar), flags_(flags) {
+Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar,
+               unsigned flags)
+    : out_(out),
+      minWidth_(minWidth),
+      tabWidth_(tabWidth),
+      padding_(padding),
+      padChar_(padChar),
+      flags_(flags) {
   keep_ = out.size();
   // Trimming needs to know the escaped text: keep the markers in buf_.
   if (flags_ & TrimTrailing) flags_ |= KeepEscape;
@@ -96,8 +102,8 @@ void Writer::Write(std::string_view text) {
 }
 
 void Writer::WriteAndFlush(std::string_view text) {
-  if (!(flags_ & TrimTrailing) || !buf_.empty() || !cells_.empty() || inEscape_ || cellWidth_ != 0 ||
-      text.size() > (1u << 30)) {
+  if (!(flags_ & TrimTrailing) || !buf_.empty() || !cells_.empty() || inEscape_ ||
+      cellWidth_ != 0 || text.size() > (1u << 30)) {
     Write(text);
     Flush();
     return;
@@ -185,7 +191,8 @@ void Writer::appendText(size_t pos, size_t n) {
   const char* end = p + n;
   while (p < end) {
     if (inOutEscape_) {
-      const char* e = static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+      const char* e =
+          static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
       const char* stop = e == nullptr ? end : e;
       out_.append(p, static_cast<size_t>(stop - p));
       keep_ = out_.size();

@@ -23,11 +23,12 @@ namespace go::printer::tabwriter {
 inline constexpr char Escape = '\xff';
 
 // Flags, or-ed together.
-inline constexpr unsigned AlignRight = 1u << 0;           // pad on the left of cell text
-inline constexpr unsigned DiscardEmptyColumns = 1u << 1;  // columns of only soft empty cells take no space
-inline constexpr unsigned TabIndent = 1u << 2;            // leading empty cells are written as tabs
-inline constexpr unsigned Debug = 1u << 3;                // '|' between columns
-inline constexpr unsigned KeepEscape = 1u << 4;           // pass Escape bytes through to the output
+inline constexpr unsigned AlignRight = 1u << 0;  // pad on the left of cell text
+inline constexpr unsigned DiscardEmptyColumns =
+    1u << 1;                                     // columns of only soft empty cells take no space
+inline constexpr unsigned TabIndent = 1u << 2;   // leading empty cells are written as tabs
+inline constexpr unsigned Debug = 1u << 3;       // '|' between columns
+inline constexpr unsigned KeepEscape = 1u << 4;  // pass Escape bytes through to the output
 // Drop blanks and tabs that end a line (padding included), except those in
 // escaped text, and drop the Escape bytes (KeepEscape notwithstanding); the
 // text's very end is trimmed by Trim.
@@ -50,9 +51,9 @@ class Writer {
 
  private:
   struct Cell {
-    int start = 0;  // offset of the text in buf_ (or in the text of WriteAndFlush)
-    int size = 0;   // bytes of text
-    int width = 0;  // width in columns (runes)
+    int start = 0;      // offset of the text in buf_ (or in the text of WriteAndFlush)
+    int size = 0;       // bytes of text
+    int width = 0;      // width in columns (runes)
     bool htab = false;  // terminated by '\t' rather than '\v'
   };
   int cellsOf(int line) const { return lineStart_[line + 1] - lineStart_[line]; }
@@ -71,15 +72,16 @@ class Writer {
   char padChar_;
   unsigned flags_;
 
-  std::string buf_;        // text of the buffered cells, back to back
+  std::string buf_;            // text of the buffered cells, back to back
   const char* src_ = nullptr;  // WriteAndFlush's text, which the cells then view
   int srcPos_ = 0;             // how far WriteAndFlush has read
-  int cellStart_ = 0;      // where the cell being collected starts (buf_ or src_)
-  int cellWidth_ = 0;      // runes of the cell being collected
+  int cellStart_ = 0;          // where the cell being collected starts (buf_ or src_)
+  int cellWidth_ = 0;          // runes of the cell being collected
   bool inEscape_ = false;
   size_t keep_ = 0;
-  bool inOutEscape_ = false;  // writing escaped text to out_  // with TrimTrailing: out_ up to here is kept at the next newline
-  std::vector<Cell> cells_;     // every buffered cell, line after line
+  bool inOutEscape_ = false;  // writing escaped text to out_  // with TrimTrailing: out_ up to here
+                              // is kept at the next newline
+  std::vector<Cell> cells_;   // every buffered cell, line after line
   std::vector<int> lineStart_;  // index in cells_ of each line's first cell, plus one past the end
   std::vector<int> widths_;     // widths of the columns of the block being formatted
 };

@@ -22,15 +22,25 @@ const Case kCases[] = {
     {"block ends at a line without the cell", "a\tb\nc\nddd\te\n", 0, ' ', "a b\nc\nddd e\n"},
     {"formfeed ends the block", "a\tb\fccc\td\n", 0, ' ', "a b\nccc d\n"},
     {"two columns", "a\tb\tc\naa\tbb\tcc\n", 0, ' ', "a  b  c\naa bb cc\n"},
-    {"trailing text is no cell", "a\tlong trailing text\nbb\tx\n", 0, ' ', "a  long trailing text\nbb x\n"},
+    {"trailing text is no cell", "a\tlong trailing text\nbb\tx\n", 0, ' ',
+     "a  long trailing text\nbb x\n"},
     {"empty hard cell keeps its padding", "a\t\tb\n", 0, ' ', "a  b\n"},
     {"indentation as tabs", "\tx\n\t\ty\n", TabIndent, ' ', "\tx\n\t\ty\n"},
     {"indentation beside a cell", "\tab\tc\n\tb\td\n", TabIndent, ' ', "\tab c\n\tb  d\n"},
     {"empty soft column discarded", "a\v\vb\nc\v\vd\n", DiscardEmptyColumns, ' ', "a b\nc d\n"},
     {"empty soft column kept", "a\v\vb\nc\v\vd\n", 0, ' ', "a  b\nc  d\n"},
-    {"empty hard column not discarded", "a\t\tb\nc\t\td\n", DiscardEmptyColumns, ' ', "a  b\nc  d\n"},
-    {"escaped text is one cell text", "\xff" "a\tb\xff\tc\nxx\td\n", 0, ' ', "a\tb c\nxx  d\n"},
-    {"escape kept on request", "\xff" "a\xff\tc\n", KeepEscape, ' ', "\xff" "a\xff c\n"},
+    {"empty hard column not discarded", "a\t\tb\nc\t\td\n", DiscardEmptyColumns, ' ',
+     "a  b\nc  d\n"},
+    {"escaped text is one cell text",
+     "\xff"
+     "a\tb\xff\tc\nxx\td\n",
+     0, ' ', "a\tb c\nxx  d\n"},
+    {"escape kept on request",
+     "\xff"
+     "a\xff\tc\n",
+     KeepEscape, ' ',
+     "\xff"
+     "a\xff c\n"},
     {"runes count once", "\xc3\xa9\tx\nab\ty\n", 0, ' ', "\xc3\xa9  x\nab y\n"},
     {"tab padding rounds to tab stops", "a\tb\nccc\td\n", 0, '\t', "a\tb\nccc\td\n"},
     {"tab padding of a wide cell", "abcdefghi\tb\nc\td\n", 0, '\t', "abcdefghi\tb\nc\t\td\n"},
@@ -64,11 +74,13 @@ TEST(TabwriterTest, TrimTrailing) {
     std::string in, want;
   };
   const Trim cases[] = {
-      {"a\t\nbb\tx\n", "a\nbb x\n"},                   // the padding of a last cell goes
-      {"a  \n\t\n", "a\n\n"},                           // blanks and indentation before a newline go
-      {"\xff" "a  \n  \xff\n", "a  \n  \n"},            // escaped text keeps its blanks
+      {"a\t\nbb\tx\n", "a\nbb x\n"},  // the padding of a last cell goes
+      {"a  \n\t\n", "a\n\n"},         // blanks and indentation before a newline go
+      {"\xff"
+       "a  \n  \xff\n",
+       "a  \n  \n"},                                      // escaped text keeps its blanks
       {"x\t\xff\tq\xff\ty\nzz\t\t\n", "x  \tq y\nzz\n"},  // escapes dropped, cells aligned
-      {"end  ", "end"},                                  // Trim drops the very end
+      {"end  ", "end"},                                   // Trim drops the very end
   };
   for (const Trim& c : cases) {
     std::string a, b;

@@ -14,7 +14,9 @@ using token::Token;
 
 namespace {
 
-constexpr bool isAsciiLetter(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+constexpr bool isAsciiLetter(unsigned char c) {
+  return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+}
 constexpr bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Bytes that continue an ASCII identifier: letters, digits and '_'.
@@ -23,7 +25,9 @@ constexpr auto kIdentByte = [] {
   for (int c = 0; c < 256; c++) t[c] = isAsciiLetter(c) || isDecimal(c);
   return t;
 }();
-inline bool isHex(unsigned char c) { return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+inline bool isHex(unsigned char c) {
+  return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
 
 // The offset of the first byte at or after off, before size, that is a
 // newline, a NUL or not ASCII; size if there is none. Comment text is mostly
@@ -572,8 +576,8 @@ top:
     scanIdentifier();
     *lit = std::string_view(src_ + start, off_ - start);
     tok = token::Lookup(*lit);
-    insert = tok == Token::Ident || tok == Token::Break || tok == Token::Continue || tok == Token::Fallthrough ||
-             tok == Token::Return;
+    insert = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
+             tok == Token::Fallthrough || tok == Token::Return;
     insertSemi_ = insert;
     return tok;
   }

@@ -25,7 +25,8 @@ Scanned scan(std::string_view src, unsigned mode = ScanComments) {
   s.Init(
       f, src,
       [&](token::Position p, std::string_view msg) {
-        out.errors += std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + std::string(msg) + "\n";
+        out.errors += std::to_string(p.line) + ":" + std::to_string(p.column) + ": " +
+                      std::string(msg) + "\n";
       },
       mode);
   for (int i = 0; i < 10000; ++i) {
@@ -57,7 +58,8 @@ TEST(Scanner, Tokens) {
       {"return\nbreak\nx++\n}\n)", "return NL break NL IDENT(x) ++ NL } NL ) NL"},
       {"if x {\n}", "if IDENT(x) { } NL"},
       {"0x_1F 0o17 0b1_0 017 1_000 .5 1e3 0x1p-2 1.5i 0i 09.5",
-       "INT(0x_1F) INT(0o17) INT(0b1_0) INT(017) INT(1_000) FLOAT(.5) FLOAT(1e3) FLOAT(0x1p-2) IMAG(1.5i) IMAG(0i) "
+       "INT(0x_1F) INT(0o17) INT(0b1_0) INT(017) INT(1_000) FLOAT(.5) FLOAT(1e3) FLOAT(0x1p-2) "
+       "IMAG(1.5i) IMAG(0i) "
        "FLOAT(09.5) NL"},
       {"'a' '\\n' '\\x41' '\\u00e9' '\\'' 'é'",
        "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},

@@ -17,7 +17,8 @@ std::string Position::String() const {
   return s;
 }
 
-File::File(std::string name, int base, int size) : name_(std::move(name)), base_(base), size_(size) {
+File::File(std::string name, int base, int size)
+    : name_(std::move(name)), base_(base), size_(size) {
   lines_.push_back(0);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/go/types/arena.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace go::types {
 namespace {

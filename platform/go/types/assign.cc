@@ -42,7 +42,8 @@ bool Checker::representable(Operand& x, const Basic* target, constant::Value* ro
     return true;
   }
   if (target->basicKind == BasicKind::Invalid) return false;
-  auto r = constant::Representable(x.val, constantType(target->basicKind), int(config_.sizes.wordSize));
+  auto r =
+      constant::Representable(x.val, constantType(target->basicKind), int(config_.sizes.wordSize));
   if (!r) return false;
   *rounded = *r;
   return true;
@@ -88,13 +89,15 @@ void Checker::convertUntyped(Operand& x, Type* target) {
       return;
     }
     if (xb->basicKind != tb->basicKind) {
-      errorf(ast::NodePos(x.expr), "mismatched types " + typeString(x.type) + " and " + typeString(target));
+      errorf(ast::NodePos(x.expr),
+             "mismatched types " + typeString(x.type) + " and " + typeString(target));
       x.mode = Mode::Invalid;
     }
     return;
   }
   auto fail = [&]() {
-    errorf(ast::NodePos(x.expr), "cannot use " + operandString(x) + " as " + typeString(target) + " value");
+    errorf(ast::NodePos(x.expr),
+           "cannot use " + operandString(x) + " as " + typeString(target) + " value");
     x.mode = Mode::Invalid;
   };
   if (target->kind == TypeKind::TypeParam) {
@@ -131,8 +134,8 @@ void Checker::convertUntyped(Operand& x, Type* target) {
       // A non-constant untyped integer is a shift of an untyped constant: the
       // constant takes the target type, which must be an integer type.
       if ((xb->info & IsInteger) && !(tb->info & IsInteger)) {
-        errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + exprString(x.expr) + " (type " +
-                                         typeString(target) + ") must be integer");
+        errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + exprString(x.expr) +
+                                         " (type " + typeString(target) + ") must be integer");
         x.mode = Mode::Invalid;
         return;
       }
@@ -221,7 +224,8 @@ bool Checker::assignableTo(Operand& x, Type* T, std::string* reason) {
     auto* vb = Cast<Basic>(V);
     if (vb->basicKind == BasicKind::UntypedNil) return HasNil(T) || T->kind == TypeKind::TypeParam;
     if (auto* tb = As<Basic>(Tu)) {
-      return ((vb->info & IsBoolean) && (tb->info & IsBoolean)) || ((vb->info & IsString) && (tb->info & IsString)) ||
+      return ((vb->info & IsBoolean) && (tb->info & IsBoolean)) ||
+             ((vb->info & IsString) && (tb->info & IsString)) ||
              ((vb->info & IsNumeric) && (tb->info & IsNumeric));
     }
     if (Tu->kind == TypeKind::Interface) {
@@ -236,8 +240,10 @@ bool Checker::assignableTo(Operand& x, Type* T, std::string* reason) {
   if (!tParam) {
     if (auto* ti = As<Interface>(Tu)) return implements(V, ti, reason);
   }
-  if (auto* vc = As<Chan>(Vu); vc != nullptr && vc->dir == ChanDir::SendRecv && !vParam && !tParam) {
-    if (auto* tc = As<Chan>(Tu); tc != nullptr && Identical(vc->elem, tc->elem)) return !HasName(V) || !HasName(T);
+  if (auto* vc = As<Chan>(Vu);
+      vc != nullptr && vc->dir == ChanDir::SendRecv && !vParam && !tParam) {
+    if (auto* tc = As<Chan>(Tu); tc != nullptr && Identical(vc->elem, tc->elem))
+      return !HasName(V) || !HasName(T);
   }
   return false;
 }
@@ -266,14 +272,18 @@ void Checker::assignment(Operand& x, Type* T, const char* context) {
   }
   if (IsUntypedType(x.type)) {
     Type* target = T;
-    if (IsInterfaceType(T) && Cast<Basic>(x.type)->basicKind != BasicKind::UntypedNil) target = nullptr;
+    if (IsInterfaceType(T) && Cast<Basic>(x.type)->basicKind != BasicKind::UntypedNil)
+      target = nullptr;
     convertUntyped(x, target);
     if (x.Invalid()) return;
   }
   std::string reason;
   if (!assignableTo(x, T, &reason)) {
-    std::string msg = "cannot use " + operandString(x) + " as " + typeString(T) + " value in " + context;
-    if (!reason.empty()) msg += ": " + typeString(x.type) + " does not implement " + typeString(T) + " (" + reason + ")";
+    std::string msg =
+        "cannot use " + operandString(x) + " as " + typeString(T) + " value in " + context;
+    if (!reason.empty())
+      msg +=
+          ": " + typeString(x.type) + " does not implement " + typeString(T) + " (" + reason + ")";
     errorf(ast::NodePos(x.expr), msg);
     x.mode = Mode::Invalid;
     return;

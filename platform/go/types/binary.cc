@@ -9,7 +9,8 @@
 
 namespace go::types::internal {
 
-void Checker::binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, token::Token op, Pos opPos) {
+void Checker::binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, token::Token op,
+                     Pos opPos) {
   // Long left-leaning chains (a + b + c + ... over thousands of lines) are
   // evaluated in a loop rather than by recursion.
   std::vector<ast::BinaryExpr*> chain;
@@ -42,7 +43,8 @@ void Checker::binary(Operand& x, ast::Expr* e, ast::Expr* lhs, ast::Expr* rhs, t
       return;
     }
     if (stepOp == token::Token::Add && x.mode == Mode::Constant && y.mode == Mode::Constant &&
-        x.val.kind() == constant::Kind::String && y.val.kind() == constant::Kind::String && Identical(x.type, y.type)) {
+        x.val.kind() == constant::Kind::String && y.val.kind() == constant::Kind::String &&
+        Identical(x.type, y.type)) {
       if (!joining) {
         joined.assign(constant::StringVal(x.val));
         joining = true;
@@ -91,8 +93,8 @@ void Checker::combine(Operand& x, Operand& y, ast::Expr* e, token::Token op, Pos
     return;
   }
   if (!Identical(x.type, y.type)) {
-    errorf(opPos, "invalid operation: " + exprString(e) + " (mismatched types " + typeString(x.type) + " and " +
-                      typeString(y.type) + ")");
+    errorf(opPos, "invalid operation: " + exprString(e) + " (mismatched types " +
+                      typeString(x.type) + " and " + typeString(y.type) + ")");
     x.mode = Mode::Invalid;
     return;
   }
@@ -121,13 +123,14 @@ void Checker::combine(Operand& x, Operand& y, ast::Expr* e, token::Token op, Pos
       break;
   }
   if (!ok) {
-    errorf(opPos, "invalid operation: operator " + std::string(token::String(op)) + " not defined on " +
-                      operandString(x));
+    errorf(opPos, "invalid operation: operator " + std::string(token::String(op)) +
+                      " not defined on " + operandString(x));
     x.mode = Mode::Invalid;
     return;
   }
-  if ((op == Token::Quo || op == Token::Rem) && y.mode == Mode::Constant && (x.mode == Mode::Constant || IsIntegerType(x.type)) &&
-      constant::Sign(y.val) == 0 && y.val.kind() != constant::Kind::Unknown) {
+  if ((op == Token::Quo || op == Token::Rem) && y.mode == Mode::Constant &&
+      (x.mode == Mode::Constant || IsIntegerType(x.type)) && constant::Sign(y.val) == 0 &&
+      y.val.kind() != constant::Kind::Unknown) {
     errorf(ast::NodePos(y.expr), "invalid operation: division by zero");
     x.mode = Mode::Invalid;
     return;
@@ -168,7 +171,8 @@ void Checker::shift(Operand& x, Operand& y, ast::Expr* e, token::Token op) {
     auto n = constant::Uint64Val(yv);
     count = n.exact ? n.value : UINT64_MAX;
   } else if (!IsIntegerType(y.type)) {
-    errorf(ast::NodePos(y.expr), "invalid operation: shift count " + operandString(y) + " must be integer");
+    errorf(ast::NodePos(y.expr),
+           "invalid operation: shift count " + operandString(y) + " must be integer");
     x.mode = Mode::Invalid;
     return;
   }
@@ -177,13 +181,15 @@ void Checker::shift(Operand& x, Operand& y, ast::Expr* e, token::Token op) {
     if (IsUntypedType(x.type)) {
       constant::Value xi = constant::ToInt(x.val);
       if (xi.kind() != constant::Kind::Int) {
-        errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + operandString(x) + " must be integer");
+        errorf(ast::NodePos(x.expr),
+               "invalid operation: shifted operand " + operandString(x) + " must be integer");
         x.mode = Mode::Invalid;
         return;
       }
       if (count) {
         x.val = xi;
-        if (Cast<Basic>(x.type)->basicKind != BasicKind::UntypedRune) x.type = Typ(BasicKind::UntypedInt);
+        if (Cast<Basic>(x.type)->basicKind != BasicKind::UntypedRune)
+          x.type = Typ(BasicKind::UntypedInt);
       } else {
         // A non-constant shift of an untyped constant: the constant takes
         // the type the context gives the whole expression.
@@ -193,7 +199,8 @@ void Checker::shift(Operand& x, Operand& y, ast::Expr* e, token::Token op) {
         return;
       }
     } else if (!IsIntegerType(x.type)) {
-      errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + operandString(x) + " must be integer");
+      errorf(ast::NodePos(x.expr),
+             "invalid operation: shifted operand " + operandString(x) + " must be integer");
       x.mode = Mode::Invalid;
       return;
     }
@@ -213,7 +220,8 @@ void Checker::shift(Operand& x, Operand& y, ast::Expr* e, token::Token op) {
     return;
   }
   if (!IsIntegerType(x.type)) {
-    errorf(ast::NodePos(x.expr), "invalid operation: shifted operand " + operandString(x) + " must be integer");
+    errorf(ast::NodePos(x.expr),
+           "invalid operation: shifted operand " + operandString(x) + " must be integer");
     x.mode = Mode::Invalid;
     return;
   }
@@ -239,11 +247,12 @@ void Checker::comparison(Operand& x, Operand& y, token::Token op, Pos opPos) {
       }
     } else if (!IsComparable(x.type) && x.type->kind != TypeKind::TypeParam) {
       Type* u = Underlying(x.type);
-      std::string what = u != nullptr && u->kind == TypeKind::Slice ? "slice"
-                         : u != nullptr && u->kind == TypeKind::Map ? "map"
+      std::string what = u != nullptr && u->kind == TypeKind::Slice       ? "slice"
+                         : u != nullptr && u->kind == TypeKind::Map       ? "map"
                          : u != nullptr && u->kind == TypeKind::Signature ? "func"
                                                                           : "";
-      why = what.empty() ? "operator " + std::string(token::String(op)) + " not defined on " + operandString(x)
+      why = what.empty() ? "operator " + std::string(token::String(op)) + " not defined on " +
+                               operandString(x)
                          : what + " can only be compared to nil";
     }
   } else {
@@ -252,8 +261,8 @@ void Checker::comparison(Operand& x, Operand& y, token::Token op, Pos opPos) {
     }
   }
   if (!why.empty()) {
-    errorf(opPos, "invalid operation: " + exprString(x.expr) + " " + std::string(token::String(op)) + " " +
-                      exprString(y.expr) + " (" + why + ")");
+    errorf(opPos, "invalid operation: " + exprString(x.expr) + " " +
+                      std::string(token::String(op)) + " " + exprString(y.expr) + " (" + why + ")");
     x.mode = Mode::Invalid;
     return;
   }

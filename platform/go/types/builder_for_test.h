@@ -58,7 +58,8 @@ class Builder {
       tags.push_back(f.tag);
       anyTag = anyTag || !f.tag.empty();
     }
-    return arena.New<Struct>(arena.Copy(vars), anyTag ? arena.Copy(tags) : std::span<std::string_view>());
+    return arena.New<Struct>(arena.Copy(vars),
+                             anyTag ? arena.Copy(tags) : std::span<std::string_view>());
   }
 
   // A defined type of this package (or of `in`).
@@ -88,7 +89,8 @@ class Builder {
   }
 
   // An interface, completed.
-  Interface* Iface(std::initializer_list<types::Func*> methods, std::initializer_list<Type*> embeddeds = {}) {
+  Interface* Iface(std::initializer_list<types::Func*> methods,
+                   std::initializer_list<Type*> embeddeds = {}) {
     std::vector<types::Func*> m(methods);
     std::vector<Type*> e(embeddeds);
     auto* iface = arena.New<Interface>(arena.Copy(m), arena.Copy(e));

@@ -37,7 +37,8 @@ bool isBytesOrRunes(Type* t) {
 }
 
 // Unifies a parameter type with an argument type, binding type parameters.
-void unify(Type* param, Type* arg, std::span<TypeParam* const> tps, std::vector<Type*>& targs, int depth = 0) {
+void unify(Type* param, Type* arg, std::span<TypeParam* const> tps, std::vector<Type*>& targs,
+           int depth = 0) {
   if (param == nullptr || arg == nullptr || depth > 50) return;
   if (auto* tp = As<TypeParam>(param)) {
     for (size_t i = 0; i < tps.size(); ++i) {
@@ -50,7 +51,8 @@ void unify(Type* param, Type* arg, std::span<TypeParam* const> tps, std::vector<
   if (au == nullptr) return;
   switch (param->kind) {
     case TypeKind::Pointer:
-      if (auto* a = As<Pointer>(au)) unify(Cast<Pointer>(param)->elem, a->elem, tps, targs, depth + 1);
+      if (auto* a = As<Pointer>(au))
+        unify(Cast<Pointer>(param)->elem, a->elem, tps, targs, depth + 1);
       break;
     case TypeKind::Slice:
       if (auto* a = As<Slice>(au)) unify(Cast<Slice>(param)->elem, a->elem, tps, targs, depth + 1);
@@ -80,7 +82,8 @@ void unify(Type* param, Type* arg, std::span<TypeParam* const> tps, std::vector<
       break;
     case TypeKind::Named: {
       auto* p = Cast<Named>(param);
-      if (auto* a = As<Named>(arg); a != nullptr && p->IsInstance() && a->IsInstance() && a->orig == p->orig) {
+      if (auto* a = As<Named>(arg);
+          a != nullptr && p->IsInstance() && a->IsInstance() && a->orig == p->orig) {
         for (size_t i = 0; i < p->typeArgs.size() && i < a->typeArgs.size(); ++i) {
           unify(p->typeArgs[i], a->typeArgs[i], tps, targs, depth + 1);
         }
@@ -107,7 +110,8 @@ Signature* Checker::inferAndInstantiate(Signature* sig, std::span<Operand> args,
     }
     return i < np ? sig->params->vars[i]->type : nullptr;
   };
-  for (size_t i = 0; i < args.size(); ++i) unify(paramType(i), args[i].type, sig->typeParams, targs);
+  for (size_t i = 0; i < args.size(); ++i)
+    unify(paramType(i), args[i].type, sig->typeParams, targs);
   // Untyped constants bound to a bare type parameter take their default type.
   for (size_t i = 0; i < args.size(); ++i) {
     auto* tp = As<TypeParam>(paramType(i));
@@ -125,7 +129,9 @@ Signature* Checker::inferAndInstantiate(Signature* sig, std::span<Operand> args,
       Interface* iface = ConstraintInterface(sig->typeParams[k]);
       if (iface == nullptr) continue;
       complete(iface);
-      if (iface->typeSet == nullptr || iface->typeSet->allTypes || iface->typeSet->terms.size() != 1) continue;
+      if (iface->typeSet == nullptr || iface->typeSet->allTypes ||
+          iface->typeSet->terms.size() != 1)
+        continue;
       const Term& core = iface->typeSet->terms[0];
       size_t unknownBefore = size_t(std::count(targs.begin(), targs.end(), nullptr));
       if (targs[k] != nullptr) {
@@ -164,8 +170,8 @@ void Checker::callExpr(Operand& x, ast::CallExpr* e) {
     x.expr = e;
     if (e->args.size() != 1) {
       errorf(e->args.empty() ? e->rparen : ast::NodePos(e->args[1]),
-             std::string(e->args.empty() ? "missing argument" : "too many arguments") + " in conversion to " +
-                 typeString(T));
+             std::string(e->args.empty() ? "missing argument" : "too many arguments") +
+                 " in conversion to " + typeString(T));
       x.mode = Mode::Invalid;
       return;
     }
@@ -244,8 +250,8 @@ void Checker::callExpr(Operand& x, ast::CallExpr* e) {
   size_t minArgs = sig->variadic && !spread ? np - 1 : np;
   if (args.size() < minArgs || (!(sig->variadic && !spread) && args.size() > np)) {
     errorf(args.size() < minArgs ? e->rparen : ast::NodePos(args[np].expr),
-           std::string(args.size() < minArgs ? "not enough" : "too many") + " arguments in call to " +
-               exprString(e->fun));
+           std::string(args.size() < minArgs ? "not enough" : "too many") +
+               " arguments in call to " + exprString(e->fun));
     x.mode = Mode::Invalid;
     return;
   }
@@ -284,7 +290,8 @@ void Checker::conversion(Operand& x, Type* T, Pos pos) {
     // Constant conversions keep a constant.
     if ((tb->info & IsString) && IsIntegerType(x.type)) {
       auto r = constant::Int64Val(constant::ToInt(x.val));
-      char32_t cp = r.exact && r.value >= 0 && r.value <= 0x10FFFF ? char32_t(r.value) : base::utf8::RuneError;
+      char32_t cp = r.exact && r.value >= 0 && r.value <= 0x10FFFF ? char32_t(r.value)
+                                                                   : base::utf8::RuneError;
       if (!base::utf8::ValidRune(cp)) cp = base::utf8::RuneError;
       std::string s;
       base::utf8::AppendRune(s, cp);
@@ -292,12 +299,14 @@ void Checker::conversion(Operand& x, Type* T, Pos pos) {
       x.type = T;
       return;
     }
-    bool kindOk = ((tb->info & IsNumeric) && IsNumericType(x.type)) || ((tb->info & IsString) && IsStringType(x.type)) ||
+    bool kindOk = ((tb->info & IsNumeric) && IsNumericType(x.type)) ||
+                  ((tb->info & IsString) && IsStringType(x.type)) ||
                   ((tb->info & IsBoolean) && IsBooleanType(x.type));
     if (kindOk) {
       constant::Value v;
       if (!representable(x, tb, &v)) {
-        bool truncated = (tb->info & IsInteger) && constant::ToInt(x.val).kind() != constant::Kind::Int;
+        bool truncated =
+            (tb->info & IsInteger) && constant::ToInt(x.val).kind() != constant::Kind::Int;
         errorf(pos, "cannot convert " + operandString(x) + " to type " + typeString(T) +
                         (truncated ? " (truncated)" : ""));
         x.mode = Mode::Invalid;
@@ -328,7 +337,9 @@ void Checker::conversion(Operand& x, Type* T, Pos pos) {
   if (!ok && Vu != nullptr && Tu != nullptr) {
     if (IdenticalIgnoreTags(Vu, Tu)) ok = true;
     auto *vp = As<Pointer>(V), *tp = As<Pointer>(T);
-    if (!ok && vp != nullptr && tp != nullptr && IdenticalIgnoreTags(Underlying(vp->elem), Underlying(tp->elem))) ok = true;
+    if (!ok && vp != nullptr && tp != nullptr &&
+        IdenticalIgnoreTags(Underlying(vp->elem), Underlying(tp->elem)))
+      ok = true;
     auto* vb = As<Basic>(Vu);
     if (!ok && vb != nullptr && tb != nullptr) {
       if (((vb->info & (IsInteger | IsFloat)) && (tb->info & (IsInteger | IsFloat))) ||
@@ -336,20 +347,27 @@ void Checker::conversion(Operand& x, Type* T, Pos pos) {
         ok = true;
       }
       if ((vb->info & IsInteger) && (tb->info & IsString)) ok = true;
-      bool vPtr = vb->basicKind == BasicKind::UnsafePointer, tPtr = tb->basicKind == BasicKind::UnsafePointer;
-      if ((vPtr && tb->basicKind == BasicKind::Uintptr) || (tPtr && vb->basicKind == BasicKind::Uintptr)) ok = true;
+      bool vPtr = vb->basicKind == BasicKind::UnsafePointer,
+           tPtr = tb->basicKind == BasicKind::UnsafePointer;
+      if ((vPtr && tb->basicKind == BasicKind::Uintptr) ||
+          (tPtr && vb->basicKind == BasicKind::Uintptr))
+        ok = true;
     }
     if (!ok && tb != nullptr && (tb->info & IsString) && isBytesOrRunes(V)) ok = true;
     if (!ok && vb != nullptr && (vb->info & IsString) && isBytesOrRunes(T)) ok = true;
-    if (!ok && ((vb != nullptr && vb->basicKind == BasicKind::UnsafePointer && Tu->kind == TypeKind::Pointer) ||
-                (tb != nullptr && tb->basicKind == BasicKind::UnsafePointer && Vu->kind == TypeKind::Pointer))) {
+    if (!ok && ((vb != nullptr && vb->basicKind == BasicKind::UnsafePointer &&
+                 Tu->kind == TypeKind::Pointer) ||
+                (tb != nullptr && tb->basicKind == BasicKind::UnsafePointer &&
+                 Vu->kind == TypeKind::Pointer))) {
       ok = true;
     }
     // A slice to a pointer to an array of its element type.
     if (!ok) {
       if (auto* vs = As<Slice>(Vu)) {
         if (auto* tpp = As<Pointer>(Tu)) {
-          if (auto* ta = As<Array>(Underlying(tpp->elem)); ta != nullptr && Identical(ta->elem, vs->elem)) ok = true;
+          if (auto* ta = As<Array>(Underlying(tpp->elem));
+              ta != nullptr && Identical(ta->elem, vs->elem))
+            ok = true;
         }
       }
     }
@@ -369,8 +387,9 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
   auto want = [&](size_t min, size_t max) {
     if (nargs < min || nargs > max) {
       errorf(nargs < min ? e->rparen : ast::NodePos(e->args[max]),
-             std::string(nargs < min ? "not enough" : "too many") + " arguments for " + exprString(e) +
-                 " (expected " + std::to_string(min) + ", found " + std::to_string(nargs) + ")");
+             std::string(nargs < min ? "not enough" : "too many") + " arguments for " +
+                 exprString(e) + " (expected " + std::to_string(min) + ", found " +
+                 std::to_string(nargs) + ")");
       x.mode = Mode::Invalid;
       return false;
     }
@@ -459,12 +478,14 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       Operand s;
       if (!arg(s, 0)) return;
       if (s.type == Typ(BasicKind::UntypedNil)) {
-        errorf(ast::NodePos(e->args[0]), "first argument to append must be a typed slice; have untyped nil");
+        errorf(ast::NodePos(e->args[0]),
+               "first argument to append must be a typed slice; have untyped nil");
         return;
       }
       auto* sl = As<Slice>(s.type->kind == TypeKind::TypeParam ? nullptr : Underlying(s.type));
       if (sl == nullptr && s.type->kind != TypeKind::TypeParam) {
-        errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(s) + " (not a slice)");
+        errorf(ast::NodePos(e->args[0]),
+               "invalid argument: " + operandString(s) + " (not a slice)");
         return;
       }
       for (size_t i = 1; i < nargs; ++i) {
@@ -531,7 +552,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
         max = 3;
       } else if (u == nullptr || (u->kind != TypeKind::Map && u->kind != TypeKind::Chan)) {
         if (u != nullptr) {
-          errorf(ast::NodePos(e->args[0]), "invalid argument: cannot make " + exprString(e->args[0]) +
+          errorf(ast::NodePos(e->args[0]), "invalid argument: cannot make " +
+                                               exprString(e->args[0]) +
                                                "; type must be slice, map, or channel");
           return;
         }
@@ -562,17 +584,20 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
           return;
         }
         auto* b = As<Basic>(Underlying(re.type));
-        if (b == nullptr || (b->basicKind != BasicKind::Float32 && b->basicKind != BasicKind::Float64)) {
+        if (b == nullptr ||
+            (b->basicKind != BasicKind::Float32 && b->basicKind != BasicKind::Float64)) {
           errorf(ast::NodePos(e), "invalid operation: complex(" + exprString(e->args[0]) + ", " +
-                                      exprString(e->args[1]) + ") (float32 or float64 arguments expected)");
+                                      exprString(e->args[1]) +
+                                      ") (float32 or float64 arguments expected)");
           return;
         }
         rt = Typ(b->basicKind == BasicKind::Float32 ? BasicKind::Complex64 : BasicKind::Complex128);
       }
       if (re.mode == Mode::Constant && im.mode == Mode::Constant) {
         x.mode = Mode::Constant;
-        x.val = constant::MakeComplex(constant::ToFloat(re.val).kind() == constant::Kind::Unknown ? re.val
-                                                                                                  : constant::ToFloat(re.val),
+        x.val = constant::MakeComplex(constant::ToFloat(re.val).kind() == constant::Kind::Unknown
+                                          ? re.val
+                                          : constant::ToFloat(re.val),
                                       constant::ToFloat(im.val));
         if (re.val.kind() == constant::Kind::Int) {
           x.val = constant::BinaryOp(re.val, constant::Op::Add, constant::MakeImag(im.val));
@@ -595,14 +620,16 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       Type* rt;
       if (IsUntypedType(a.type)) {
         if (!IsNumericType(a.type)) {
-          errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(a) + " not of complex type");
+          errorf(ast::NodePos(e->args[0]),
+                 "invalid argument: " + operandString(a) + " not of complex type");
           return;
         }
         rt = Typ(BasicKind::UntypedFloat);
       } else {
         auto* b = As<Basic>(Underlying(a.type));
         if (b == nullptr || !(b->info & IsComplex)) {
-          errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(a) + " not of complex type");
+          errorf(ast::NodePos(e->args[0]),
+                 "invalid argument: " + operandString(a) + " not of complex type");
           return;
         }
         rt = Typ(b->basicKind == BasicKind::Complex64 ? BasicKind::Float32 : BasicKind::Float64);
@@ -627,7 +654,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
         errorf(ast::NodePos(e->args[0]), "invalid argument: untyped nil for " + name);
         return;
       }
-      int64_t v = id == BuiltinId::Sizeof ? Sizeof(config_.sizes, a.type) : Alignof(config_.sizes, a.type);
+      int64_t v =
+          id == BuiltinId::Sizeof ? Sizeof(config_.sizes, a.type) : Alignof(config_.sizes, a.type);
       if (v < 0 && containsInvalid(a.type)) return;  // already reported, or from cgo
       if (v < 0 && TooLarge(config_.sizes, a.type)) {
         errorf(ast::NodePos(e->args[0]),
@@ -647,7 +675,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       if (!want(1, 1)) return;
       auto* sel = ast::As<ast::SelectorExpr>(ast::Unparen(e->args[0]));
       if (sel == nullptr) {
-        errorf(ast::NodePos(e->args[0]), "invalid argument: " + exprString(e->args[0]) + " is not a selector expression");
+        errorf(ast::NodePos(e->args[0]),
+               "invalid argument: " + exprString(e->args[0]) + " is not a selector expression");
         return;
       }
       Operand base;
@@ -657,7 +686,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       LookupResult r = LookupFieldOrMethod(T, false, pkg_, sel->sel->name);
       auto* field = As<Var>(r.obj);
       if (r.status != LookupStatus::Found || field == nullptr) {
-        errorf(ast::NodePos(e->args[0]), "invalid argument: " + exprString(e->args[0]) + " is not a field selector");
+        errorf(ast::NodePos(e->args[0]),
+               "invalid argument: " + exprString(e->args[0]) + " is not a field selector");
         return;
       }
       if (r.indirect) {
@@ -702,7 +732,8 @@ void Checker::builtinCall(Operand& x, ast::CallExpr* e, BuiltinId id) {
       if (!arg(p, 0)) return;
       auto* pt = As<Pointer>(Underlying(p.type));
       if (pt == nullptr) {
-        errorf(ast::NodePos(e->args[0]), "invalid argument: " + operandString(p) + " is not a pointer");
+        errorf(ast::NodePos(e->args[0]),
+               "invalid argument: " + operandString(p) + " is not a pointer");
         return;
       }
       if (!intArg(1)) return;

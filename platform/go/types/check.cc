@@ -221,8 +221,8 @@ std::string Checker::operandString(const Operand& x) {
 
 }  // namespace internal
 
-base::Result<Package*> Check(const Config& config, Arena& arena, const token::FileSet& fset, std::string_view path,
-                             std::span<ast::File* const> files) {
+base::Result<Package*> Check(const Config& config, Arena& arena, const token::FileSet& fset,
+                             std::string_view path, std::span<ast::File* const> files) {
   std::string_view name;
   if (!files.empty() && files[0]->name != nullptr) name = files[0]->name->name;
   Package* pkg = NewPackage(arena, arena.String(path), name);

@@ -49,8 +49,8 @@ struct Operand {
 
   bool Invalid() const { return mode == Mode::Invalid; }
   bool IsValue() const {
-    return mode == Mode::Constant || mode == Mode::Variable || mode == Mode::MapIndex || mode == Mode::Value ||
-           mode == Mode::CommaOk;
+    return mode == Mode::Constant || mode == Mode::Variable || mode == Mode::MapIndex ||
+           mode == Mode::Value || mode == Mode::CommaOk;
   }
 };
 
@@ -111,10 +111,9 @@ inline constant::Op constantOp(token::Token t) {
 
 inline bool isComparisonOp(token::Token t) {
   using token::Token;
-  return t == Token::Eql || t == Token::Neq || t == Token::Lss || t == Token::Leq || t == Token::Gtr ||
-         t == Token::Geq;
+  return t == Token::Eql || t == Token::Neq || t == Token::Lss || t == Token::Leq ||
+         t == Token::Gtr || t == Token::Geq;
 }
-
 
 // The type of erroneous operands and declarations.
 inline Type* invalidType() { return Typ(BasicKind::Invalid); }
@@ -129,8 +128,8 @@ inline constexpr uintptr_t kMaxStackBytes = uintptr_t(1) << 20;
 struct DeclInfo {
   Scope* fileScope = nullptr;
   ast::File* file = nullptr;
-  ast::Expr* typeExpr = nullptr;   // const and var
-  ast::Expr* init = nullptr;       // const and var: this name's initialiser
+  ast::Expr* typeExpr = nullptr;     // const and var
+  ast::Expr* init = nullptr;         // const and var: this name's initialiser
   std::vector<Var*>* lhs = nullptr;  // var a, b = f(): every name of the spec
   int64_t iota = 0;
   ast::ValueSpec* inheritedFrom = nullptr;  // const specs repeating an earlier one
@@ -138,7 +137,6 @@ struct DeclInfo {
   ast::FuncDecl* fdecl = nullptr;
   Color color = Color::White;
 };
-
 
 class Checker {
  public:
@@ -186,9 +184,9 @@ class Checker {
 
   // ---- expr.cc ----
   void rawExpr(Operand& x, ast::Expr* e, Type* hint);
-  void expr(Operand& x, ast::Expr* e, Type* hint = nullptr);       // single value
+  void expr(Operand& x, ast::Expr* e, Type* hint = nullptr);  // single value
   void exprOrType(Operand& x, ast::Expr* e);
-  void multiExpr(Operand& x, ast::Expr* e);                        // tuples allowed
+  void multiExpr(Operand& x, ast::Expr* e);  // tuples allowed
   void ident(Operand& x, ast::Ident* id);
   void selector(Operand& x, ast::SelectorExpr* e);
   void unary(Operand& x, ast::UnaryExpr* e, Type* hint);
@@ -243,8 +241,9 @@ class Checker {
   std::vector<Object*> objList_;  // package-level objects in source order
   std::vector<std::pair<Func*, DeclInfo*>> methodDecls_;
   std::unordered_map<TypeName*, std::vector<Func*>> methods_;  // by receiver base type
-  std::vector<std::pair<Interface*, Pos>> pending_;  // interfaces whose type sets are not computed yet
-  std::vector<Object*> declStack_;   // objects being declared (for cycle reports)
+  std::vector<std::pair<Interface*, Pos>>
+      pending_;                     // interfaces whose type sets are not computed yet
+  std::vector<Object*> declStack_;  // objects being declared (for cycle reports)
   std::vector<std::pair<Named*, Pos>> namedToValidate_;
   std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;
   struct TypeArgCheck {
@@ -254,7 +253,7 @@ class Checker {
   };
   std::vector<TypeArgCheck> deferredTypeArgs_;
   std::unordered_map<Named*, std::vector<Named*>> instanceCache_;  // by origin
-  std::vector<Named*> instances_;                                   // in creation order  // of the signatures being resolved
+  std::vector<Named*> instances_;  // in creation order  // of the signatures being resolved
   // Non-constant calls and channel receives evaluated so far: len and cap of
   // an array are constant only when their operand has none.
   uint64_t callsOrReceives_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/go/types/checker.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/go/parser/parser.h"
+#include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/typestring.h"
@@ -33,7 +32,8 @@ class Fixture {
     config.sizes = *SizesFor(goarch);
     config.importer = [this](std::string_view path, std::string_view) -> base::Result<Package*> {
       auto it = checked_.find(std::string(path));
-      if (it == checked_.end()) return base::Status::Error("package " + std::string(path) + " not found");
+      if (it == checked_.end())
+        return base::Status::Error("package " + std::string(path) + " not found");
       return it->second;
     };
     Result r;
@@ -90,7 +90,8 @@ TEST(Check, Constants) {
        {"package p\ntype Weekday int\nconst (\n\tSunday Weekday = iota\n\tMonday\n)\n"},
        "const Monday Weekday = 1\nconst Sunday Weekday = 0\ntype Weekday int\n"},
       {"untyped arithmetic and exact values",
-       {"package p\nconst Half = 1 / 2.0\nconst Big = 1 << 100\nconst Third = 1.0 / 3\nconst S = \"a\" + \"b\"\n"
+       {"package p\nconst Half = 1 / 2.0\nconst Big = 1 << 100\nconst Third = 1.0 / 3\nconst S = "
+        "\"a\" + \"b\"\n"
         "const Q = 7 / 2\nconst R = 'a' + 1\nconst C = 2i * 2i\nconst Mega = 1e6\n"},
        "const Big untyped int = 1267650600228229401496703205376\n"
        "const C untyped complex = (-4 + 0i)\n"
@@ -101,14 +102,18 @@ TEST(Check, Constants) {
        "const S untyped string = \"ab\"\n"
        "const Third untyped float = 0.333333  // 1/3\n"},
       {"typed constants and conversions",
-       {"package p\nconst A int8 = -128\nconst B = uint16(65535)\nconst C = float32(0.1)\nconst D = ^uint8(0)\n"
+       {"package p\nconst A int8 = -128\nconst B = uint16(65535)\nconst C = float32(0.1)\nconst D "
+        "= ^uint8(0)\n"
         "const E = string(rune(65))\nconst F = len(\"héllo\")\nconst MaxUint = ^uint(0)\n"},
        "const A int8 = -128\nconst B uint16 = 65535\nconst C float32 = 0.1  // 13421773/134217728\n"
-       "const D uint8 = 255\nconst E string = \"A\"\nconst F int = 6\nconst MaxUint uint = 18446744073709551615\n"},
+       "const D uint8 = 255\nconst E string = \"A\"\nconst F int = 6\nconst MaxUint uint = "
+       "18446744073709551615\n"},
       {"len and cap of arrays are constant without calls or receives",
        {"package p\ntype T struct{ a [4]int }\nvar p *[8]byte\nfunc f() *[3]int { return nil }\n"
-        "const A = len(T{}.a)\nconst B = cap((*[5]int)(nil))\nconst C = len(p)\nvar D = len(f())\n"},
-       "const A int = 4\nconst B int = 5\nconst C int = 8\nvar D int\ntype T struct{a [4]int}\nfunc f() *[3]int\n"
+        "const A = len(T{}.a)\nconst B = cap((*[5]int)(nil))\nconst C = len(p)\nvar D = "
+        "len(f())\n"},
+       "const A int = 4\nconst B int = 5\nconst C int = 8\nvar D int\ntype T struct{a "
+       "[4]int}\nfunc f() *[3]int\n"
        "var p *[8]byte\n"},
       {"comparisons are untyped bool",
        {"package p\nconst T = 1 < 2\nconst F = \"a\" == \"b\"\nconst X = T && !F\n"},
@@ -198,41 +203,54 @@ TEST(Check, ConstantValuesAgreeWithTheGcCompiler) {
   for (Object* obj : (*pkg)->scope->Objects()) {
     auto* c = As<Const>(obj);
     if (c == nullptr) continue;
-    oracle += "var _ = map[bool]int{false: 0, " + std::string(c->name) + " == " + goLiteral(c->val) + ": 1} // " +
-              std::string(c->name) + " = " + c->val.ExactString() + "\n";
+    oracle += "var _ = map[bool]int{false: 0, " + std::string(c->name) +
+              " == " + goLiteral(c->val) + ": 1} // " + std::string(c->name) + " = " +
+              c->val.ExactString() + "\n";
   }
   const char* tmp = std::getenv("TEST_TMP");
-  std::filesystem::path dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "go_types_constants";
+  std::filesystem::path dir =
+      std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "go_types_constants";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "go.mod") << "module constcheck\n\ngo 1.19\n";
   std::ofstream(dir / "p.go") << oracle;
   int status = 0;
-  std::string out = runCommand("cd '" + dir.string() + "' && env GOOS=linux GOARCH=amd64 CGO_ENABLED=0 GOFLAGS= GOCACHE='" +
-                                   (dir / "cache").string() + "' GOPATH='" + (dir / "gopath").string() +
-                                   "' go build ./ 2>&1",
-                               &status);
+  std::string out = runCommand(
+      "cd '" + dir.string() + "' && env GOOS=linux GOARCH=amd64 CGO_ENABLED=0 GOFLAGS= GOCACHE='" +
+          (dir / "cache").string() + "' GOPATH='" + (dir / "gopath").string() +
+          "' go build ./ 2>&1",
+      &status);
   EXPECT_EQ(status, 0) << out << "\n" << oracle;
 }
 
 TEST(Check, ConstantErrors) {
   runTable({
-      {"typed constant overflow", {"package p\nconst X int8 = 200\n"}, "p/file0.go:2:16: constant 200 overflows int8"},
-      {"negative unsigned", {"package p\nconst X uint = 1 - 2\n"}, "p/file0.go:2:16: constant -1 overflows uint"},
+      {"typed constant overflow",
+       {"package p\nconst X int8 = 200\n"},
+       "p/file0.go:2:16: constant 200 overflows int8"},
+      {"negative unsigned",
+       {"package p\nconst X uint = 1 - 2\n"},
+       "p/file0.go:2:16: constant -1 overflows uint"},
       {"typed arithmetic overflow",
        {"package p\nconst A uint8 = 255\nconst B = A + 1\n"},
        "p/file0.go:3:13: constant 256 overflows uint8"},
-      {"truncated float", {"package p\nconst X int = 2.5\n"}, "p/file0.go:2:15: constant 2.5 truncated to integer"},
+      {"truncated float",
+       {"package p\nconst X int = 2.5\n"},
+       "p/file0.go:2:15: constant 2.5 truncated to integer"},
       {"constant cycle",
        {"package p\nconst A = B\nconst B = A\n"},
        "p/file0.go:2:7: invalid constant cycle: A refers to itself"},
-      {"division by zero", {"package p\nconst X = 1 / 0\n"}, "p/file0.go:2:15: invalid operation: division by zero"},
+      {"division by zero",
+       {"package p\nconst X = 1 / 0\n"},
+       "p/file0.go:2:15: invalid operation: division by zero"},
       {"not constant",
        {"package p\nvar v = 1\nconst X = v\n"},
        "p/file0.go:3:11: v (variable of type int) is not constant"},
       {"undefined", {"package p\nconst X = Y\n"}, "p/file0.go:2:11: undefined: Y"},
-      {"iota outside constant declaration", {"package p\nvar X = iota\n"},
+      {"iota outside constant declaration",
+       {"package p\nvar X = iota\n"},
        "p/file0.go:2:9: cannot use iota outside constant declaration"},
-      {"redeclared", {"package p\nconst X = 1\n", "package p\nvar X int\n"},
+      {"redeclared",
+       {"package p\nconst X = 1\n", "package p\nvar X int\n"},
        "p/file1.go:2:5: X redeclared in this block"},
   });
 }
@@ -268,21 +286,28 @@ TEST(Check, Variables) {
        {"package p\nvar (\n\tI = 1\n\tF = 1.5\n\tR = 'x'\n\tC = 1i\n\tS = \"s\"\n\tB = 1 < 2\n)\n"},
        "var B bool\nvar C complex128\nvar F float64\nvar I int\nvar R rune\nvar S string\n"},
       {"multi-valued call and comma-ok forms",
-       {"package p\nfunc two() (int, error) { return 0, nil }\nvar m map[string]bool\nvar i interface{}\n"
-        "var ch chan int\nvar A, E = two()\nvar V, OK = m[\"k\"]\nvar T, OK2 = i.(string)\nvar X, OK3 = <-ch\n"},
-       "var A int\nvar E error\nvar OK bool\nvar OK2 bool\nvar OK3 bool\nvar T string\nvar V bool\nvar X int\n"
+       {"package p\nfunc two() (int, error) { return 0, nil }\nvar m map[string]bool\nvar i "
+        "interface{}\n"
+        "var ch chan int\nvar A, E = two()\nvar V, OK = m[\"k\"]\nvar T, OK2 = i.(string)\nvar X, "
+        "OK3 = <-ch\n"},
+       "var A int\nvar E error\nvar OK bool\nvar OK2 bool\nvar OK3 bool\nvar T string\nvar V "
+       "bool\nvar X int\n"
        "var ch chan int\nvar i interface{}\nvar m map[string]bool\nfunc two() (int, error)\n"},
       {"composite literals and [...]T with keys",
        {"package p\nvar A = [...]int{1, 2, 3}\nvar K = [...]string{5: \"x\", 2: \"y\", \"z\"}\n"
-        "var S = []struct{ X int }{{1}, {X: 2}}\nvar M = map[string][]int{\"a\": {1}}\nvar P = &struct{}{}\n"},
-       "var A [3]int\nvar K [6]string\nvar M map[string][]int\nvar P *struct{}\nvar S []struct{X int}\n"},
+        "var S = []struct{ X int }{{1}, {X: 2}}\nvar M = map[string][]int{\"a\": {1}}\nvar P = "
+        "&struct{}{}\n"},
+       "var A [3]int\nvar K [6]string\nvar M map[string][]int\nvar P *struct{}\nvar S []struct{X "
+       "int}\n"},
       {"shift of untyped constant by a variable takes the declared type",
        {"package p\nvar s uint\nvar X uint64 = 1 << s\nvar Y = 1 << s\n"},
        "var X uint64\nvar Y int\nvar s uint\n"},
       {"selectors, methods and method values",
        {"package p\ntype T struct{ F int }\nfunc (T) M() string { return \"\" }\nfunc (*T) P() {}\n"
-        "var t T\nvar A = t.F\nvar B = t.M\nvar C = T.M\nvar D = (*T).P\nvar E = t.M()\nvar G = new(T).F\n"},
-       "var A int\nvar B func() string\nvar C func(T) string\nvar D func(*T)\nvar E string\nvar G int\n"
+        "var t T\nvar A = t.F\nvar B = t.M\nvar C = T.M\nvar D = (*T).P\nvar E = t.M()\nvar G = "
+        "new(T).F\n"},
+       "var A int\nvar B func() string\nvar C func(T) string\nvar D func(*T)\nvar E string\nvar G "
+       "int\n"
        "type T struct{F int}\n  methods of T: M\n  methods of *T: M P*\nvar t T\n"},
   });
 }
@@ -292,11 +317,13 @@ TEST(Check, TypesAndMethodSets) {
       {"promoted methods and pointer receivers",
        {"package p\ntype Inner struct{}\nfunc (Inner) V() {}\nfunc (*Inner) P() {}\n"
         "type ByValue struct{ Inner }\ntype ByPointer struct{ *Inner }\n"},
-       "type ByPointer struct{*Inner}\n  methods of ByPointer: P* V\n  methods of *ByPointer: P* V\n"
+       "type ByPointer struct{*Inner}\n  methods of ByPointer: P* V\n  methods of *ByPointer: P* "
+       "V\n"
        "type ByValue struct{Inner}\n  methods of ByValue: V\n  methods of *ByValue: P* V\n"
        "type Inner struct{}\n  methods of Inner: V\n  methods of *Inner: P* V\n"},
       {"embedded interfaces overlap",
-       {"package p\ntype R interface{ Read() int; Close() error }\ntype C interface{ Close() error }\n"
+       {"package p\ntype R interface{ Read() int; Close() error }\ntype C interface{ Close() error "
+        "}\n"
         "type RC interface{ R; C }\n"},
        "type C interface{Close() error}\n  methods of C: Close\n"
        "type R interface{Read() int; Close() error}\n  methods of R: Close Read\n"
@@ -308,75 +335,101 @@ TEST(Check, TypesAndMethodSets) {
        {"package p\ntype A = int\ntype B = []A\ntype N B\nvar x N\nvar y = x[0]\n"},
        "type A = int\ntype B = []int\ntype N []int\nvar x N\nvar y int\n"},
       {"generic types and methods",
-       {"package p\ntype List[T any] struct{ next *List[T]; val T }\nfunc (l *List[T]) Push(v T) {}\n"
+       {"package p\ntype List[T any] struct{ next *List[T]; val T }\nfunc (l *List[T]) Push(v T) "
+        "{}\n"
         "type Num interface{ ~int | ~float64 }\nfunc Sum[T Num](xs ...T) T { var s T; return s }\n"
         "var L List[string]\nvar V = L.val\nvar S = Sum(1.5, 2)\n"},
-       "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n  methods of *List: Push*\n"
+       "var L List[string]\ntype List[T any] struct{next *List[T]; val T}\n  methods of *List: "
+       "Push*\n"
        "type Num interface{~int | ~float64}\nvar S float64\n"
        "func Sum[T Num](xs ...T) T\nvar V string\n"},
       {"promoted methods of an embedded instance take its type arguments",
        {"package p\ntype Box[T any] struct{ v T }\nfunc (b *Box[T]) Get() T { return b.v }\n"
         "type S struct{ *Box[string] }\nvar s S\nvar G = s.Get\nvar V = s.Get()\n"
         "type Getter interface{ Get() string }\nvar _ Getter = s\n"},
-       "type Box[T any] struct{v T}\n  methods of *Box: Get*\nvar G func() string\ntype Getter interface{Get() string}\n  methods of Getter: Get\n"
-       "type S struct{*Box[string]}\n  methods of S: Get*\n  methods of *S: Get*\nvar V string\nvar s S\n"},
+       "type Box[T any] struct{v T}\n  methods of *Box: Get*\nvar G func() string\ntype Getter "
+       "interface{Get() string}\n  methods of Getter: Get\n"
+       "type S struct{*Box[string]}\n  methods of S: Get*\n  methods of *S: Get*\nvar V "
+       "string\nvar s S\n"},
       {"inference through core types",
        {"package p\nfunc First[S ~[]E, E any](s S) E { var e E; return e }\n"
         "func Keys[M ~map[K]V, K comparable, V any](m M) []K { return nil }\n"
         "type Names []string\nvar A = First(Names{\"x\"})\nvar B = Keys(map[int]bool{})\n"},
-       "var A string\nvar B []int\nfunc First[S ~[]E, E any](s S) E\nfunc Keys[M ~map[K]V, K comparable, V any](m M) []K\n"
+       "var A string\nvar B []int\nfunc First[S ~[]E, E any](s S) E\nfunc Keys[M ~map[K]V, K "
+       "comparable, V any](m M) []K\n"
        "type Names []string\n"},
       {"unsafe sizes follow the architecture",
-       {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
+       {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = "
+        "unsafe.Sizeof(S{})\n"
         "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},
-       "const Off uintptr = 8\ntype S struct{a byte; b int64}\nconst Size uintptr = 16\nconst Word uintptr = 8\n"},
+       "const Off uintptr = 8\ntype S struct{a byte; b int64}\nconst Size uintptr = 16\nconst Word "
+       "uintptr = 8\n"},
   });
   runTable({{"unsafe sizes on 386",
-             {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = unsafe.Sizeof(S{})\n"
+             {"package p\nimport \"unsafe\"\ntype S struct{ a byte; b int64 }\nconst Size = "
+              "unsafe.Sizeof(S{})\n"
               "const Off = unsafe.Offsetof(S{}.b)\nconst Word = unsafe.Sizeof(uintptr(0))\n"},
-             "const Off uintptr = 4\ntype S struct{a byte; b int64}\nconst Size uintptr = 12\nconst Word uintptr = 4\n"}},
+             "const Off uintptr = 4\ntype S struct{a byte; b int64}\nconst Size uintptr = "
+             "12\nconst Word uintptr = 4\n"}},
            "386");
 }
 
 TEST(Check, DeclarationErrors) {
   runTable({
-      {"invalid recursive type", {"package p\ntype T struct{ a [2]T }\n"}, "p/file0.go:2:6: invalid recursive type T"},
-      {"recursion through a pointer is fine", {"package p\ntype T struct{ next *T }\n"},
+      {"invalid recursive type",
+       {"package p\ntype T struct{ a [2]T }\n"},
+       "p/file0.go:2:6: invalid recursive type T"},
+      {"recursion through a pointer is fine",
+       {"package p\ntype T struct{ next *T }\n"},
        "type T struct{next *T}\n"},
       {"ambiguous selector",
-       {"package p\ntype A struct{ X int }\ntype B struct{ X int }\ntype C struct{ A; B }\nvar c C\nvar x = c.X\n"},
+       {"package p\ntype A struct{ X int }\ntype B struct{ X int }\ntype C struct{ A; B }\nvar c "
+        "C\nvar x = c.X\n"},
        "p/file0.go:6:11: ambiguous selector c.X"},
       {"pointer method on a value",
-       {"package p\ntype T struct{}\nfunc (*T) M() int { return 0 }\nfunc f() T { return T{} }\nvar x = f().M()\n"},
+       {"package p\ntype T struct{}\nfunc (*T) M() int { return 0 }\nfunc f() T { return T{} "
+        "}\nvar x = f().M()\n"},
        "p/file0.go:5:13: cannot call pointer method M on T"},
-      {"assignment mismatch", {"package p\nvar a, b = 1, 2, 3\n"},
+      {"assignment mismatch",
+       {"package p\nvar a, b = 1, 2, 3\n"},
        "p/file0.go:2:5: assignment mismatch: 2 variables but 3 values"},
-      {"one value for two variables", {"package p\nvar a, b = 1\n"},
+      {"one value for two variables",
+       {"package p\nvar a, b = 1\n"},
        "p/file0.go:2:5: assignment mismatch: 2 variables but 1 value"},
       {"a call with too few results",
        {"package p\nfunc f() int { return 0 }\nvar a, b = f()\n"},
        "p/file0.go:3:5: assignment mismatch: 2 variables but f() returns 1 value"},
-      {"missing constant initialiser", {"package p\nconst (\n\tA = 1\n\tB, C\n)\n"},
+      {"missing constant initialiser",
+       {"package p\nconst (\n\tA = 1\n\tB, C\n)\n"},
        "p/file0.go:4:5: missing init expr for const declaration"},
-      {"wrong type in variable declaration", {"package p\nvar x int = \"s\"\n"},
+      {"wrong type in variable declaration",
+       {"package p\nvar x int = \"s\"\n"},
        "p/file0.go:2:13: cannot use \"s\" (untyped string constant) as int value"},
-      {"method on non-local type", {"package p\nfunc (int) M() {}\n"},
+      {"method on non-local type",
+       {"package p\nfunc (int) M() {}\n"},
        "p/file0.go:2:7: cannot define new methods on non-local type int"},
       {"type argument outside the constraint's terms",
-       {"package p\ntype Num interface{ ~int | ~float64 }\ntype Box[T Num] struct{ v T }\nvar b Box[string]\n"},
+       {"package p\ntype Num interface{ ~int | ~float64 }\ntype Box[T Num] struct{ v T }\nvar b "
+        "Box[string]\n"},
        "p/file0.go:4:11: string does not satisfy Num (string missing in ~int | ~float64)"},
       {"type argument without the constraint's method",
-       {"package p\ntype S interface{ String() string }\nfunc Show[T S](v T) string { return \"\" }\nvar x = Show(1)\n"},
+       {"package p\ntype S interface{ String() string }\nfunc Show[T S](v T) string { return \"\" "
+        "}\nvar x = Show(1)\n"},
        "p/file0.go:4:9: int does not satisfy S (missing method String)"},
       {"comparable constraint",
        {"package p\ntype Set[K comparable] map[K]bool\nvar s Set[[]int]\n"},
        "p/file0.go:3:11: []int does not satisfy comparable ([]int does not satisfy comparable)"},
-      {"alias cycle", {"package p\ntype A = B\ntype B = A\n"}, "p/file0.go:2:6: invalid recursive type alias A"},
-      {"recursive interface embedding", {"package p\ntype I interface{ J }\ntype J interface{ I }\n"},
+      {"alias cycle",
+       {"package p\ntype A = B\ntype B = A\n"},
+       "p/file0.go:2:6: invalid recursive type alias A"},
+      {"recursive interface embedding",
+       {"package p\ntype I interface{ J }\ntype J interface{ I }\n"},
        "p/file0.go:3:8: invalid recursive type J"},
-      {"duplicate method", {"package p\ntype T struct{}\nfunc (T) M() {}\nfunc (*T) M() {}\n"},
+      {"duplicate method",
+       {"package p\ntype T struct{}\nfunc (T) M() {}\nfunc (*T) M() {}\n"},
        "p/file0.go:4:11: method T.M already declared"},
-      {"field and method with one name", {"package p\ntype T struct{ M int }\nfunc (T) M() {}\n"},
+      {"field and method with one name",
+       {"package p\ntype T struct{ M int }\nfunc (T) M() {}\n"},
        "p/file0.go:3:10: field and method with the same name M"},
       {"duplicate constant map key",
        {"package p\nvar m = map[string]int{\"a\": 1, \"b\": 2, \"a\": 3}\n"},
@@ -389,20 +442,26 @@ TEST(Check, DeclarationErrors) {
        "p/file0.go:3:9: cannot use generic function Id without instantiation"},
       {"missing method",
        {"package p\ntype I interface{ M() }\ntype T struct{}\nvar _ I = T{}\n"},
-       "p/file0.go:4:11: cannot use T{…} (value of type T) as I value in variable declaration: T does not implement I (missing method M)"},
+       "p/file0.go:4:11: cannot use T{…} (value of type T) as I value in variable declaration: T "
+       "does not implement I (missing method M)"},
   });
 }
 
 TEST(Check, Imports) {
   Fixture f;
-  auto r = f.Run({{"a", {"package a\ntype T struct{ X int }\nfunc (T) M() {}\nconst K = 3\n"}},
-                  {"b", {"package b\nimport (\n\tx \"a\"\n\t. \"a\"\n\t_ \"a\"\n)\nvar V x.T\nconst L = K * 2\n"
-                         "type U struct{ x.T }\n"}}});
+  auto r = f.Run(
+      {{"a", {"package a\ntype T struct{ X int }\nfunc (T) M() {}\nconst K = 3\n"}},
+       {"b",
+        {"package b\nimport (\n\tx \"a\"\n\t. \"a\"\n\t_ \"a\"\n)\nvar V x.T\nconst L = K * 2\n"
+         "type U struct{ x.T }\n"}}});
   EXPECT_EQ(r.error, "");
-  EXPECT_EQ(r.dump, "const L untyped int = 6\ntype U struct{a.T}\n  methods of U: M\n  methods of *U: M\nvar V a.T\n");
+  EXPECT_EQ(r.dump,
+            "const L untyped int = 6\ntype U struct{a.T}\n  methods of U: M\n  methods of *U: "
+            "M\nvar V a.T\n");
 
   Fixture g;
-  r = g.Run({{"a", {"package a\nconst k = 1\n"}}, {"b", {"package b\nimport \"a\"\nconst L = a.k\n"}}});
+  r = g.Run(
+      {{"a", {"package a\nconst k = 1\n"}}, {"b", {"package b\nimport \"a\"\nconst L = a.k\n"}}});
   EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
 }
 
@@ -431,20 +490,27 @@ TEST(Check, InstancesOutliveTheChecker) {
   auto* iface = As<Interface>(Underlying((*pkg)->scope->Lookup("I")->type));
   ASSERT_NE(iface, nullptr);
   EXPECT_TRUE(iface->IsComplete());
-  auto* next = As<Pointer>(Cast<Struct>(Underlying((*pkg)->scope->Lookup("L")->type))->fields[0]->type);
+  auto* next =
+      As<Pointer>(Cast<Struct>(Underlying((*pkg)->scope->Lookup("L")->type))->fields[0]->type);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->elem, (*pkg)->scope->Lookup("L")->type);  // one instance per argument list
 }
 
 TEST(Check, CgoReferencesAreSilent) {
   Fixture f;
-  auto r = f.Run({{"p", {"package p\nimport \"C\"\nvar X = C.f()\nconst Y = C.Z\ntype T C.struct_t\nvar Z int = 2\n"}}});
+  auto r = f.Run({{"p",
+                   {"package p\nimport \"C\"\nvar X = C.f()\nconst Y = C.Z\ntype T C.struct_t\nvar "
+                    "Z int = 2\n"}}});
   EXPECT_EQ(r.error, "");
-  EXPECT_EQ(r.dump, "type T invalid type\nvar X invalid type\nconst Y invalid type = unknown\nvar Z int\n");
+  EXPECT_EQ(r.dump,
+            "type T invalid type\nvar X invalid type\nconst Y invalid type = unknown\nvar Z int\n");
   // Layouts that depend on cgo types are unknown, silently.
   Fixture g;
-  r = g.Run({{"p", {"package p\nimport (\n\t\"C\"\n\t\"unsafe\"\n)\ntype S struct{ a C.int; b byte }\nvar s S\n"
-                    "const Size = unsafe.Sizeof(s)\nconst Off = unsafe.Offsetof(s.b)\nvar A [Size]byte\n"}}});
+  r = g.Run(
+      {{"p",
+        {"package p\nimport (\n\t\"C\"\n\t\"unsafe\"\n)\ntype S struct{ a C.int; b byte }\nvar s "
+         "S\n"
+         "const Size = unsafe.Sizeof(s)\nconst Off = unsafe.Offsetof(s.b)\nvar A [Size]byte\n"}}});
   EXPECT_EQ(r.error, "");
 }
 
@@ -456,10 +522,12 @@ TEST(Check, DeepNestingIsBounded) {
     const char* wantPrefix;
   };
   std::string constChain = "package p\n";
-  for (int i = 0; i < 5000; ++i) constChain += "const C" + std::to_string(i) + " = C" + std::to_string(i + 1) + "\n";
+  for (int i = 0; i < 5000; ++i)
+    constChain += "const C" + std::to_string(i) + " = C" + std::to_string(i + 1) + "\n";
   constChain += "const C5000 = 1\n";
   std::string okChain = "package p\n";
-  for (int i = 0; i < 100; ++i) okChain += "type T" + std::to_string(i) + " T" + std::to_string(i + 1) + "\n";
+  for (int i = 0; i < 100; ++i)
+    okChain += "type T" + std::to_string(i) + " T" + std::to_string(i + 1) + "\n";
   okChain += "type T100 int\n";
   std::string selectors = "package p\ntype S struct{ a *S }\nvar s S\nvar x = s";
   for (int i = 0; i < 15000; ++i) selectors += ".a";
@@ -468,7 +536,9 @@ TEST(Check, DeepNestingIsBounded) {
   for (int i = 0; i < 15000; ++i) calls += "()";
   calls += "\n";
   std::string doubling = "package p\nconst S0 = \"0123456789abcdef\"\n";
-  for (int i = 0; i < 40; ++i) doubling += "const S" + std::to_string(i + 1) + " = S" + std::to_string(i) + " + S" + std::to_string(i) + "\n";
+  for (int i = 0; i < 40; ++i)
+    doubling += "const S" + std::to_string(i + 1) + " = S" + std::to_string(i) + " + S" +
+                std::to_string(i) + "\n";
   const Row rows[] = {
       {"constant chain", constChain, "p/file0.go:"},
       {"doubling string constants", doubling, "p/file0.go:"},
@@ -479,7 +549,8 @@ TEST(Check, DeepNestingIsBounded) {
   for (const Row& r : rows) {
     Fixture f;
     Fixture::Result res = f.Run({{"p", {r.src}}});
-    EXPECT_EQ(res.error.substr(0, std::string(r.wantPrefix).size()), r.wantPrefix) << r.name << ": " << res.error;
+    EXPECT_EQ(res.error.substr(0, std::string(r.wantPrefix).size()), r.wantPrefix)
+        << r.name << ": " << res.error;
   }
 }
 

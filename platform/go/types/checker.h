@@ -35,16 +35,17 @@ namespace go::types {
 
 // Returns the checked package for an import path as written in a file of the
 // package, with the directory of that file; an error ends the check.
-using Importer = std::function<base::Result<Package*>(std::string_view path, std::string_view fromDir)>;
+using Importer =
+    std::function<base::Result<Package*>(std::string_view path, std::string_view fromDir)>;
 
 struct Config {
-  Importer importer;          // REQUIRES: set when the files import anything but "unsafe" and "C"
-  Sizes sizes = {8, 8};       // the target's layout (SizesFor)
-  bool fakeImportC = true;    // accept import "C" without the importer
+  Importer importer;        // REQUIRES: set when the files import anything but "unsafe" and "C"
+  Sizes sizes = {8, 8};     // the target's layout (SizesFor)
+  bool fakeImportC = true;  // accept import "C" without the importer
 };
 
 // Checks files as the package with import path `path`.
-base::Result<Package*> Check(const Config& config, Arena& arena, const token::FileSet& fset, std::string_view path,
-                             std::span<ast::File* const> files);
+base::Result<Package*> Check(const Config& config, Arena& arena, const token::FileSet& fset,
+                             std::string_view path, std::span<ast::File* const> files);
 
 }  // namespace go::types

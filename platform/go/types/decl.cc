@@ -44,7 +44,8 @@ void Checker::packageObjects() {
     for (Func* m : methods) {
       if (m->name == "_") continue;
       if (!seen.insert(m->name).second) {
-        errorf(m->pos, "method " + std::string(tn->name) + "." + std::string(m->name) + " already declared");
+        errorf(m->pos, "method " + std::string(tn->name) + "." + std::string(m->name) +
+                           " already declared");
         return;
       }
       if (st != nullptr) {
@@ -87,7 +88,8 @@ void Checker::objDecl(Object* obj) {
     return;
   }
   if (tooDeep()) {
-    errorf(obj->pos, "declaration of " + std::string(obj->name) + " depends on too long a chain of declarations");
+    errorf(obj->pos, "declaration of " + std::string(obj->name) +
+                         " depends on too long a chain of declarations");
     obj->type = invalidType();
     return;
   }
@@ -213,10 +215,11 @@ void Checker::varDecl(Var* obj, DeclInfo* d) {
     }
     if (types.size() != lhs.size()) {
       std::string have = ast::As<ast::CallExpr>(ast::Unparen(d->init)) != nullptr
-                             ? exprString(d->init) + " returns " + std::to_string(types.size()) + " value" +
-                                   (types.size() == 1 ? "" : "s")
+                             ? exprString(d->init) + " returns " + std::to_string(types.size()) +
+                                   " value" + (types.size() == 1 ? "" : "s")
                              : std::to_string(types.size()) + " value";
-      errorf(lhs[0]->pos, "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " + have);
+      errorf(lhs[0]->pos,
+             "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " + have);
     } else {
       for (size_t i = 0; i < lhs.size(); ++i) {
         Operand xi;
@@ -317,7 +320,8 @@ namespace {
 
 // Whether t contains start by value (through arrays and struct fields), which
 // would give it infinite size.
-bool containsByValue(Type* t, Named* start, std::vector<Named*>& path, std::unordered_set<Named*>& ok) {
+bool containsByValue(Type* t, Named* start, std::vector<Named*>& path,
+                     std::unordered_set<Named*>& ok) {
   if (Named* n = As<Named>(t)) {
     if (n == start) return true;
     if (ok.count(n) != 0) return false;

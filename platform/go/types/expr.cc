@@ -38,13 +38,14 @@ void Checker::expr(Operand& x, ast::Expr* e, Type* hint) {
       break;
   }
   if (auto* tup = As<Tuple>(x.type)) {
-    errorf(ast::NodePos(e), "multiple-value " + exprString(e) + " (value of type " + typeString(tup) +
-                                ") in single-value context");
+    errorf(ast::NodePos(e), "multiple-value " + exprString(e) + " (value of type " +
+                                typeString(tup) + ") in single-value context");
     x.mode = Mode::Invalid;
     return;
   }
   if (auto* sig = As<Signature>(x.type); sig != nullptr && !sig->typeParams.empty()) {
-    errorf(ast::NodePos(e), "cannot use generic function " + exprString(e) + " without instantiation");
+    errorf(ast::NodePos(e),
+           "cannot use generic function " + exprString(e) + " without instantiation");
     x.mode = Mode::Invalid;
     return;
   }
@@ -142,7 +143,8 @@ static void objectOperand(Checker& c, Operand& x, Object* obj) {
       x.type = Typ(BasicKind::UntypedNil);
       return;
     case ObjectKind::PkgName:
-      c.errorf(ast::NodePos(x.expr), "use of package " + std::string(obj->name) + " without selector");
+      c.errorf(ast::NodePos(x.expr),
+               "use of package " + std::string(obj->name) + " without selector");
       x.mode = Mode::Invalid;
       return;
   }
@@ -184,7 +186,8 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
         return;
       }
       if (!member->Exported()) {
-        errorf(e->sel->namePos, "name " + std::string(sel) + " not exported by package " + std::string(imp->name));
+        errorf(e->sel->namePos,
+               "name " + std::string(sel) + " not exported by package " + std::string(imp->name));
         x.mode = Mode::Invalid;
         return;
       }
@@ -201,8 +204,8 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
     return;
   }
   if (auto* tup = As<Tuple>(x.type)) {
-    errorf(ast::NodePos(e->x), "multiple-value " + exprString(e->x) + " (value of type " + typeString(tup) +
-                                   ") in single-value context");
+    errorf(ast::NodePos(e->x), "multiple-value " + exprString(e->x) + " (value of type " +
+                                   typeString(tup) + ") in single-value context");
     x.mode = Mode::Invalid;
     return;
   }
@@ -215,14 +218,15 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
     // A method expression T.m: a function whose first parameter is the receiver.
     auto* f = As<Func>(r.obj);
     if (r.status == LookupStatus::PointerReceiver) {
-      errorf(e->sel->namePos, "invalid method expression " + exprString(e) + " (needs pointer receiver (*" +
-                                  typeString(T) + ")." + std::string(sel) + ")");
+      errorf(e->sel->namePos, "invalid method expression " + exprString(e) +
+                                  " (needs pointer receiver (*" + typeString(T) + ")." +
+                                  std::string(sel) + ")");
       x.mode = Mode::Invalid;
       return;
     }
     if (r.status != LookupStatus::Found || f == nullptr) {
-      errorf(e->sel->namePos, exprString(e) + " undefined (type " + typeString(T) + " has no method " +
-                                  std::string(sel) + ")");
+      errorf(e->sel->namePos, exprString(e) + " undefined (type " + typeString(T) +
+                                  " has no method " + std::string(sel) + ")");
       x.mode = Mode::Invalid;
       return;
     }
@@ -235,7 +239,8 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
     std::vector<Var*> params;
     params.push_back(arena_.New<Var>(pkg_, token::NoPos, "", T));
     for (size_t i = 0; i < Len(sig->params); ++i) params.push_back(sig->params->vars[i]);
-    auto* ms = arena_.New<Signature>(nullptr, arena_.New<Tuple>(arena_.Copy(params)), sig->results, sig->variadic);
+    auto* ms = arena_.New<Signature>(nullptr, arena_.New<Tuple>(arena_.Copy(params)), sig->results,
+                                     sig->variadic);
     x.mode = Mode::Value;
     x.type = ms;
     return;
@@ -244,7 +249,8 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
     case LookupStatus::Found:
       break;
     case LookupStatus::PointerReceiver:
-      errorf(e->sel->namePos, "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
+      errorf(e->sel->namePos,
+             "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
       x.mode = Mode::Invalid;
       return;
     case LookupStatus::Ambiguous:
@@ -256,8 +262,8 @@ void Checker::selector(Operand& x, ast::SelectorExpr* e) {
         errorf(e->sel->namePos, exprString(e) + " undefined (type " + typeString(T) +
                                     " is pointer to interface, not interface)");
       } else {
-        errorf(e->sel->namePos, exprString(e) + " undefined (type " + typeString(T) + " has no field or method " +
-                                    std::string(sel) + ")");
+        errorf(e->sel->namePos, exprString(e) + " undefined (type " + typeString(T) +
+                                    " has no field or method " + std::string(sel) + ")");
       }
       x.mode = Mode::Invalid;
       return;
@@ -333,7 +339,8 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
         return;
       }
       if (v->kind() == constant::Kind::Unknown) {
-        errorf(lit->valuePos, "excessively large constant " + std::string(lit->value.substr(0, 20)));
+        errorf(lit->valuePos,
+               "excessively large constant " + std::string(lit->value.substr(0, 20)));
         return;
       }
       x.mode = Mode::Constant;
@@ -384,8 +391,9 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
       std::vector<Type*> targs;
       for (ast::Expr* a : ix->indices) targs.push_back(varType(a));
       if (targs.size() != sig->typeParams.size()) {
-        errorf(ix->lbrack, "got " + std::to_string(targs.size()) + " type arguments but " + exprString(ix->x) +
-                               " has " + std::to_string(sig->typeParams.size()) + " type parameters");
+        errorf(ix->lbrack, "got " + std::to_string(targs.size()) + " type arguments but " +
+                               exprString(ix->x) + " has " +
+                               std::to_string(sig->typeParams.size()) + " type parameters");
         x.mode = Mode::Invalid;
         return;
       }
@@ -408,8 +416,8 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
       }
       if (!IsInterfaceType(x.type)) {
         errorf(ast::NodePos(ta->x), "invalid operation: " + exprString(ta->x) + " (" +
-                                        (x.mode == Mode::Variable ? "variable" : "value") + " of type " +
-                                        typeString(x.type) + ") is not an interface");
+                                        (x.mode == Mode::Variable ? "variable" : "value") +
+                                        " of type " + typeString(x.type) + ") is not an interface");
         x.mode = Mode::Invalid;
         return;
       }
@@ -511,12 +519,14 @@ void Checker::unary(Operand& x, ast::UnaryExpr* e, Type* hint) {
     if (x.Invalid()) return;
     auto* ch = As<Chan>(Underlying(x.type));
     if (ch == nullptr) {
-      errorf(ast::NodePos(e), "invalid operation: cannot receive from non-channel " + operandString(x));
+      errorf(ast::NodePos(e),
+             "invalid operation: cannot receive from non-channel " + operandString(x));
       x.mode = Mode::Invalid;
       return;
     }
     if (ch->dir == ChanDir::SendOnly) {
-      errorf(ast::NodePos(e), "invalid operation: cannot receive from send-only channel " + operandString(x));
+      errorf(ast::NodePos(e),
+             "invalid operation: cannot receive from send-only channel " + operandString(x));
       x.mode = Mode::Invalid;
       return;
     }
@@ -546,8 +556,8 @@ void Checker::unary(Operand& x, ast::UnaryExpr* e, Type* hint) {
       break;
   }
   if (!ok) {
-    errorf(e->opPos, "invalid operation: operator " + std::string(token::String(e->op)) + " not defined on " +
-                         operandString(x));
+    errorf(e->opPos, "invalid operation: operator " + std::string(token::String(e->op)) +
+                         " not defined on " + operandString(x));
     x.mode = Mode::Invalid;
     return;
   }

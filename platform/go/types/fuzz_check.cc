@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto q = go::types::Check(config, arena, fset, "q", qfiles);
   if (!q.ok()) __builtin_trap();  // the fixed package must check
   go::types::Package* qp = *q;
-  config.importer = [qp](std::string_view path, std::string_view) -> base::Result<go::types::Package*> {
+  config.importer = [qp](std::string_view path,
+                         std::string_view) -> base::Result<go::types::Package*> {
     if (path == "q") return qp;
     return base::Status::Error("not found");
   };

@@ -106,20 +106,22 @@ void Checker::indexExpr(Operand& x, ast::IndexExpr* e) {
     return;
   }
   if (!IsIntegerType(i.type)) {
-    errorf(ast::NodePos(e->index), "invalid argument: index " + operandString(i) + " must be integer");
+    errorf(ast::NodePos(e->index),
+           "invalid argument: index " + operandString(i) + " must be integer");
     x.mode = Mode::Invalid;
     return;
   }
   if (i.mode == Mode::Constant) {
     auto n = constant::Int64Val(constant::ToInt(i.val));
     if (n.exact && n.value < 0) {
-      errorf(ast::NodePos(e->index), "invalid argument: index " + exprString(e->index) + " must not be negative");
+      errorf(ast::NodePos(e->index),
+             "invalid argument: index " + exprString(e->index) + " must not be negative");
       x.mode = Mode::Invalid;
       return;
     }
     if (length >= 0 && (!n.exact || n.value >= length)) {
-      errorf(ast::NodePos(e->index), "invalid argument: index " + exprString(e->index) + " out of bounds [0:" +
-                                         std::to_string(length) + "]");
+      errorf(ast::NodePos(e->index), "invalid argument: index " + exprString(e->index) +
+                                         " out of bounds [0:" + std::to_string(length) + "]");
       x.mode = Mode::Invalid;
       return;
     }
@@ -148,14 +150,16 @@ void Checker::sliceExpr(Operand& x, ast::SliceExpr* e) {
         break;
       case TypeKind::Array:
         if (x.mode != Mode::Variable) {
-          errorf(ast::NodePos(e), "invalid operation: " + exprString(e->x) + " (slice of unaddressable value)");
+          errorf(ast::NodePos(e),
+                 "invalid operation: " + exprString(e->x) + " (slice of unaddressable value)");
           x.mode = Mode::Invalid;
           return;
         }
         result = arena_.New<Slice>(Cast<Array>(u)->elem);
         break;
       case TypeKind::Pointer:
-        if (auto* a = As<Array>(Underlying(Cast<Pointer>(u)->elem))) result = arena_.New<Slice>(a->elem);
+        if (auto* a = As<Array>(Underlying(Cast<Pointer>(u)->elem)))
+          result = arena_.New<Slice>(a->elem);
         break;
       case TypeKind::Slice:
         result = x.type;
@@ -179,7 +183,9 @@ void Checker::sliceExpr(Operand& x, ast::SliceExpr* e) {
     }
     convertUntyped(i, Typ(BasicKind::Int));
     if (i.Invalid() || !IsIntegerType(i.type)) {
-      if (!i.Invalid()) errorf(ast::NodePos(ix), "invalid argument: index " + operandString(i) + " must be integer");
+      if (!i.Invalid())
+        errorf(ast::NodePos(ix),
+               "invalid argument: index " + operandString(i) + " must be integer");
       x.mode = Mode::Invalid;
       return;
     }

@@ -20,9 +20,12 @@ using clock = std::chrono::steady_clock;
 
 // The fields read below; asking for no others spares go list work it would
 // do for them (staleness above all), and changes none of these.
-constexpr const char* listFields = "ImportPath,Dir,Name,GoFiles,CgoFiles,Imports,ImportMap,DepOnly,Standard,Error";
+constexpr const char* listFields =
+    "ImportPath,Dir,Name,GoFiles,CgoFiles,Imports,ImportMap,DepOnly,Standard,Error";
 
-double since(clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); }
+double since(clock::time_point t) {
+  return std::chrono::duration<double>(clock::now() - t).count();
+}
 
 bool validName(std::string_view s) {
   if (s.empty()) return false;
@@ -37,8 +40,10 @@ constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t
 
 }  // namespace
 
-base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns) {
-  if (!validName(ctx.goos) || !validName(ctx.goarch)) return base::Status::Error("bad build context");
+base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx,
+                                                const std::vector<std::string>& patterns) {
+  if (!validName(ctx.goos) || !validName(ctx.goarch))
+    return base::Status::Error("bad build context");
   build::GoListRequest req;
   req.target = ctx;
   req.args = {"-e", "-deps", "-json=" + std::string(listFields), "--"};
@@ -62,7 +67,8 @@ base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const st
   return std::move(records).value();
 }
 
-ListedChecker::ListedChecker(const ListContext& ctx, FileChoice choice) : ctx_(ctx), choice_(choice) {}
+ListedChecker::ListedChecker(const ListContext& ctx, FileChoice choice)
+    : ctx_(ctx), choice_(choice) {}
 
 ListedChecker::~ListedChecker() = default;
 
@@ -134,7 +140,8 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
     std::string path = l.dir + "/" + name;
     bool plain = name.find('/') == std::string::npos;
     base::Status st;
-    base::Result<base::Fd> f = base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY | O_NONBLOCK);
+    base::Result<base::Fd> f =
+        base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY | O_NONBLOCK);
     st = f.ok() ? base::ReadRegularFile(f->get(), path, maxSourceFile, readBuf_) : f.status();
     if (!st.ok()) {
       times_.parse += since(tp);
@@ -155,10 +162,12 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
 
   Config config;
   if (auto sizes = SizesFor(ctx_.goarch)) config.sizes = *sizes;
-  config.importer = [this](std::string_view path, std::string_view fromDir) -> base::Result<Package*> {
+  config.importer = [this](std::string_view path,
+                           std::string_view fromDir) -> base::Result<Package*> {
     std::string name(path);
     if (auto it = byDir_.find(fromDir); it != byDir_.end()) {
-      if (auto m = it->second->importMap.find(name); m != it->second->importMap.end()) name = m->second;
+      if (auto m = it->second->importMap.find(name); m != it->second->importMap.end())
+        name = m->second;
     }
     if (Package* p = Lookup(name)) return p;
     if (auto f = failed_.find(name); f != failed_.end()) return base::Status::Error(f->second);

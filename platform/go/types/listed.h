@@ -39,7 +39,8 @@ using ListedPackage = build::GoListPackage;
 // packages come dependencies first. An error when the command cannot run,
 // exits with a non-zero status, or prints no listing.
 // REQUIRES: patterns is not empty.
-base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx, const std::vector<std::string>& patterns);
+base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx,
+                                                const std::vector<std::string>& patterns);
 
 // Which files make a package.
 enum class FileChoice {
@@ -53,7 +54,7 @@ struct CheckResult {
   bool skipped = false;    // no Go files apply (the locator says so), or "unsafe"
   std::string error;       // the first error: "file:line:col: message", or a locator or parse error
   int files = 0;
-  size_t bytes = 0;        // of source parsed
+  size_t bytes = 0;  // of source parsed
 };
 
 // Seconds spent in each phase, summed over every Check.
@@ -93,11 +94,13 @@ class ListedChecker {
   token::FileSet fset_;
   ast::Arena astArena_;
   Arena arena_;
-  std::vector<std::unique_ptr<ListedPackage>> listings_;  // copies, for ImportMap lookups by directory
+  std::vector<std::unique_ptr<ListedPackage>>
+      listings_;  // copies, for ImportMap lookups by directory
   std::map<std::string, const ListedPackage*, std::less<>> byDir_;
   std::map<std::string, Package*, std::less<>> checked_;
   std::map<std::string, const ListedPackage*, std::less<>> registered_;
-  std::map<std::string, std::string, std::less<>> failed_;  // import path -> error, of registered packages
+  std::map<std::string, std::string, std::less<>>
+      failed_;  // import path -> error, of registered packages
   std::map<std::string, bool, std::less<>> inProgress_;
   PhaseTimes times_;
   std::string readBuf_;  // source of the file being parsed

@@ -2,12 +2,12 @@
 // the installed standard library.
 #include "platform/go/types/listed.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/types/dump.h"
 
@@ -64,7 +64,8 @@ TEST_F(ListedFixture, ImportCycle) {
   CheckResult r = checker.Check(pkgs[0]);
   EXPECT_EQ(r.pkg, nullptr);
   std::string x = pkgs[0].dir + "/a.go", y = pkgs[1].dir + "/a.go";
-  EXPECT_EQ(r.error, x + ":3:8: could not import y (" + y + ":3:8: could not import x (import cycle through x))");
+  EXPECT_EQ(r.error, x + ":3:8: could not import y (" + y +
+                         ":3:8: could not import x (import cycle through x))");
 }
 
 TEST_F(ListedFixture, UnlistedImportsAndUnreadableFiles) {
@@ -80,7 +81,8 @@ TEST_F(ListedFixture, UnlistedImportsAndUnreadableFiles) {
 TEST_F(ListedFixture, LocatorChoosesTheFiles) {
   ListedPackage p = pkg("p", "p", "package p\n\nconst X = 1\n");
   std::ofstream(std::filesystem::path(p.dir) / "w_windows.go") << "package p\n\nconst Y = 2\n";
-  std::ofstream(std::filesystem::path(p.dir) / "old.go") << "//go:build !go1.8\n\npackage p\n\nconst Z = 3\n";
+  std::ofstream(std::filesystem::path(p.dir) / "old.go")
+      << "//go:build !go1.8\n\npackage p\n\nconst Z = 3\n";
   p.goFiles.clear();  // the listing's own choice is not used
   ListedChecker linux({"linux", "386", false}, FileChoice::Locator);
   CheckResult r = linux.Check(p);
@@ -90,7 +92,8 @@ TEST_F(ListedFixture, LocatorChoosesTheFiles) {
   ListedChecker windows({"windows", "amd64", false}, FileChoice::Locator);
   r = windows.Check(p);
   ASSERT_NE(r.pkg, nullptr) << r.error;
-  EXPECT_EQ(DumpPackage(r.pkg), "const X untyped int = 1\nconst Y untyped int = 2\nconst Z untyped int = 3\n");
+  EXPECT_EQ(DumpPackage(r.pkg),
+            "const X untyped int = 1\nconst Y untyped int = 2\nconst Z untyped int = 3\n");
   ListedPackage empty = pkg("e", "e", "//go:build ignore\n\npackage e\n");
   EXPECT_TRUE(linux.Check(empty).skipped);
 }
@@ -107,7 +110,8 @@ TEST(Listed, GoListOfStd) {
   auto net = GoList({"linux", "amd64", true}, {"net"});
   ASSERT_TRUE(net.ok());
   ASSERT_EQ(net->back().importPath, "net");
-  EXPECT_EQ(net->back().importMap.at("golang.org/x/net/dns/dnsmessage"), "vendor/golang.org/x/net/dns/dnsmessage");
+  EXPECT_EQ(net->back().importMap.at("golang.org/x/net/dns/dnsmessage"),
+            "vendor/golang.org/x/net/dns/dnsmessage");
   EXPECT_FALSE(net->back().cgoFiles.empty());
 }
 

@@ -27,7 +27,8 @@ bool Checker::isConstIndex(ast::Expr* e, int64_t max, int64_t* out) {
     return false;
   }
   if (max >= 0 && n.value >= max) {
-    errorf(ast::NodePos(e), "index " + exprString(e) + " is out of bounds (>= " + std::to_string(max) + ")");
+    errorf(ast::NodePos(e),
+           "index " + exprString(e) + " is out of bounds (>= " + std::to_string(max) + ")");
     return false;
   }
   *out = n.value;
@@ -46,11 +47,13 @@ int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64
       index = i;
       value = kv->value;
     } else if (length >= 0 && index >= length) {
-      errorf(ast::NodePos(e), "index " + std::to_string(index) + " is out of bounds (>= " + std::to_string(length) + ")");
+      errorf(ast::NodePos(e), "index " + std::to_string(index) +
+                                  " is out of bounds (>= " + std::to_string(length) + ")");
       return max;
     }
     if (!seen.insert(index).second) {
-      errorf(ast::NodePos(e), "duplicate index " + std::to_string(index) + " in array or slice literal");
+      errorf(ast::NodePos(e),
+             "duplicate index " + std::to_string(index) + " in array or slice literal");
       return max;
     }
     Operand v;
@@ -90,7 +93,8 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
     typ = hint;
     base = hint;
     // Inside a literal, &T{...} may be written {...}.
-    if (auto* p = As<Pointer>(Underlying(hint)); p != nullptr && hint->kind != TypeKind::Named) base = p->elem;
+    if (auto* p = As<Pointer>(Underlying(hint)); p != nullptr && hint->kind != TypeKind::Named)
+      base = p->elem;
   } else {
     errorf(ast::NodePos(e), "invalid composite literal type: missing type");
     return;
@@ -115,7 +119,8 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
           }
           auto* key = ast::As<ast::Ident>(kv->key);
           if (key == nullptr) {
-            errorf(ast::NodePos(kv->key), "invalid field name " + exprString(kv->key) + " in struct literal");
+            errorf(ast::NodePos(kv->key),
+                   "invalid field name " + exprString(kv->key) + " in struct literal");
             return;
           }
           size_t i = 0;
@@ -123,16 +128,19 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
             if (SameId(st->fields[i], pkg_, key->name)) break;
           }
           if (i == st->fields.size()) {
-            errorf(key->namePos, "unknown field " + std::string(key->name) + " in struct literal of type " + typeString(base));
+            errorf(key->namePos, "unknown field " + std::string(key->name) +
+                                     " in struct literal of type " + typeString(base));
             return;
           }
           if (!seen.insert(i).second) {
-            errorf(key->namePos, "duplicate field name " + std::string(key->name) + " in struct literal");
+            errorf(key->namePos,
+                   "duplicate field name " + std::string(key->name) + " in struct literal");
             return;
           }
           Operand v;
           Type* ft = st->fields[i]->type;
-          if (auto* cl = ast::As<ast::CompositeLit>(kv->value); cl != nullptr && cl->type == nullptr) {
+          if (auto* cl = ast::As<ast::CompositeLit>(kv->value);
+              cl != nullptr && cl->type == nullptr) {
             compositeLit(v, cl, ft);
           } else {
             expr(v, kv->value, ft);
@@ -148,7 +156,8 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
             return;
           }
           if (i >= st->fields.size()) {
-            errorf(ast::NodePos(el), "too many values in struct literal of type " + typeString(base));
+            errorf(ast::NodePos(el),
+                   "too many values in struct literal of type " + typeString(base));
             return;
           }
           Operand v;
@@ -188,13 +197,16 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
         }
         assignment(k, m->key, "map literal");
         if (k.mode == Mode::Constant && !IsInterfaceType(m->key)) {
-          std::string id = std::string(constant::KindName(k.val.kind())) + ":" + k.val.ExactString();
+          std::string id =
+              std::string(constant::KindName(k.val.kind())) + ":" + k.val.ExactString();
           if (!keys.insert(id).second) {
-            errorf(ast::NodePos(kv->key), "duplicate key " + exprString(kv->key) + " in map literal");
+            errorf(ast::NodePos(kv->key),
+                   "duplicate key " + exprString(kv->key) + " in map literal");
             return;
           }
         }
-        if (auto* cl = ast::As<ast::CompositeLit>(kv->value); cl != nullptr && cl->type == nullptr) {
+        if (auto* cl = ast::As<ast::CompositeLit>(kv->value);
+            cl != nullptr && cl->type == nullptr) {
           compositeLit(v, cl, m->elem);
         } else {
           expr(v, kv->value, m->elem);

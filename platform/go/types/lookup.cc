@@ -38,7 +38,8 @@ LookupResult lookup(Type* T, bool addressable, const Package* pkg, std::string_v
     auto record = [&](Object* obj, const EmbeddedType& e, int i) {
       ++count;
       if (e.multiples) ++count;
-      if (count == 1) found = LookupResult{LookupStatus::Found, obj, internal::Extend(e.index, i), e.indirect};
+      if (count == 1)
+        found = LookupResult{LookupStatus::Found, obj, internal::Extend(e.index, i), e.indirect};
     };
 
     for (const EmbeddedType& e : current) {
@@ -69,7 +70,8 @@ LookupResult lookup(Type* T, bool addressable, const Package* pkg, std::string_v
           if (f->embedded) {
             bool viaPtr;
             if (Type* base = internal::EmbeddedBase(f->type, &viaPtr)) {
-              next.push_back({base, internal::Extend(e.index, int(i)), e.indirect || viaPtr, e.multiples});
+              next.push_back(
+                  {base, internal::Extend(e.index, int(i)), e.indirect || viaPtr, e.multiples});
             }
           }
         }
@@ -93,7 +95,8 @@ LookupResult lookup(Type* T, bool addressable, const Package* pkg, std::string_v
     }
     if (count == 1) {
       if (Func* f = As<Func>(found.obj)) {
-        if (f->hasPtrRecv && !found.indirect && !addressable) found.status = LookupStatus::PointerReceiver;
+        if (f->hasPtrRecv && !found.indirect && !addressable)
+          found.status = LookupStatus::PointerReceiver;
       }
       return found;
     }
@@ -104,7 +107,8 @@ LookupResult lookup(Type* T, bool addressable, const Package* pkg, std::string_v
 
 }  // namespace
 
-LookupResult LookupFieldOrMethod(Type* T, bool addressable, const Package* pkg, std::string_view name) {
+LookupResult LookupFieldOrMethod(Type* T, bool addressable, const Package* pkg,
+                                 std::string_view name) {
   // A defined pointer type has the fields of its base type but no methods.
   if (Named* n = As<Named>(T)) {
     if (Pointer* p = As<Pointer>(Underlying(n))) {

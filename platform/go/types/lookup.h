@@ -34,7 +34,8 @@ struct LookupResult {
 // Looks up name (in package pkg, for unexported names) as a field or method of
 // a value of type T. addressable says whether the value is addressable, which
 // makes methods with pointer receivers selectable on values.
-LookupResult LookupFieldOrMethod(Type* T, bool addressable, const Package* pkg, std::string_view name);
+LookupResult LookupFieldOrMethod(Type* T, bool addressable, const Package* pkg,
+                                 std::string_view name);
 
 // The type that holds the member an index path selects: T for a path of one
 // index, else the (pointer-free) type of the last embedded field on the way.

@@ -97,7 +97,8 @@ MethodSet NewMethodSet(Type* T) {
           if (!f->embedded) continue;
           bool viaPtr;
           if (Type* b = internal::EmbeddedBase(f->type, &viaPtr)) {
-            next.push_back({b, internal::Extend(e.index, int(i)), e.indirect || viaPtr, e.multiples});
+            next.push_back(
+                {b, internal::Extend(e.index, int(i)), e.indirect || viaPtr, e.multiples});
           }
         }
       } else if (Interface* iface = As<Interface>(typ)) {

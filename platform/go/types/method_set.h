@@ -28,8 +28,8 @@ struct Selection {
 };
 
 struct MethodSet {
-  Type* recv = nullptr;              // the type whose method set this is
-  std::vector<Selection> methods;    // sorted by Id (LessId)
+  Type* recv = nullptr;            // the type whose method set this is
+  std::vector<Selection> methods;  // sorted by Id (LessId)
 
   const Selection* Lookup(const Package* pkg, std::string_view name) const;
 };

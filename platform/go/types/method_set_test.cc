@@ -1,9 +1,9 @@
 #include "platform/go/types/method_set.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/types/builder_for_test.h"
 #include "platform/go/types/lookup.h"

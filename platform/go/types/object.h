@@ -30,8 +30,8 @@ enum class ObjectKind : uint8_t { PkgName, Const, TypeName, Var, Func, Builtin, 
 struct Object {
   const ObjectKind kind;
   std::string_view name;
-  Type* type = nullptr;     // null while the declaration is unresolved
-  Package* pkg = nullptr;   // null for objects of the universe
+  Type* type = nullptr;    // null while the declaration is unresolved
+  Package* pkg = nullptr;  // null for objects of the universe
   Pos pos = 0;
   Scope* parent = nullptr;  // the scope the object is declared in, if any
   uint32_t order = 0;       // declaration order among package-level objects (1-based, 0 = none)

@@ -16,10 +16,10 @@ struct Package {
   Package(std::string_view p, std::string_view n, Scope* s) : path(p), name(n), scope(s) {}
   std::string_view path;
   std::string_view name;
-  Scope* scope;                     // parent is the universe
-  std::vector<Package*> imports;    // directly imported packages, in first-import order
-  bool complete = false;            // set once the checker finished without error
-  bool fake = false;                // the cgo pseudo-package "C": its members are not checked
+  Scope* scope;                   // parent is the universe
+  std::vector<Package*> imports;  // directly imported packages, in first-import order
+  bool complete = false;          // set once the checker finished without error
+  bool fake = false;              // the cgo pseudo-package "C": its members are not checked
 };
 
 // Makes a package with an empty scope under the universe.

@@ -116,7 +116,8 @@ class Comparer {
   bool signatures(const Signature* a, const Signature* b, const IfacePair* seen) {
     if (a->typeParams.size() != b->typeParams.size() || a->variadic != b->variadic) return false;
     size_t mark = paramMap_.size();
-    for (size_t i = 0; i < a->typeParams.size(); ++i) paramMap_.emplace_back(a->typeParams[i], b->typeParams[i]);
+    for (size_t i = 0; i < a->typeParams.size(); ++i)
+      paramMap_.emplace_back(a->typeParams[i], b->typeParams[i]);
     bool same = true;
     for (size_t i = 0; same && i < a->typeParams.size(); ++i) {
       same = identical(a->typeParams[i]->bound, b->typeParams[i]->bound, seen);
@@ -184,8 +185,8 @@ bool IsInterfaceType(Type* t) {
 }
 
 bool HasName(Type* t) {
-  return t != nullptr &&
-         (t->kind == TypeKind::Basic || t->kind == TypeKind::Named || t->kind == TypeKind::TypeParam);
+  return t != nullptr && (t->kind == TypeKind::Basic || t->kind == TypeKind::Named ||
+                          t->kind == TypeKind::TypeParam);
 }
 
 namespace {

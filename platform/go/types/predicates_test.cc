@@ -28,11 +28,14 @@ TEST(Identical, Table) {
   auto I = [](BasicKind k) { return [k](Builder&) -> Type* { return Typ(k); }; };
 
   const IdentityCase cases[] = {
-      {"byte is uint8", [](Builder&) -> Type* { return UniverseByte(); }, I(BasicKind::Uint8), true, true},
-      {"rune is int32", [](Builder&) -> Type* { return UniverseRune(); }, I(BasicKind::Int32), true, true},
+      {"byte is uint8", [](Builder&) -> Type* { return UniverseByte(); }, I(BasicKind::Uint8), true,
+       true},
+      {"rune is int32", [](Builder&) -> Type* { return UniverseRune(); }, I(BasicKind::Int32), true,
+       true},
       {"int is not int64", I(BasicKind::Int), I(BasicKind::Int64), false, false},
       {"untyped int is not int", I(BasicKind::UntypedInt), I(BasicKind::Int), false, false},
-      {"named vs its underlying", [&](Builder&) -> Type* { return myInt; }, I(BasicKind::Int), false, false},
+      {"named vs its underlying", [&](Builder&) -> Type* { return myInt; }, I(BasicKind::Int),
+       false, false},
       {"two declarations of one name", [&](Builder&) -> Type* { return myInt; },
        [&](Builder&) -> Type* { return myInt2; }, false, false},
       {"slices", [](Builder& b) { return b.SliceOf(Typ(BasicKind::Int)); },
@@ -41,55 +44,109 @@ TEST(Identical, Table) {
        [](Builder& b) { return b.ArrayOf(Typ(BasicKind::Int), 4); }, false, false},
       {"array vs slice", [](Builder& b) { return b.ArrayOf(Typ(BasicKind::Int), 3); },
        [](Builder& b) { return b.SliceOf(Typ(BasicKind::Int)); }, false, false},
-      {"maps", [](Builder& b) { return b.MapOf(Typ(BasicKind::String), b.Ptr(Typ(BasicKind::Int))); },
-       [](Builder& b) { return b.MapOf(Typ(BasicKind::String), b.Ptr(Typ(BasicKind::Int))); }, true, true},
-      {"channel directions", [](Builder& b) { return b.ChanOf(ChanDir::SendRecv, Typ(BasicKind::Int)); },
+      {"maps",
+       [](Builder& b) { return b.MapOf(Typ(BasicKind::String), b.Ptr(Typ(BasicKind::Int))); },
+       [](Builder& b) { return b.MapOf(Typ(BasicKind::String), b.Ptr(Typ(BasicKind::Int))); }, true,
+       true},
+      {"channel directions",
+       [](Builder& b) { return b.ChanOf(ChanDir::SendRecv, Typ(BasicKind::Int)); },
        [](Builder& b) { return b.ChanOf(ChanDir::RecvOnly, Typ(BasicKind::Int)); }, false, false},
       {"signatures ignore names",
        [](Builder& b) { return b.Func({Typ(BasicKind::Int)}, {Typ(BasicKind::String)}); },
-       [](Builder& b) { return b.Func({Typ(BasicKind::Int)}, {Typ(BasicKind::String)}); }, true, true},
+       [](Builder& b) { return b.Func({Typ(BasicKind::Int)}, {Typ(BasicKind::String)}); }, true,
+       true},
       {"variadic differs",
        [](Builder& b) { return b.Func({b.SliceOf(Typ(BasicKind::Int))}, {}, true); },
-       [](Builder& b) { return b.Func({b.SliceOf(Typ(BasicKind::Int))}, {}, false); }, false, false},
+       [](Builder& b) { return b.Func({b.SliceOf(Typ(BasicKind::Int))}, {}, false); }, false,
+       false},
       {"result count differs", [](Builder& b) { return b.Func({}, {Typ(BasicKind::Int)}); },
        [](Builder& b) { return b.Func({}, {}); }, false, false},
       {"structs with same fields",
-       [](Builder& b) { return b.StructOf({{"a", Typ(BasicKind::Int)}, {"b", Typ(BasicKind::String)}}); },
-       [](Builder& b) { return b.StructOf({{"a", Typ(BasicKind::Int)}, {"b", Typ(BasicKind::String)}}); },
+       [](Builder& b) {
+         return b.StructOf({{"a", Typ(BasicKind::Int)}, {"b", Typ(BasicKind::String)}});
+       },
+       [](Builder& b) {
+         return b.StructOf({{"a", Typ(BasicKind::Int)}, {"b", Typ(BasicKind::String)}});
+       },
        true, true},
-      {"field names differ", [](Builder& b) { return b.StructOf({{"a", Typ(BasicKind::Int)}}); },
-       [](Builder& b) { return b.StructOf({{"b", Typ(BasicKind::Int)}}); }, false, false},
-      {"tags differ", [](Builder& b) { return b.StructOf({{"A", Typ(BasicKind::Int), "json:\"a\""}}); },
-       [](Builder& b) { return b.StructOf({{"A", Typ(BasicKind::Int)}}); }, false, true},
-      {"embedded vs named field", [&](Builder& b) { return b.StructOf({{"", myInt}}); },
-       [&](Builder& b) { return b.StructOf({{"MyInt", myInt}}); }, false, false},
-      {"unexported fields of two packages", [](Builder& b) { return b.StructOf({{"a", Typ(BasicKind::Int)}}); },
-       [&](Builder& b) { return b.StructOf({{"a", Typ(BasicKind::Int)}}, other.pkg); }, false, false},
-      {"exported fields of two packages", [](Builder& b) { return b.StructOf({{"A", Typ(BasicKind::Int)}}); },
-       [&](Builder& b) { return b.StructOf({{"A", Typ(BasicKind::Int)}}, other.pkg); }, true, true},
+      {"field names differ",
+       [](Builder& b) {
+         return b.StructOf({{"a", Typ(BasicKind::Int)}});
+       },
+       [](Builder& b) {
+         return b.StructOf({{"b", Typ(BasicKind::Int)}});
+       },
+       false, false},
+      {"tags differ",
+       [](Builder& b) {
+         return b.StructOf({{"A", Typ(BasicKind::Int), "json:\"a\""}});
+       },
+       [](Builder& b) {
+         return b.StructOf({{"A", Typ(BasicKind::Int)}});
+       },
+       false, true},
+      {"embedded vs named field",
+       [&](Builder& b) {
+         return b.StructOf({{"", myInt}});
+       },
+       [&](Builder& b) {
+         return b.StructOf({{"MyInt", myInt}});
+       },
+       false, false},
+      {"unexported fields of two packages",
+       [](Builder& b) {
+         return b.StructOf({{"a", Typ(BasicKind::Int)}});
+       },
+       [&](Builder& b) {
+         return b.StructOf({{"a", Typ(BasicKind::Int)}}, other.pkg);
+       },
+       false, false},
+      {"exported fields of two packages",
+       [](Builder& b) {
+         return b.StructOf({{"A", Typ(BasicKind::Int)}});
+       },
+       [&](Builder& b) {
+         return b.StructOf({{"A", Typ(BasicKind::Int)}}, other.pkg);
+       },
+       true, true},
       {"interfaces with methods in other order",
-       [](Builder& b) { return b.Iface({b.IfaceMethod("A"), b.IfaceMethod("B")}); },
-       [](Builder& b) { return b.Iface({b.IfaceMethod("B"), b.IfaceMethod("A")}); }, true, true},
+       [](Builder& b) {
+         return b.Iface({b.IfaceMethod("A"), b.IfaceMethod("B")});
+       },
+       [](Builder& b) {
+         return b.Iface({b.IfaceMethod("B"), b.IfaceMethod("A")});
+       },
+       true, true},
       {"embedded interface equals flat one",
        [](Builder& b) { return b.Iface({b.IfaceMethod("A")}, {b.Iface({b.IfaceMethod("B")})}); },
-       [](Builder& b) { return b.Iface({b.IfaceMethod("B"), b.IfaceMethod("A")}); }, true, true},
+       [](Builder& b) {
+         return b.Iface({b.IfaceMethod("B"), b.IfaceMethod("A")});
+       },
+       true, true},
       {"method signatures differ",
        [](Builder& b) { return b.Iface({b.IfaceMethod("A", b.Func({}, {Typ(BasicKind::Int)}))}); },
        [](Builder& b) { return b.Iface({b.IfaceMethod("A")}); }, false, false},
       {"any is interface{}", [](Builder&) -> Type* { return UniverseAny(); },
        [](Builder& b) { return b.Iface({}); }, true, true},
       {"error's interface", [](Builder&) -> Type* { return Underlying(UniverseError()); },
-       [](Builder& b) { return b.Iface({b.IfaceMethod("Error", b.Func({}, {Typ(BasicKind::String)}))}); },
+       [](Builder& b) {
+         return b.Iface({b.IfaceMethod("Error", b.Func({}, {Typ(BasicKind::String)}))});
+       },
        true, true},
       {"unions in other order",
        [](Builder& b) {
-         return b.Iface({}, {b.UnionOf({{true, Typ(BasicKind::Int)}, {false, Typ(BasicKind::String)}})});
+         return b.Iface(
+             {}, {b.UnionOf({{true, Typ(BasicKind::Int)}, {false, Typ(BasicKind::String)}})});
        },
        [](Builder& b) {
-         return b.Iface({}, {b.UnionOf({{false, Typ(BasicKind::String)}, {true, Typ(BasicKind::Int)}})});
+         return b.Iface(
+             {}, {b.UnionOf({{false, Typ(BasicKind::String)}, {true, Typ(BasicKind::Int)}})});
        },
        true, true},
-      {"~int vs int", [](Builder& b) { return b.Iface({}, {b.UnionOf({{true, Typ(BasicKind::Int)}})}); },
+      {"~int vs int",
+       [](Builder& b) {
+         return b.Iface({}, {b.UnionOf({{true, Typ(BasicKind::Int)}})});
+       },
        [](Builder& b) { return b.Iface({}, {Typ(BasicKind::Int)}); }, false, false},
       {"constraint vs empty interface",
        [](Builder& b) { return b.Iface({}, {Typ(BasicKind::Int)}); },
@@ -100,7 +157,8 @@ TEST(Identical, Table) {
   for (const IdentityCase& c : cases) {
     Type* x = c.x(b);
     Type* y = c.y(b);
-    EXPECT_EQ(Identical(x, y), c.identical) << c.name << ": " << TypeString(x) << " vs " << TypeString(y);
+    EXPECT_EQ(Identical(x, y), c.identical)
+        << c.name << ": " << TypeString(x) << " vs " << TypeString(y);
     EXPECT_EQ(Identical(y, x), c.identical) << c.name << " (swapped)";
     EXPECT_EQ(IdenticalIgnoreTags(x, y), c.identicalIgnoringTags) << c.name;
   }
@@ -143,7 +201,8 @@ TEST(Identical, GenericSignaturesMatchTypeParamsByPosition) {
 
 TEST(Predicates, ComparableAndDefaults) {
   Builder b;
-  EXPECT_TRUE(IsComparable(b.StructOf({{"a", Typ(BasicKind::Int)}, {"b", b.Ptr(Typ(BasicKind::Int))}})));
+  EXPECT_TRUE(
+      IsComparable(b.StructOf({{"a", Typ(BasicKind::Int)}, {"b", b.Ptr(Typ(BasicKind::Int))}})));
   EXPECT_FALSE(IsComparable(b.StructOf({{"a", b.SliceOf(Typ(BasicKind::Int))}})));
   EXPECT_FALSE(IsComparable(b.MapOf(Typ(BasicKind::Int), Typ(BasicKind::Int))));
   EXPECT_TRUE(IsComparable(UniverseError()));

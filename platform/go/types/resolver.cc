@@ -164,12 +164,14 @@ void Checker::collectObjects(std::span<ast::File* const> files) {
                 declarePkgObj(name, obj, d);
               }
               if (last == nullptr) {
-                errorf(vs->names.empty() ? g->tokPos : vs->names[0]->namePos, "missing init expr for const declaration");
+                errorf(vs->names.empty() ? g->tokPos : vs->names[0]->namePos,
+                       "missing init expr for const declaration");
                 return;
               }
               if (vs->names.size() > last->values.size()) {
-                errorf(vs->names[last->values.size()]->namePos, last == vs ? "missing init expr for const declaration"
-                                                                          : "missing init expr for const declaration");
+                errorf(vs->names[last->values.size()]->namePos,
+                       last == vs ? "missing init expr for const declaration"
+                                  : "missing init expr for const declaration");
                 return;
               }
               if (last == vs && vs->names.size() < vs->values.size()) {
@@ -186,8 +188,9 @@ void Checker::collectObjects(std::span<ast::File* const> files) {
               if (vs == nullptr) continue;
               size_t nn = vs->names.size(), nv = vs->values.size();
               if (nv != 0 && nv != nn && nv != 1) {
-                errorf(vs->names[0]->namePos, "assignment mismatch: " + std::to_string(nn) + " variable" +
-                                                  (nn == 1 ? "" : "s") + " but " + std::to_string(nv) + " value" +
+                errorf(vs->names[0]->namePos, "assignment mismatch: " + std::to_string(nn) +
+                                                  " variable" + (nn == 1 ? "" : "s") + " but " +
+                                                  std::to_string(nv) + " value" +
                                                   (nv == 1 ? "" : "s"));
                 return;
               }
@@ -244,11 +247,14 @@ void Checker::collectObjects(std::span<ast::File* const> files) {
         std::string_view name = fd->name->name;
         if (name == "init" || (name == "main" && pkg_->name == "main")) {
           if (fd->type->typeParams != nullptr) {
-            errorf(fd->name->namePos, "func " + std::string(name) + " must have no type parameters");
+            errorf(fd->name->namePos,
+                   "func " + std::string(name) + " must have no type parameters");
             return;
           }
-          if (!fd->type->params->list.empty() || (fd->type->results != nullptr && !fd->type->results->list.empty())) {
-            errorf(fd->name->namePos, "func " + std::string(name) + " must have no arguments and no return values");
+          if (!fd->type->params->list.empty() ||
+              (fd->type->results != nullptr && !fd->type->results->list.empty())) {
+            errorf(fd->name->namePos,
+                   "func " + std::string(name) + " must have no arguments and no return values");
             return;
           }
         }

@@ -16,10 +16,10 @@ struct ArchSizes {
 
 // Every GOARCH gc supports, 32-bit ones with 4-byte register alignment.
 constexpr ArchSizes kArchs[] = {
-    {"386", {4, 4}},     {"amd64", {8, 8}},   {"arm", {4, 4}},      {"arm64", {8, 8}},
-    {"loong64", {8, 8}}, {"mips", {4, 4}},    {"mipsle", {4, 4}},   {"mips64", {8, 8}},
-    {"mips64le", {8, 8}}, {"ppc64", {8, 8}},  {"ppc64le", {8, 8}},  {"riscv64", {8, 8}},
-    {"s390x", {8, 8}},   {"wasm", {8, 8}},
+    {"386", {4, 4}},      {"amd64", {8, 8}}, {"arm", {4, 4}},     {"arm64", {8, 8}},
+    {"loong64", {8, 8}},  {"mips", {4, 4}},  {"mipsle", {4, 4}},  {"mips64", {8, 8}},
+    {"mips64le", {8, 8}}, {"ppc64", {8, 8}}, {"ppc64le", {8, 8}}, {"riscv64", {8, 8}},
+    {"s390x", {8, 8}},    {"wasm", {8, 8}},
 };
 
 constexpr int64_t kTooLarge = -1;

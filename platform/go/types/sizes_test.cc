@@ -1,5 +1,7 @@
 #include "platform/go/types/sizes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/types/builder_for_test.h"
 #include "platform/go/types/typestring.h"
@@ -57,7 +57,9 @@ std::vector<SizeCase> sizeCases() {
       {basic(BasicKind::String), {8, 4}, {16, 8}},
       {basic(BasicKind::UnsafePointer), {4, 4}, {8, 8}},
       {[](Builder& b) { return b.SliceOf(typ(BasicKind::Int8)); }, {12, 4}, {24, 8}},
-      {[](Builder& b) { return b.MapOf(typ(BasicKind::String), typ(BasicKind::Int)); }, {4, 4}, {8, 8}},
+      {[](Builder& b) { return b.MapOf(typ(BasicKind::String), typ(BasicKind::Int)); },
+       {4, 4},
+       {8, 8}},
       {[](Builder& b) { return b.ChanOf(ChanDir::RecvOnly, typ(BasicKind::Int)); }, {4, 4}, {8, 8}},
       {[](Builder& b) { return b.Func({typ(BasicKind::Int)}, {}); }, {4, 4}, {8, 8}},
       {[](Builder& b) { return b.Iface({}); }, {8, 4}, {16, 8}},
@@ -65,30 +67,46 @@ std::vector<SizeCase> sizeCases() {
       {[](Builder& b) { return b.ArrayOf(typ(BasicKind::Int16), 3); }, {6, 2}, {6, 2}},
       {[](Builder& b) { return b.ArrayOf(typ(BasicKind::Int64), 0); }, {0, 4}, {0, 8}},
       {[](Builder& b) { return b.StructOf({}); }, {0, 1, {}}, {0, 1, {}}},
-      {[](Builder& b) { return b.StructOf({{"a", typ(BasicKind::Uint8)}, {"b", typ(BasicKind::Int64)}}); },
+      {[](Builder& b) {
+         return b.StructOf({{"a", typ(BasicKind::Uint8)}, {"b", typ(BasicKind::Int64)}});
+       },
        {12, 4, {0, 4}},
        {16, 8, {0, 8}}},
-      {[](Builder& b) { return b.StructOf({{"a", typ(BasicKind::Int64)}, {"b", typ(BasicKind::Uint8)}}); },
+      {[](Builder& b) {
+         return b.StructOf({{"a", typ(BasicKind::Int64)}, {"b", typ(BasicKind::Uint8)}});
+       },
        {12, 4, {0, 8}},
        {16, 8, {0, 8}}},
       {[](Builder& b) {
-         return b.StructOf({{"a", typ(BasicKind::Uint8)}, {"b", typ(BasicKind::Complex128)}, {"c", typ(BasicKind::Int16)}});
+         return b.StructOf({{"a", typ(BasicKind::Uint8)},
+                            {"b", typ(BasicKind::Complex128)},
+                            {"c", typ(BasicKind::Int16)}});
        },
        {24, 4, {0, 4, 20}},
        {32, 8, {0, 8, 24}}},
       // A trailing zero-size field gets a byte of padding; a leading one does not.
-      {[](Builder& b) { return b.StructOf({{"a", typ(BasicKind::Int32)}, {"b", b.StructOf({})}}); },
+      {[](Builder& b) {
+         return b.StructOf({{"a", typ(BasicKind::Int32)}, {"b", b.StructOf({})}});
+       },
        {8, 4, {0, 4}},
        {8, 4, {0, 4}}},
-      {[](Builder& b) { return b.StructOf({{"a", b.StructOf({})}, {"b", typ(BasicKind::Int32)}}); },
+      {[](Builder& b) {
+         return b.StructOf({{"a", b.StructOf({})}, {"b", typ(BasicKind::Int32)}});
+       },
        {4, 4, {0, 0}},
        {4, 4, {0, 0}}},
       {[](Builder& b) {
-         return b.StructOf({{"a", typ(BasicKind::Bool)}, {"b", typ(BasicKind::String)}, {"c", b.ArrayOf(typ(BasicKind::Int64), 0)}});
+         return b.StructOf({{"a", typ(BasicKind::Bool)},
+                            {"b", typ(BasicKind::String)},
+                            {"c", b.ArrayOf(typ(BasicKind::Int64), 0)}});
        },
        {16, 4, {0, 4, 12}},
        {32, 8, {0, 8, 24}}},
-      {[](Builder& b) { return b.StructOf({{"a", b.StructOf({})}}); }, {0, 1, {0}}, {0, 1, {0}}},
+      {[](Builder& b) {
+         return b.StructOf({{"a", b.StructOf({})}});
+       },
+       {0, 1, {0}},
+       {0, 1, {0}}},
       {[](Builder& b) {
          Type* inner = b.StructOf({{"x", typ(BasicKind::Int32)}, {"y", typ(BasicKind::Int8)}});
          return b.ArrayOf(inner, 2);
@@ -128,7 +146,8 @@ TEST(Sizes, LayoutPerArchitecture) {
 
 TEST(Sizes, NamedTypesUseTheirUnderlyingLayout) {
   Builder b;
-  Named* n = b.NewNamed("Pair", b.StructOf({{"a", typ(BasicKind::Uint8)}, {"b", typ(BasicKind::Int64)}}));
+  Named* n =
+      b.NewNamed("Pair", b.StructOf({{"a", typ(BasicKind::Uint8)}, {"b", typ(BasicKind::Int64)}}));
   EXPECT_EQ(Sizeof(*SizesFor("amd64"), n), 16);
   EXPECT_EQ(Sizeof(*SizesFor("386"), n), 12);
   EXPECT_EQ(Alignof(*SizesFor("386"), n), 4);
@@ -138,7 +157,9 @@ TEST(Sizes, UnknownAndOversized) {
   Builder b;
   EXPECT_FALSE(SizesFor("vax").has_value());
   Sizes s = *SizesFor("amd64");
-  EXPECT_EQ(Sizeof(s, b.ArrayOf(b.ArrayOf(typ(BasicKind::Int64), int64_t(1) << 40), int64_t(1) << 40)), -1);
+  EXPECT_EQ(
+      Sizeof(s, b.ArrayOf(b.ArrayOf(typ(BasicKind::Int64), int64_t(1) << 40), int64_t(1) << 40)),
+      -1);
   EXPECT_EQ(Sizeof(s, b.ArrayOf(typ(BasicKind::Int64), -1)), -1);
   EXPECT_EQ(Sizeof(s, typ(BasicKind::UntypedInt)), -1);
   Type* big = b.ArrayOf(typ(BasicKind::Uint8), INT64_MAX);
@@ -163,11 +184,10 @@ std::string runCommand(const std::string& cmd, int* status) {
 // overflow unless our size, alignment and offsets equal the compiler's.
 TEST(Sizes, AgreeWithTheGcCompiler) {
   const char* tmp = std::getenv("TEST_TMP");
-  std::filesystem::path dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "go_types_sizes";
+  std::filesystem::path dir =
+      std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "go_types_sizes";
   std::filesystem::create_directories(dir);
-  {
-    std::ofstream(dir / "go.mod") << "module sizecheck\n\ngo 1.19\n";
-  }
+  { std::ofstream(dir / "go.mod") << "module sizecheck\n\ngo 1.19\n"; }
   Builder b;
   std::vector<SizeCase> cases = sizeCases();
   const char* arches[][2] = {{"386", "linux"},   {"amd64", "linux"}, {"arm", "linux"},
@@ -193,15 +213,15 @@ TEST(Sizes, AgreeWithTheGcCompiler) {
         }
       }
     }
-    {
-      std::ofstream(dir / "sizes.go") << src.str();
-    }
+    { std::ofstream(dir / "sizes.go") << src.str(); }
     std::string cmd = cat("cd '", dir.string(), "' && env GOOS=", goos, " GOARCH=", arch,
-                          " CGO_ENABLED=0 GOFLAGS= GOCACHE='", (dir / "cache").string(), "' GOPATH='",
-                          (dir / "gopath").string(), "' go build ./ 2>&1");
+                          " CGO_ENABLED=0 GOFLAGS= GOCACHE='", (dir / "cache").string(),
+                          "' GOPATH='", (dir / "gopath").string(), "' go build ./ 2>&1");
     int status = 0;
     std::string out = runCommand(cmd, &status);
-    EXPECT_EQ(status, 0) << arch << ": the compiler disagrees:\n" << out << "\nsource:\n" << src.str();
+    EXPECT_EQ(status, 0) << arch << ": the compiler disagrees:\n"
+                         << out << "\nsource:\n"
+                         << src.str();
   }
 }
 

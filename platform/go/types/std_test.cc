@@ -103,10 +103,12 @@ TEST(Std, ChecksWithoutErrors) {
     Outcome o = checkStd(c.goos, c.goarch, c.cgo);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string ctx = std::string(c.goos) + "-" + c.goarch + (c.cgo ? "-cgo" : "");
-    std::printf("%s: %d packages, %d files, %zu bytes, %zu errors; go list %.3fs, parse %.3fs, check %.3fs, all %.3fs; "
-                "arenas: syntax %zu MiB, types %zu MiB\n",
-                ctx.c_str(), o.packages, o.files, o.bytes, o.errors.size(), o.listSecs, o.parseSecs, o.checkSecs, secs,
-                o.astBytes >> 20, o.typeBytes >> 20);
+    std::printf(
+        "%s: %d packages, %d files, %zu bytes, %zu errors; go list %.3fs, parse %.3fs, check "
+        "%.3fs, all %.3fs; "
+        "arenas: syntax %zu MiB, types %zu MiB\n",
+        ctx.c_str(), o.packages, o.files, o.bytes, o.errors.size(), o.listSecs, o.parseSecs,
+        o.checkSecs, secs, o.astBytes >> 20, o.typeBytes >> 20);
     EXPECT_GT(o.packages, 150) << ctx;
     std::string all;
     for (const std::string& e : o.errors) {
@@ -146,10 +148,24 @@ TEST(Std, ConstantsAgreeWithTheRecordedAPI) {
     const char* line;
   };
   const Want wants[] = {
-      {"math", "const MaxFloat64 untyped float = 1.79769e+308  // 179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368\n"},
+      {"math",
+       "const MaxFloat64 untyped float = 1.79769e+308  // "
+       "1797693134862315708145274237317043567980705675258449965989174768031572607800285387605895586"
+       "3276687817154045895351438246423432132688946418276846754670353751698604991057655128207624549"
+       "0090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738"
+       "177180919299881250404026184124858368\n"},
       {"math", "const MaxUint64 untyped int = 18446744073709551615\n"},
-      {"math", "const Pi untyped float = 3.14159  // 314159265358979323846264338327950288419716939937510582097494459/100000000000000000000000000000000000000000000000000000000000000\n"},
-      {"math", "const SmallestNonzeroFloat64 untyped float = 4.94066e-324  // 1/202402253307310618352495346718917307049556649764142118356901358027430339567995346891960383701437124495187077864316811911389808737385793476867013399940738509921517424276566361364466907742093216341239767678472745068562007483424692698618103355649159556340810056512358769552333414615230502532186327508646006263307707741093494784\n"},
+      {"math",
+       "const Pi untyped float = 3.14159  // "
+       "314159265358979323846264338327950288419716939937510582097494459/"
+       "100000000000000000000000000000000000000000000000000000000000000\n"},
+      {"math",
+       "const SmallestNonzeroFloat64 untyped float = 4.94066e-324  // "
+       "1/"
+       "2024022533073106183524953467189173070495566497641421183569013580274303395679953468919603837"
+       "0143712449518707786431681191138980873738579347686701339994073850992151742427656636136446690"
+       "7742093216341239767678472745068562007483424692698618103355649159556340810056512358769552333"
+       "414615230502532186327508646006263307707741093494784\n"},
       {"unicode/utf8", "const MaxRune untyped rune = 1114111\n"},
       {"unicode/utf8", "const RuneError untyped rune = 65533\n"},
       {"syscall", "const SizeofSockaddrInet4 untyped int = 16\n"},
@@ -183,7 +199,8 @@ void compareWithApiFiles(const Outcome& o, const std::string& ctx) {
       std::string name = line.substr(comma + 8, eq - comma - 8);
       std::string value = line.substr(eq + 3);
       // Newer files end a line with the proposal's issue number: " #46229".
-      if (size_t hash = value.rfind(" #"); hash != std::string::npos &&
+      if (size_t hash = value.rfind(" #");
+          hash != std::string::npos &&
           value.find_first_not_of("0123456789", hash + 2) == std::string::npos) {
         value.resize(hash);
       }
@@ -202,7 +219,8 @@ void compareWithApiFiles(const Outcome& o, const std::string& ctx) {
       std::string mine = s == x ? s : s + "  // " + x;
       ++compared;
       if (std::find(it->second.begin(), it->second.end(), mine) == it->second.end()) {
-        mismatches += path + "." + std::string(c->name) + ": ours " + mine + ", recorded " + it->second.back() + "\n";
+        mismatches += path + "." + std::string(c->name) + ": ours " + mine + ", recorded " +
+                      it->second.back() + "\n";
       }
     }
   }
@@ -215,7 +233,8 @@ void compareMethodSets(const Outcome& o, const std::string& ctx);
 void compareDeclarations(const Outcome& o, const std::string& ctx);
 
 // Checks a context and compares the result with the recorded API.
-void compareContext(const char* goos, const char* goarch, bool cgo, bool values, bool methods, bool decls) {
+void compareContext(const char* goos, const char* goarch, bool cgo, bool values, bool methods,
+                    bool decls) {
   const std::string ctx = std::string(goos) + "-" + goarch + (cgo ? "-cgo" : "");
   Session session;
   Outcome o = checkStd(goos, goarch, cgo, {}, &session);
@@ -262,10 +281,11 @@ void compareMethodSets(const Outcome& o, const std::string& ctx) {
       size_t m0 = r1 + 2, m1 = line.find('(', m0);
       if (m1 == std::string::npos) continue;
       std::string key = pkg + " " + recv + " " + line.substr(m0, m1 - m0);
-      std::string text = line.substr(0, line.rfind(" #") != std::string::npos &&
-                                                line.find_first_not_of("0123456789", line.rfind(" #") + 2) == std::string::npos
-                                            ? line.rfind(" #")
-                                            : line.size());
+      std::string text = line.substr(
+          0, line.rfind(" #") != std::string::npos &&
+                     line.find_first_not_of("0123456789", line.rfind(" #") + 2) == std::string::npos
+                 ? line.rfind(" #")
+                 : line.size());
       if (except) {
         removed.push_back({key, text});
       } else {
@@ -314,7 +334,8 @@ void compareMethodSets(const Outcome& o, const std::string& ctx) {
   for (const std::string& m : ours) {
     if (recorded.count(m) == 0) extra += m + "\n";
   }
-  std::printf("%s: %d recorded method lines compared, %zu of ours\n", ctx.c_str(), compared, ours.size());
+  std::printf("%s: %d recorded method lines compared, %zu of ours\n", ctx.c_str(), compared,
+              ours.size());
   EXPECT_EQ(missing, "") << ctx;
   EXPECT_EQ(extra, "") << ctx;
 }
@@ -340,7 +361,8 @@ TEST(Std, InterfaceMethodListsMatchTheApiFiles) {
     while (std::getline(in, line)) {
       size_t t = line.find(", type ");
       size_t i = line.find(" interface {");
-      if (line.rfind("pkg ", 0) != 0 || t == std::string::npos || i == std::string::npos || i < t) continue;
+      if (line.rfind("pkg ", 0) != 0 || t == std::string::npos || i == std::string::npos || i < t)
+        continue;
       std::string pkg = line.substr(4, t - 4);
       if (size_t paren = pkg.find(" ("); paren != std::string::npos) {
         if (pkg.substr(paren) != " (" + ctx + ")") continue;
@@ -412,7 +434,9 @@ class ApiSpelling {
         return type(b, Cast<Map>(t)->elem);
       case TypeKind::Chan: {
         auto* c = Cast<Chan>(t);
-        b += c->dir == ChanDir::SendRecv ? "chan " : c->dir == ChanDir::SendOnly ? "chan<- " : "<-chan ";
+        b += c->dir == ChanDir::SendRecv   ? "chan "
+             : c->dir == ChanDir::SendOnly ? "chan<- "
+                                           : "<-chan ";
         return type(b, c->elem);
       }
       case TypeKind::Struct:
@@ -433,19 +457,36 @@ class ApiSpelling {
       case TypeKind::Basic: {
         auto* bt = Cast<Basic>(t);
         switch (bt->basicKind) {
-          case BasicKind::UnsafePointer: b += "unsafe.Pointer"; return;
-          case BasicKind::UntypedBool: b += "ideal-bool"; return;
-          case BasicKind::UntypedInt: b += "ideal-int"; return;
-          case BasicKind::UntypedRune: b += "ideal-char"; return;
-          case BasicKind::UntypedFloat: b += "ideal-float"; return;
-          case BasicKind::UntypedComplex: b += "ideal-complex"; return;
-          case BasicKind::UntypedString: b += "ideal-string"; return;
-          default: b += Typ(bt->basicKind)->name; return;  // byte and rune as uint8 and int32
+          case BasicKind::UnsafePointer:
+            b += "unsafe.Pointer";
+            return;
+          case BasicKind::UntypedBool:
+            b += "ideal-bool";
+            return;
+          case BasicKind::UntypedInt:
+            b += "ideal-int";
+            return;
+          case BasicKind::UntypedRune:
+            b += "ideal-char";
+            return;
+          case BasicKind::UntypedFloat:
+            b += "ideal-float";
+            return;
+          case BasicKind::UntypedComplex:
+            b += "ideal-complex";
+            return;
+          case BasicKind::UntypedString:
+            b += "ideal-string";
+            return;
+          default:
+            b += Typ(bt->basicKind)->name;
+            return;  // byte and rune as uint8 and int32
         }
       }
       case TypeKind::Named: {
         auto* n = Cast<Named>(t);
-        if (n->obj->pkg != nullptr && n->obj->pkg != current_) b += std::string(n->obj->pkg->name) + ".";
+        if (n->obj->pkg != nullptr && n->obj->pkg != current_)
+          b += std::string(n->obj->pkg->name) + ".";
         b += n->obj->name;
         return;
       }
@@ -499,7 +540,8 @@ void compareDeclarations(const Outcome& o, const std::string& ctx) {
         pkg = pkg.substr(0, paren);
       }
       std::string feature = line.substr(comma + 2);
-      if (size_t hash = feature.rfind(" #"); hash != std::string::npos &&
+      if (size_t hash = feature.rfind(" #");
+          hash != std::string::npos &&
           feature.find_first_not_of("0123456789", hash + 2) == std::string::npos) {
         feature.resize(hash);
       }
@@ -515,7 +557,8 @@ void compareDeclarations(const Outcome& o, const std::string& ctx) {
   auto norm = [](std::string line) {
     for (const char* name : {"FileInfo", "FileMode"}) {
       std::string from = std::string("fs.") + name, to = std::string("os.") + name;
-      for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+      for (size_t at = line.find(from); at != std::string::npos;
+           at = line.find(from, at + to.size())) {
         line.replace(at, from.size(), to);
       }
     }
@@ -586,9 +629,10 @@ void compareDeclarations(const Outcome& o, const std::string& ctx) {
   for (const std::string& r : recorded) {
     std::string pkg = r.substr(0, r.find(','));
     if (o.checked.count(pkg) == 0) continue;
-    bool comparable = r.find(", const ") != std::string::npos || r.find(", var ") != std::string::npos ||
-                      r.find(", func ") != std::string::npos ||
-                      (r.find(", type ") != std::string::npos && r.find(" interface") == std::string::npos);
+    bool comparable =
+        r.find(", const ") != std::string::npos || r.find(", var ") != std::string::npos ||
+        r.find(", func ") != std::string::npos ||
+        (r.find(", type ") != std::string::npos && r.find(" interface") == std::string::npos);
     if (comparable && ours.count(norm(r)) == 0) missing += r + "\n";
   }
   std::printf("%s: %d declaration features compared\n", ctx.c_str(), compared);

@@ -25,7 +25,8 @@ Type* expandInstance(Named* inst, void* ctx) {
 
 class Substituter {
  public:
-  Substituter(Checker& c, std::span<TypeParam* const> from, std::span<Type* const> to) : c_(c), from_(from), to_(to) {}
+  Substituter(Checker& c, std::span<TypeParam* const> from, std::span<Type* const> to)
+      : c_(c), from_(from), to_(to) {}
 
   Type* typ(Type* t) {
     if (t == nullptr || ++depth_ > 500) {
@@ -224,7 +225,8 @@ bool Checker::satisfies(Type* targ, Type* bound, std::string* why) {
       return false;
     }
   }
-  if (targ->kind == TypeKind::TypeParam) return true;  // its own constraint was checked where it was declared
+  if (targ->kind == TypeKind::TypeParam)
+    return true;  // its own constraint was checked where it was declared
   if (ts->comparable && !IsComparable(targ)) {
     *why = typeString(targ) + " does not satisfy comparable";
     return false;
@@ -246,13 +248,15 @@ bool Checker::satisfies(Type* targ, Type* bound, std::string* why) {
   return true;
 }
 
-bool Checker::verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs, Pos pos) {
+bool Checker::verifyTypeArgs(std::span<TypeParam* const> tparams, std::span<Type* const> targs,
+                             Pos pos) {
   for (size_t i = 0; i < tparams.size() && i < targs.size(); ++i) {
     Type* bound = subst(tparams[i]->bound, tparams, targs);
     if (bound == nullptr) continue;
     std::string why;
     if (!satisfies(targs[i], bound, &why)) {
-      errorf(pos, typeString(targs[i]) + " does not satisfy " + typeString(bound) + (why.empty() ? "" : " (" + why + ")"));
+      errorf(pos, typeString(targs[i]) + " does not satisfy " + typeString(bound) +
+                      (why.empty() ? "" : " (" + why + ")"));
       return false;
     }
   }

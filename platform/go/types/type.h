@@ -93,9 +93,10 @@ inline constexpr int kNumBasicKinds = int(BasicKind::UntypedNil) + 1;
 
 struct Basic : Type {
   static constexpr TypeKind kKind = TypeKind::Basic;
-  Basic(BasicKind k, uint16_t i, std::string_view n) : Type(kKind), basicKind(k), info(i), name(n) {}
+  Basic(BasicKind k, uint16_t i, std::string_view n)
+      : Type(kKind), basicKind(k), info(i), name(n) {}
   const BasicKind basicKind;
-  const uint16_t info;         // BasicInfo bits
+  const uint16_t info;          // BasicInfo bits
   const std::string_view name;  // "byte" and "rune" for the two alias records
 };
 
@@ -148,13 +149,14 @@ struct TypeParam;
 
 struct Signature : Type {
   static constexpr TypeKind kKind = TypeKind::Signature;
-  Signature(Var* r, Tuple* p, Tuple* res, bool v) : Type(kKind), recv(r), params(p), results(res), variadic(v) {}
-  Var* recv;                               // null for functions and function types
-  std::span<TypeParam*> recvTypeParams;    // of a method of a generic type
-  std::span<TypeParam*> typeParams;        // of a generic function
-  Tuple* params;                           // null or empty for no parameters
-  Tuple* results;                          // null or empty for no results
-  bool variadic;                           // the last parameter's type is a slice []E written ...E
+  Signature(Var* r, Tuple* p, Tuple* res, bool v)
+      : Type(kKind), recv(r), params(p), results(res), variadic(v) {}
+  Var* recv;                             // null for functions and function types
+  std::span<TypeParam*> recvTypeParams;  // of a method of a generic type
+  std::span<TypeParam*> typeParams;      // of a generic function
+  Tuple* params;                         // null or empty for no parameters
+  Tuple* results;                        // null or empty for no results
+  bool variadic;                         // the last parameter's type is a slice []E written ...E
 };
 
 struct Struct : Type {
@@ -162,8 +164,8 @@ struct Struct : Type {
   Struct(std::span<Var*> f, std::span<std::string_view> t) : Type(kKind), fields(f), tags(t) {
     assert(t.empty() || t.size() == f.size());
   }
-  const std::span<Var*> fields;                // declaration order; Var::embedded marks embedded fields
-  const std::span<std::string_view> tags;      // empty, or one (possibly empty) tag per field
+  const std::span<Var*> fields;            // declaration order; Var::embedded marks embedded fields
+  const std::span<std::string_view> tags;  // empty, or one (possibly empty) tag per field
   std::string_view Tag(size_t i) const { return i < tags.size() ? tags[i] : std::string_view(); }
 };
 

@@ -89,13 +89,16 @@ class Completer {
       TermList elem;
       if (e != nullptr && e->kind == TypeKind::Named && Underlying(e) == nullptr) {
         auto* named = Cast<Named>(e);
-        note(DeclError{pos, named->obj != nullptr ? "invalid recursive type " + std::string(named->obj->name)
-                                                  : std::string("invalid recursive type")});
+        note(DeclError{pos, named->obj != nullptr
+                                ? "invalid recursive type " + std::string(named->obj->name)
+                                : std::string("invalid recursive type")});
         continue;
       }
       if (Interface* inner = embeddedInterface(e)) {
         auto* named = As<Named>(e);
-        note(complete(inner, pos, named != nullptr && named->obj != nullptr ? named->obj->name : std::string_view()));
+        note(complete(
+            inner, pos,
+            named != nullptr && named->obj != nullptr ? named->obj->name : std::string_view()));
         if (inner->typeSet == nullptr) continue;
         for (Func* m : inner->typeSet->methods) addMethod(m, false);
         elem.all = inner->typeSet->allTypes;

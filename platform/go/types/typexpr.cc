@@ -55,7 +55,8 @@ Type* Checker::typExpr(ast::Expr* e, Named* def) {
         return invalidType();
       }
       if (auto* n = As<Named>(x.type); n != nullptr && n->IsGeneric()) {
-        errorf(ast::NodePos(e), "cannot use generic type " + exprString(e) + " without instantiation");
+        errorf(ast::NodePos(e),
+               "cannot use generic type " + exprString(e) + " without instantiation");
         return invalidType();
       }
       return x.type;
@@ -110,7 +111,8 @@ Type* Checker::typExpr(ast::Expr* e, Named* def) {
           ku->kind != TypeKind::TypeParam && !IsComparable(k)) {
         bool resolved = true;
         if (auto* s = As<Struct>(ku)) {
-          for (Var* f : s->fields) resolved = resolved && (f->type == nullptr || Underlying(f->type) != nullptr);
+          for (Var* f : s->fields)
+            resolved = resolved && (f->type == nullptr || Underlying(f->type) != nullptr);
         }
         if (resolved) {
           errorf(ast::NodePos(m->key), "invalid map key type " + typeString(k));
@@ -121,7 +123,7 @@ Type* Checker::typExpr(ast::Expr* e, Named* def) {
     }
     case ast::Kind::ChanType: {
       auto* c = ast::Cast<ast::ChanType>(e);
-      ChanDir dir = c->dir == ast::ChanSend ? ChanDir::SendOnly
+      ChanDir dir = c->dir == ast::ChanSend   ? ChanDir::SendOnly
                     : c->dir == ast::ChanRecv ? ChanDir::RecvOnly
                                               : ChanDir::SendRecv;
       return arena_.New<Chan>(dir, varType(c->value));
@@ -135,11 +137,14 @@ Type* Checker::typExpr(ast::Expr* e, Named* def) {
 Type* Checker::varType(ast::Expr* e) {
   Type* t = typExpr(e);
   // Interfaces that restrict their types serve only as constraints.
-  if (auto* iface = As<Interface>(Underlying(t)); iface != nullptr && t->kind != TypeKind::TypeParam) {
+  if (auto* iface = As<Interface>(Underlying(t));
+      iface != nullptr && t->kind != TypeKind::TypeParam) {
     if (!iface->IsComplete()) complete(t);
     if (iface->IsComplete() && !iface->typeSet->IsMethodSet()) {
-      errorf(ast::NodePos(e), "cannot use type " + typeString(t) + " outside a type constraint: interface " +
-                                  (iface->typeSet->comparable ? "is (or embeds) comparable" : "contains type constraints"));
+      errorf(ast::NodePos(e), "cannot use type " + typeString(t) +
+                                  " outside a type constraint: interface " +
+                                  (iface->typeSet->comparable ? "is (or embeds) comparable"
+                                                              : "contains type constraints"));
       return invalidType();
     }
   }
@@ -152,7 +157,8 @@ int64_t Checker::arrayLength(ast::Expr* e) {
   if (x.Invalid()) return -1;
   if (x.mode != Mode::Constant) {
     errorf(ast::NodePos(e), "array length " + exprString(e) + " (" +
-                                (x.mode == Mode::TypeExpr ? std::string("type") : "value of type " + typeString(x.type)) +
+                                (x.mode == Mode::TypeExpr ? std::string("type")
+                                                          : "value of type " + typeString(x.type)) +
                                 ") must be constant");
     return -1;
   }
@@ -161,7 +167,8 @@ int64_t Checker::arrayLength(ast::Expr* e) {
     if (v.kind() == constant::Kind::Int) {
       auto n = constant::Int64Val(v);
       if (n.exact && n.value >= 0) return n.value;
-      errorf(ast::NodePos(e), "invalid array length " + exprString(e) + " (untyped int constant " + v.String() + ")");
+      errorf(ast::NodePos(e), "invalid array length " + exprString(e) + " (untyped int constant " +
+                                  v.String() + ")");
       return -1;
     }
   }
@@ -207,7 +214,8 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
   if (recv != nullptr && !recv->list.empty()) {
     ast::Field* rf = recv->list[0];
     if (recv->list.size() > 1 || rf->names.size() > 1) {
-      errorf(ast::NodePos(recv->list.size() > 1 ? recv->list[1] : rf), "method has multiple receivers");
+      errorf(ast::NodePos(recv->list.size() > 1 ? recv->list[1] : rf),
+             "method has multiple receivers");
       return sig;
     }
     // A generic receiver T[P, Q] declares P and Q afresh, bound like T's.
@@ -239,13 +247,15 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
       auto* named = As<Named>(bt);
       if (named == nullptr || named->obj->pkg != pkg_) {
         if (bt != invalidType()) {
-          errorf(ast::NodePos(base), "cannot define new methods on non-local type " + typeString(bt));
+          errorf(ast::NodePos(base),
+                 "cannot define new methods on non-local type " + typeString(bt));
         }
         return sig;
       }
       if (!rparams.empty() || named->IsGeneric()) {
         if (rparams.size() != named->typeParams.size()) {
-          errorf(ast::NodePos(base), "got " + std::to_string(rparams.size()) + " type parameters, but receiver base type declares " +
+          errorf(ast::NodePos(base), "got " + std::to_string(rparams.size()) +
+                                         " type parameters, but receiver base type declares " +
                                          std::to_string(named->typeParams.size()));
           return sig;
         }
@@ -253,7 +263,8 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
         for (size_t i = 0; i < rparams.size(); ++i) {
           auto* id = ast::As<ast::Ident>(rparams[i]);
           if (id == nullptr) {
-            errorf(ast::NodePos(rparams[i]), "receiver type parameter " + exprString(rparams[i]) + " must be an identifier");
+            errorf(ast::NodePos(rparams[i]),
+                   "receiver type parameter " + exprString(rparams[i]) + " must be an identifier");
             return sig;
           }
           auto* tn = arena_.New<TypeName>(pkg_, id->namePos, id->name, nullptr);
@@ -273,7 +284,8 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
       }
       Type* u = named->Underlying();
       if (u != nullptr && (u->kind == TypeKind::Pointer || u->kind == TypeKind::Interface)) {
-        errorf(ast::NodePos(base), "invalid receiver type " + typeString(named) + " (pointer or interface type)");
+        errorf(ast::NodePos(base),
+               "invalid receiver type " + typeString(named) + " (pointer or interface type)");
         return sig;
       }
     }
@@ -297,7 +309,8 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
   sig->params = collectParams(ft->params, scope, true, &variadic);
   sig->results = collectParams(ft->results, scope, false, nullptr);
   sig->variadic = variadic;
-  for (size_t i = mark; i < pendingParams_.size(); ++i) declare(scope, pendingParams_[i].first, pendingParams_[i].second);
+  for (size_t i = mark; i < pendingParams_.size(); ++i)
+    declare(scope, pendingParams_[i].first, pendingParams_[i].second);
   pendingParams_.resize(mark);
   return sig;
 }
@@ -342,7 +355,8 @@ Type* Checker::structType(ast::StructType* st) {
         }
         Type* bu = base->kind == TypeKind::TypeParam ? base : Underlying(base);
         if (base->kind == TypeKind::TypeParam) {
-          errorf(ast::NodePos(f->type), "embedded field type cannot be a (pointer to a) type parameter");
+          errorf(ast::NodePos(f->type),
+                 "embedded field type cannot be a (pointer to a) type parameter");
           return invalidType();
         }
         if (bu != nullptr) {
@@ -355,11 +369,13 @@ Type* Checker::structType(ast::StructType* st) {
             return invalidType();
           }
           if (viaPtr && bu->kind == TypeKind::Interface) {
-            errorf(ast::NodePos(f->type), "embedded field type cannot be a pointer to an interface");
+            errorf(ast::NodePos(f->type),
+                   "embedded field type cannot be a pointer to an interface");
             return invalidType();
           }
         }
-        add(arena_.New<Var>(pkg_, ast::NodePos(f->type), name, t, true, true), ast::NodePos(f->type), tag);
+        add(arena_.New<Var>(pkg_, ast::NodePos(f->type), name, t, true, true),
+            ast::NodePos(f->type), tag);
         continue;
       }
       for (ast::Ident* name : f->names) {
@@ -367,7 +383,8 @@ Type* Checker::structType(ast::StructType* st) {
       }
     }
   }
-  return arena_.New<Struct>(arena_.Copy(fields), anyTag ? arena_.Copy(tags) : std::span<std::string_view>());
+  return arena_.New<Struct>(arena_.Copy(fields),
+                            anyTag ? arena_.Copy(tags) : std::span<std::string_view>());
 }
 
 Type* Checker::unionOrTerm(ast::Expr* e) {
@@ -401,7 +418,8 @@ Type* Checker::unionOrTerm(ast::Expr* e) {
     if (tilde) {
       Type* u = Underlying(t);
       if (u != nullptr && !Identical(u, t)) {
-        errorf(ast::NodePos(x), "invalid use of ~ (underlying type of " + typeString(t) + " is " + typeString(u) + ")");
+        errorf(ast::NodePos(x), "invalid use of ~ (underlying type of " + typeString(t) + " is " +
+                                    typeString(u) + ")");
         return invalidType();
       }
     }
@@ -456,7 +474,8 @@ void Checker::completeInterfaces() {
 
 void Checker::complete(Type* t) {
   auto* iface = As<Interface>(t != nullptr && t->kind == TypeKind::TypeParam ? t : Underlying(t));
-  if (t != nullptr && t->kind == TypeKind::TypeParam) iface = ConstraintInterface(Cast<TypeParam>(t));
+  if (t != nullptr && t->kind == TypeKind::TypeParam)
+    iface = ConstraintInterface(Cast<TypeParam>(t));
   if (iface == nullptr || iface->IsComplete()) return;
   // Only once everything it embeds is declared; a cycle is reported at the end.
   for (Type* e : iface->embeddeds) {
@@ -487,7 +506,8 @@ Type* Checker::instantiatedType(ast::Expr* x, std::span<ast::Expr* const> args, 
   if (targs.size() != orig->typeParams.size()) {
     errorf(pos, std::string(targs.size() < orig->typeParams.size() ? "not enough" : "too many") +
                     " type arguments for type " + std::string(orig->obj->name) + ": have " +
-                    std::to_string(targs.size()) + ", want " + std::to_string(orig->typeParams.size()));
+                    std::to_string(targs.size()) + ", want " +
+                    std::to_string(orig->typeParams.size()));
     return invalidType();
   }
   // Constraints may mention types still being declared; those are verified

@@ -27,16 +27,17 @@ struct BuiltinSpec {
 };
 
 constexpr BuiltinSpec kUniverseBuiltins[] = {
-    {"append", BuiltinId::Append}, {"cap", BuiltinId::Cap},       {"close", BuiltinId::Close},
+    {"append", BuiltinId::Append},   {"cap", BuiltinId::Cap},     {"close", BuiltinId::Close},
     {"complex", BuiltinId::Complex}, {"copy", BuiltinId::Copy},   {"delete", BuiltinId::Delete},
-    {"imag", BuiltinId::Imag},     {"len", BuiltinId::Len},       {"make", BuiltinId::Make},
-    {"new", BuiltinId::New},       {"panic", BuiltinId::Panic},   {"print", BuiltinId::Print},
+    {"imag", BuiltinId::Imag},       {"len", BuiltinId::Len},     {"make", BuiltinId::Make},
+    {"new", BuiltinId::New},         {"panic", BuiltinId::Panic}, {"print", BuiltinId::Print},
     {"println", BuiltinId::Println}, {"real", BuiltinId::Real},   {"recover", BuiltinId::Recover},
 };
 
 constexpr BuiltinSpec kUnsafeBuiltins[] = {
-    {"Add", BuiltinId::Add},       {"Alignof", BuiltinId::Alignof}, {"Offsetof", BuiltinId::Offsetof},
-    {"Sizeof", BuiltinId::Sizeof}, {"Slice", BuiltinId::Slice},
+    {"Add", BuiltinId::Add},           {"Alignof", BuiltinId::Alignof},
+    {"Offsetof", BuiltinId::Offsetof}, {"Sizeof", BuiltinId::Sizeof},
+    {"Slice", BuiltinId::Slice},
 };
 
 struct Universe {
@@ -52,7 +53,8 @@ struct Universe {
 
   Universe() {
     scope = arena.New<Scope>(nullptr, ScopeKind::Universe);
-    for (const BasicSpec& b : kBasics) basics[size_t(b.kind)] = arena.New<Basic>(b.kind, b.info, b.name);
+    for (const BasicSpec& b : kBasics)
+      basics[size_t(b.kind)] = arena.New<Basic>(b.kind, b.info, b.name);
     byteType = arena.New<Basic>(BasicKind::Byte, uint16_t(IsInteger | IsUnsigned), "byte");
     runeType = arena.New<Basic>(BasicKind::Rune, uint16_t(IsInteger), "rune");
 
@@ -100,14 +102,16 @@ struct Universe {
     scope->Insert(arena.New<Const>(nullptr, 0, "false", basics[size_t(BasicKind::UntypedBool)]));
     scope->Insert(arena.New<Const>(nullptr, 0, "iota", basics[size_t(BasicKind::UntypedInt)]));
     scope->Insert(arena.New<Nil>(basics[size_t(BasicKind::UntypedNil)]));
-    for (const BuiltinSpec& b : kUniverseBuiltins) scope->Insert(arena.New<Builtin>(nullptr, b.name, b.id));
+    for (const BuiltinSpec& b : kUniverseBuiltins)
+      scope->Insert(arena.New<Builtin>(nullptr, b.name, b.id));
 
     auto* unsafeScope = arena.New<Scope>(scope, ScopeKind::Package);
     unsafePkg = arena.New<Package>("unsafe", "unsafe", unsafeScope);
     unsafePkg->complete = true;
     unsafeScope->Insert(
         arena.New<TypeName>(unsafePkg, 0, "Pointer", basics[size_t(BasicKind::UnsafePointer)]));
-    for (const BuiltinSpec& b : kUnsafeBuiltins) unsafeScope->Insert(arena.New<Builtin>(unsafePkg, b.name, b.id));
+    for (const BuiltinSpec& b : kUnsafeBuiltins)
+      unsafeScope->Insert(arena.New<Builtin>(unsafePkg, b.name, b.id));
   }
 };
 

@@ -1,8 +1,8 @@
 #include "platform/go/types/universe.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/go/types/method_set.h"
 #include "platform/go/types/predicates.h"
@@ -18,8 +18,10 @@ TEST(Universe, PredeclaredNames) {
     names += ' ';
   }
   EXPECT_EQ(names,
-            "any append bool byte cap close comparable complex complex128 complex64 copy delete error false "
-            "float32 float64 imag int int16 int32 int64 int8 iota len make new nil panic print println real "
+            "any append bool byte cap close comparable complex complex128 complex64 copy delete "
+            "error false "
+            "float32 float64 imag int int16 int32 int64 int8 iota len make new nil panic print "
+            "println real "
             "recover rune string true uint uint16 uint32 uint64 uint8 uintptr ");
 }
 

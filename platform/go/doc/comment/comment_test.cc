@@ -1,15 +1,16 @@
 // Comment: the canonical "//" form. The fixture pair in testdata holds doc
 // comments as written and as gofmt 1.19 rewrote them; every comment of the
 // first, parsed and printed, must give the second byte for byte.
+#include "platform/go/doc/comment/comment.h"
+
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/base/file.h"
-#include "platform/go/doc/comment/comment.h"
 
 namespace go::doc::comment {
 namespace {
@@ -76,10 +77,10 @@ TEST(Comment, Layout) {
       {"only blank lines", "\n\n", ""},
       {"long lines are not wrapped",
        "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen\n",
-       "// one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen\n"},
+       "// one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+       "fifteen\n"},
       {"code after text gets a blank line", "x\n\tcode\n", "// x\n//\n//\tcode\n"},
-      {"list markers", "x\n* a\n  b\n 3) c\n",
-       "// x\n//   - a\n//     b\n//     3) c\n"},
+      {"list markers", "x\n* a\n  b\n 3) c\n", "// x\n//   - a\n//     b\n//     3) c\n"},
       {"numbered", "x\n 9) a\n 10) b\n", "// x\n//  9. a\n//  10. b\n"},
       {"definitions: used ones first, then unused",
        "[b] [d]\n\n[a]: http://a.example\n[b]: http://b.example\n\n[c]: http://c.example\n"

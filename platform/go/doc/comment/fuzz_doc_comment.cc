@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string c = Printer{}.Comment(d);
   check(c.empty() || c.back() == '\n');
-  for (size_t pos = 0; pos < c.size(); pos = c.find('\n', pos) + 1) check(c.compare(pos, 2, "//") == 0);
+  for (size_t pos = 0; pos < c.size(); pos = c.find('\n', pos) + 1)
+    check(c.compare(pos, 2, "//") == 0);
 
   for (int width : {0, 76, 1, -1}) {
     Printer pr;

@@ -55,7 +55,7 @@ bool IsScheme(std::string_view s);
 // columns: the index of the first word of each line, then words.size().
 // Minimises the squared slack of every line but the last, preferring breaks
 // after punctuation; a word wider than max gets a line of its own.
-std::vector<size_t> Wrap(const std::vector<size_t>& widths,
-                         const std::vector<bool>& endsInPunct, int64_t max);
+std::vector<size_t> Wrap(const std::vector<size_t>& widths, const std::vector<bool>& endsInPunct,
+                         int64_t max);
 
 }  // namespace go::doc::comment::internal

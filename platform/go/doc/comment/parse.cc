@@ -267,7 +267,8 @@ struct DocBuilder {
     auto flush = [&] {
       if (!b.items.empty()) {
         Block para;
-        if (paragraph(text, 0, text.size(), para)) b.items.back().content.push_back(std::move(para));
+        if (paragraph(text, 0, text.size(), para))
+          b.items.back().content.push_back(std::move(para));
       }
       text.clear();
     };
@@ -342,11 +343,13 @@ Doc Parser::Parse(std::string_view text) const {
       }
       case SpanKind::Heading:
         b.kind = BlockKind::Heading;
-        b.text.push_back(internal::MakeText(TextKind::Plain, std::string(internal::TrimSpace(lines[s.start].substr(1)))));
+        b.text.push_back(internal::MakeText(
+            TextKind::Plain, std::string(internal::TrimSpace(lines[s.start].substr(1)))));
         break;
       case SpanKind::OldHeading:
         b.kind = BlockKind::Heading;
-        b.text.push_back(internal::MakeText(TextKind::Plain, std::string(internal::TrimSpace(lines[s.start]))));
+        b.text.push_back(
+            internal::MakeText(TextKind::Plain, std::string(internal::TrimSpace(lines[s.start]))));
         break;
       case SpanKind::Paragraph:
         keep = d.paragraph(lines, s.start, s.end, b);

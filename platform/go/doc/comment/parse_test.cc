@@ -1,12 +1,12 @@
 // The block tree that Parse builds, shown through a compact dump:
 //   P ...   paragraph, H ... heading, C "..." code, L loose/tight items;
 //   runs: "plain", <url>{text} for a link, <auto url>, doc(path|recv|name){text}.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/doc/comment/comment.h"
 
@@ -40,7 +40,8 @@ std::string dumpRuns(const std::vector<Text>& runs) {
         out += t.autoLink ? "<auto " + t.url + ">" : "<" + t.url + ">{" + dumpRuns(t.content) + "}";
         break;
       case TextKind::DocLink:
-        out += "doc(" + t.importPath + "|" + t.recv + "|" + t.name + "){" + dumpRuns(t.content) + "}";
+        out +=
+            "doc(" + t.importPath + "|" + t.recv + "|" + t.name + "){" + dumpRuns(t.content) + "}";
         break;
     }
   }
@@ -119,10 +120,12 @@ TEST(Parse, Blocks) {
 TEST(Parse, OldHeadings) {
   runCases(
       {
-          {"between paragraphs", "a\n\nHeading Here\n\nb", "P \"a\"\nH \"Heading Here\"\nP \"b\"\n"},
+          {"between paragraphs", "a\n\nHeading Here\n\nb",
+           "P \"a\"\nH \"Heading Here\"\nP \"b\"\n"},
           {"first line", "Heading Here\n\nb", "P \"Heading Here\"\nP \"b\"\n"},
           {"last line", "a\n\nHeading Here", "P \"a\"\nP \"Heading Here\"\n"},
-          {"before code", "a\n\nHeading Here\n\n\tcode", "P \"a\"\nP \"Heading Here\"\nC \"code\\n\"\n"},
+          {"before code", "a\n\nHeading Here\n\n\tcode",
+           "P \"a\"\nP \"Heading Here\"\nC \"code\\n\"\n"},
           {"lower case", "a\n\nheading here\n\nb", "P \"a\"\nP \"heading here\"\nP \"b\"\n"},
           {"colon", "a\n\nSee This:\n\nb", "P \"a\"\nP \"See This:\"\nP \"b\"\n"},
           {"parens and commas", "a\n\nMaps (Keys, Values)\n\nb",
@@ -182,7 +185,8 @@ TEST(Parse, LinkDefinitions) {
            "def [a] http://two.example\n"},
           {"tab after colon, URL trimmed", "[a]:\thttp://a.example  \n",
            "def [a] http://a.example\n"},
-          {"no space after colon", "[a]:http://a.example\n", "P \"[a]:\" <auto http://a.example>\n"},
+          {"no space after colon", "[a]:http://a.example\n",
+           "P \"[a]:\" <auto http://a.example>\n"},
           {"unknown scheme", "[a]: foo://a.example\n", "P \"[a]: foo://a.example\"\n"},
           {"mixed span is text", "[a]: http://a.example\nplain\n",
            "P \"[a]: \" <auto http://a.example> \"\\nplain\"\n"},
@@ -231,7 +235,8 @@ TEST(Parse, DocLinks) {
            "doc(fmt|Stringer|String){\"fmt.Stringer.String\"} \" \" doc(a/b||C){\"a/b.C\"} \" \" "
            "doc(encoding/json||){\"encoding/json\"}\n"},
           {"unknown package", "[nosuch.T] [a//b] [a/.b]", "P \"[nosuch.T] [a//b] [a/.b]\"\n"},
-          {"names must be exported", "[fmt.println] [Reader.read]", "P \"[fmt.println] [Reader.read]\"\n"},
+          {"names must be exported", "[fmt.println] [Reader.read]",
+           "P \"[fmt.println] [Reader.read]\"\n"},
           {"needs space or punctuation around", "x[Reader] [Reader]y ([Reader]).",
            "P \"x[Reader] [Reader]y (\" doc(||Reader){\"Reader\"} \").\"\n"},
       },

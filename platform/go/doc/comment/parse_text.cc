@@ -33,9 +33,25 @@ bool isURLPunct(unsigned char c) {
 bool isPath(unsigned char c) {
   if (isAlnum(c)) return true;
   switch (c) {
-    case '$': case '\'': case '(': case ')': case '*': case '+': case '&': case '#':
-    case '=': case '@': case '~': case '_': case '/': case '-': case '[': case ']':
-    case '{': case '}': case '%':
+    case '$':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '&':
+    case '#':
+    case '=':
+    case '@':
+    case '~':
+    case '_':
+    case '/':
+    case '-':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '%':
       return true;
     default:
       return false;
@@ -62,7 +78,8 @@ std::vector<size_t> matchBrackets(std::string_view s) {
     } else if (isOpener(c)) {
       open.push_back(i);
     } else if (isCloser(c)) {
-      if (!open.empty() && closerOf(static_cast<unsigned char>(s[open.back()])) == static_cast<char>(c)) {
+      if (!open.empty() &&
+          closerOf(static_cast<unsigned char>(s[open.back()])) == static_cast<char>(c)) {
         match[open.back()] = i;
         open.pop_back();
       } else {
@@ -157,7 +174,8 @@ bool validImportPath(std::string_view path) {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view elem = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    std::string_view elem =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
     if (elem.empty() || elem.front() == '.' || elem.back() == '.') return false;
     for (unsigned char c : elem) {
       if (!importPathByteOK(c)) return false;
@@ -223,7 +241,8 @@ class InlineParser {
             link.url = links_[def->second].url;
             out.push_back(std::move(link));
             wrote = i + 1;
-          } else if (Text link = MakeText(TextKind::DocLink); docLink(inner, text.substr(0, start), text.substr(i + 1), link)) {
+          } else if (Text link = MakeText(TextKind::DocLink);
+                     docLink(inner, text.substr(0, start), text.substr(i + 1), link)) {
             flushTo(start);
             plainText(link.content, inner, false);
             out.push_back(std::move(link));

@@ -34,7 +34,8 @@ bool PeerLookupSym(std::string_view recv, std::string_view name) {
   return recv == "T" && !name.empty();
 }
 
-void AppendPeerCase(std::string& out, size_t n, const Doc& doc, const Printer& printer, bool links) {
+void AppendPeerCase(std::string& out, size_t n, const Doc& doc, const Printer& printer,
+                    bool links) {
   out += "=== case " + std::to_string(n) + "\n--- text\n" + printer.Text(doc) + "--- comment\n";
   std::string comment = printer.Comment(doc);
   for (std::string_view line : internal::SplitLines(comment)) {

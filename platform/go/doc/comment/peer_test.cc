@@ -3,14 +3,14 @@
 // through the standard library's go/doc/comment (the peer program under
 // bench/peers/doccomment, built here with go build), at the settings the doc
 // tool uses and at a narrow width; the outputs must be identical.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/base/exec.h"
 #include "platform/base/file.h"
@@ -50,7 +50,8 @@ void collectComments(const std::string& src, std::vector<std::string>& out) {
 std::vector<std::string> stdComments(const std::string& goroot) {
   std::vector<std::string> files;
   fs::path src = fs::path(goroot) / "src";
-  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
+  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator();
+       ++it) {
     if (it->is_directory() && (it->path() == src / "cmd" || it->path().filename() == "testdata")) {
       it.disable_recursion_pending();
     } else if (it->is_regular_file() && it->path().extension() == ".go") {
@@ -80,8 +81,11 @@ TEST(Peer, StdCommentsMatchByteForByte) {
   std::string goroot = env("GOROOT", GO_ROOT_FOR_TESTS);
   std::string tmp = env("TEST_TMP", "/tmp");
   std::string peer = tmp + "/doccommentpeer";
-  base::Result<std::string> built = base::exec::Output(
-      {"go", {"build", "-o", peer, "."}, std::nullopt, env("SOURCE_ROOT", "../../../..") + "/bench/peers/doccomment"});
+  base::Result<std::string> built =
+      base::exec::Output({"go",
+                          {"build", "-o", peer, "."},
+                          std::nullopt,
+                          env("SOURCE_ROOT", "../../../..") + "/bench/peers/doccomment"});
   ASSERT_TRUE(built.ok()) << built.status().String();
 
   std::vector<std::string> comments = stdComments(goroot);
@@ -98,11 +102,13 @@ TEST(Peer, StdCommentsMatchByteForByte) {
     std::string prefix, codePrefix;
     int width;
   };
-  for (const Setting& s : {Setting{"    ", "        ", 76}, Setting{"", "    ", 76}, Setting{"", "", 20}}) {
+  for (const Setting& s :
+       {Setting{"    ", "        ", 76}, Setting{"", "    ", 76}, Setting{"", "", 20}}) {
     base::exec::Cmd run;
     run.path = peer;
-    run.args = {"-hex", "-links", "-prefix", s.prefix, "-codeprefix", s.codePrefix,
-                "-width", std::to_string(s.width), caseFile};
+    run.args = {"-hex",        "-links",     "-prefix", s.prefix,
+                "-codeprefix", s.codePrefix, "-width",  std::to_string(s.width),
+                caseFile};
     base::Result<std::string> theirs = base::exec::Output(run);
     ASSERT_TRUE(theirs.ok()) << theirs.status().String();
     Parser p;
@@ -112,10 +118,13 @@ TEST(Peer, StdCommentsMatchByteForByte) {
     pr.textCodePrefix = s.codePrefix;
     pr.textWidth = s.width;
     std::string ours;
-    for (size_t i = 0; i < comments.size(); i++) AppendPeerCase(ours, i, p.Parse(comments[i]), pr, true);
+    for (size_t i = 0; i < comments.size(); i++)
+      AppendPeerCase(ours, i, p.Parse(comments[i]), pr, true);
     if (ours == theirs.value()) continue;
-    size_t at = std::mismatch(ours.begin(), ours.end(), theirs.value().begin(), theirs.value().end()).first -
-                ours.begin();
+    size_t at =
+        std::mismatch(ours.begin(), ours.end(), theirs.value().begin(), theirs.value().end())
+            .first -
+        ours.begin();
     size_t from = at > 300 ? at - 300 : 0;
     ADD_FAILURE() << "width " << s.width << ": outputs differ at byte " << at << "\nours:\n"
                   << ours.substr(from, 400) << "\ntheirs:\n"

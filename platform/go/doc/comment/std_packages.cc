@@ -10,11 +10,10 @@ namespace go::doc::comment {
 namespace {
 
 constexpr std::array<std::string_view, 33> stdPackages = {
-    "bufio",   "bytes",   "context", "crypto", "embed",   "encoding", "errors",
-    "expvar",  "flag",    "fmt",     "hash",   "html",    "image",    "io",
-    "log",     "math",    "mime",    "net",    "os",      "path",     "plugin",
-    "reflect", "regexp",  "runtime", "sort",   "strconv", "strings",  "sync",
-    "syscall", "testing", "time",    "unicode", "unsafe",
+    "bufio", "bytes",   "context", "crypto",  "embed",   "encoding", "errors", "expvar",  "flag",
+    "fmt",   "hash",    "html",    "image",   "io",      "log",      "math",   "mime",    "net",
+    "os",    "path",    "plugin",  "reflect", "regexp",  "runtime",  "sort",   "strconv", "strings",
+    "sync",  "syscall", "testing", "time",    "unicode", "unsafe",
 };
 
 }  // namespace

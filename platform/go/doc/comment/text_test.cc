@@ -1,9 +1,9 @@
 // Text: wrapping, layout of each block kind, prefixes and widths.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/go/doc/comment/comment.h"
 
@@ -42,9 +42,11 @@ TEST(Text, Wrapping) {
       // penalties against 5, 4, 0, 2 plus two); Go 1.19 keeps the later
       // first break, as its queue of candidate breaks orders them.
       {"ties fall as in Go 1.19",
-       "NT kernel handles are divisible by 4, with the bottom 3 bits left as a tag. The fully set tag "
+       "NT kernel handles are divisible by 4, with the bottom 3 bits left as a tag. The fully set "
+       "tag "
        "correlates with the types of handles we're concerned about here. Except, the kernel will "
-       "interpret some special handle values, like -1, -2, and so forth, so kernelbase.dll checks to "
+       "interpret some special handle values, like -1, -2, and so forth, so kernelbase.dll checks "
+       "to "
        "see that those bottom three bits are checked, but that top bit is not checked.",
        80,
        "NT kernel handles are divisible by 4, with the bottom 3 bits left as a tag. The\n"
@@ -65,7 +67,8 @@ TEST(Text, Blocks) {
   std::vector<Case> cases = {
       {"empty", "", 0, ""},
       {"headings", "# One two\n\nx\n\nOld Style\n\ny", 0, "# One two\n\nx\n\n# Old Style\n\ny\n"},
-      {"code lines as written, blank lines bare", "x\n\n\ta  b\n\n\t  c\n", 0, "x\n\n\ta  b\n\n\t  c\n"},
+      {"code lines as written, blank lines bare", "x\n\n\ta  b\n\n\t  c\n", 0,
+       "x\n\n\ta  b\n\n\t  c\n"},
       {"tight list after text", "x\n - a\n - b", 0, "x\n  - a\n  - b\n"},
       {"list after blank line", "x\n\n - a\n - b", 0, "x\n\n  - a\n  - b\n"},
       {"loose list", "x\n - a\n\n - b", 0, "x\n\n  - a\n\n  - b\n"},
@@ -75,8 +78,10 @@ TEST(Text, Blocks) {
        "x\n  - aaa\n    bbb\n    ccc\n    ddd\n\ny\n"},
       // An item without a paragraph makes the list loose and ends without a
       // newline of its own.
-      {"item holding only a definition", "x\n - [a]: http://a.example\n - b", 0, "x\n\n  -\n  - b\n"},
-      {"last item holding only a definition", "x\n - b\n - [a]: http://a.example", 0, "x\n\n  - b\n\n  - "},
+      {"item holding only a definition", "x\n - [a]: http://a.example\n - b", 0,
+       "x\n\n  -\n  - b\n"},
+      {"last item holding only a definition", "x\n - b\n - [a]: http://a.example", 0,
+       "x\n\n  - b\n\n  - "},
       {"links show their text, used definitions at the end",
        "See [Go], [fmt.Println], [Nope] and https://go.dev.\n\n[Go]: https://go.dev\n"
        "[X]: http://x.example\n",
@@ -88,17 +93,21 @@ TEST(Text, Blocks) {
 }
 
 TEST(Text, Prefixes) {
-  std::string_view text = "Para one\nwraps here.\n\n\tcode\n\nLast:\n - item\n\n[a]: http://a.example";
-  EXPECT_EQ(render(text, "> ", "", 0), "> Para one wraps here.\n>\n> \tcode\n>\n> Last:\n>   - item\n");
+  std::string_view text =
+      "Para one\nwraps here.\n\n\tcode\n\nLast:\n - item\n\n[a]: http://a.example";
+  EXPECT_EQ(render(text, "> ", "", 0),
+            "> Para one wraps here.\n>\n> \tcode\n>\n> Last:\n>   - item\n");
   EXPECT_EQ(render(text, "    ", "        ", 0),
             "    Para one wraps here.\n\n        code\n\n    Last:\n      - item\n");
   // Width 0 means 80 columns in all; an explicit width excludes the prefix.
-  std::string words = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
+  std::string words =
+      "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
   EXPECT_EQ(render(words, "    ", "", 0),
             "    aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo\n"
             "    pppp\n");
-  EXPECT_EQ(render(words, "    ", "", 80),
-            "    aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp\n");
+  EXPECT_EQ(
+      render(words, "    ", "", 80),
+      "    aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp\n");
 }
 
 TEST(Text, ToTextAppends) {
@@ -106,7 +115,9 @@ TEST(Text, ToTextAppends) {
   ToText(out, "Doc text.\n\n  code\n", "    ", "        ", 76);
   EXPECT_EQ(out, "head\n    Doc text.\n\n        code\n");
   Parser p;
-  p.lookupSym = [](std::string_view recv, std::string_view name) { return recv.empty() && name == "T"; };
+  p.lookupSym = [](std::string_view recv, std::string_view name) {
+    return recv.empty() && name == "T";
+  };
   out.clear();
   ToText(out, "Uses [T] and [U].", "", "    ", 76, p);
   EXPECT_EQ(out, "Uses T and [U].\n");

@@ -25,7 +25,8 @@ namespace {
 constexpr uint64_t noPunctPenalty = 64;
 
 uint64_t addSat(uint64_t a, uint64_t b) {
-  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
 }
 
 uint64_t square(uint64_t d) {
