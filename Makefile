@@ -5,7 +5,6 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
-FORMAT_BASE ?= main
 CMAKE_FLAGS ?=
 
 # What ThreadSanitizer watches: the api tool (threads over contexts, the
@@ -14,7 +13,7 @@ CMAKE_FLAGS ?=
 TSAN_TARGETS = api gofront api_lib_test api_walker_test api_e2e_test go_build_test go_build_heads_test go_build_std_test
 TSAN_TESTS = ^(api_lib_test|api_walker_test|api_e2e_test|go_build_test|go_build_heads_test|go_build_std_test)$$
 
-.PHONY: all setup build check test sanitize tsan format-check demo fuzz-build fuzz-run bench clean
+.PHONY: all setup build check test sanitize tsan format format-check demo fuzz-build fuzz-run bench clean
 
 all: build
 
@@ -28,7 +27,7 @@ build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test of the Release build, the replays of the fuzz seed corpora among
-# them. Under CI=true also: the format of the changed lines, the whole suite
+# them. Under CI=true also: the format of every C++ file, the whole suite
 # again with ASan+UBSan and assertions on, and the api and locator tests under
 # ThreadSanitizer.
 test: build
@@ -54,9 +53,12 @@ tsan: setup
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
-# The C++ lines changed since the merge base with FORMAT_BASE, against .clang-format.
+# Every tracked C++ file against .clang-format: format rewrites, format-check fails on a difference.
+format:
+	tools/format_check -w
+
 format-check:
-	tools/format_check $(FORMAT_BASE)
+	tools/format_check
 
 fuzz-build: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DBENCH=OFF
