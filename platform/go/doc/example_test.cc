@@ -68,6 +68,9 @@ TEST(Examples, NamesAndSuffixes) {
                      "ExampleSquare_Area|Square_Area|",
                      "ExampleSquare_Area_big|Square_Area_big|big",
                      "ExampleSum|Sum|",
+                     "ExampleSum_after|Sum_after|after",
+                     "ExampleSum_block|Sum_block|block",
+                     "ExampleSum_caps|Sum_caps|caps",
                      "ExampleSum_lower|Sum_lower|lower",
                      "Example_second|_second|second",
                      "Example_whole|_whole|whole",
@@ -75,7 +78,7 @@ TEST(Examples, NamesAndSuffixes) {
   const Example* pkg = find(all, "Example");
   ASSERT_NE(pkg, nullptr);
   EXPECT_EQ(pkg->doc, "This example shows the package.\n");
-  EXPECT_EQ(p.fset.PositionOf(pkg->pos).line, 11);
+  EXPECT_EQ(p.fset.PositionOf(pkg->pos).line, 12);
   EXPECT_EQ(pkg->filename, "testdata/examples/example_test.go");
   EXPECT_EQ(pkg->decl->name->name, "Example");
 }
@@ -96,6 +99,10 @@ TEST(Examples, OutputBlocks) {
            Want{"ExampleSquare_Area", true, false, false, "9"},
            Want{"ExampleSquare_Area_big", true, false, true, ""},
            Want{"ExampleSum_lower", false, false, false, ""},
+           Want{"ExampleSum_block", true, false, false, "1"},
+           // A comment after the closing brace is outside the body.
+           Want{"ExampleSum_after", false, false, false, ""},
+           Want{"ExampleSum_caps", true, true, false, "1\n2"},
            Want{"ExampleMissing", false, false, false, ""},
        }) {
     const Example* e = find(all, w.name);
@@ -210,6 +217,9 @@ TEST(Examples, Targets) {
                      {"ExampleSquare_Area", "method Square.Area "},
                      {"ExampleSquare_Area_big", "method Square.Area big"},
                      {"ExampleSum", "func .Sum "},
+                     {"ExampleSum_after", "func .Sum after"},
+                     {"ExampleSum_block", "func .Sum block"},
+                     {"ExampleSum_caps", "func .Sum caps"},
                      {"ExampleSum_lower", "func .Sum lower"},
                  }));
 
