@@ -101,6 +101,8 @@ std::string unindentBlock(std::string_view printed) {
   if (!printed.starts_with("{") || !printed.ends_with("}")) return std::string(printed);
   printed.remove_prefix(1);
   printed.remove_suffix(1);
+  // What shares the line of the opening brace (a comment) starts a line.
+  while (printed.starts_with(" ")) printed.remove_prefix(1);
   if (printed.starts_with("\n")) printed.remove_prefix(1);
   std::string out;
   out.reserve(printed.size());

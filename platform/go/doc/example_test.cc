@@ -137,6 +137,34 @@ TEST(Examples, CodeIsTheBodyAsGofmtPrintsIt) {
   }
 }
 
+TEST(Examples, CodeOfUnusualBodies) {
+  struct Case {
+    const char* name;
+    const char* src;
+    const char* code;
+  };
+  for (const Case& c : {
+           Case{"one line", "package p\n\nfunc Example() { f(1) }\n", "f(1)\n"},
+           Case{"comment by the brace", "package p\n\nfunc Example() { // first\n\tf()\n}\n",
+                "// first\nf()\n"},
+           Case{"output only", "package p\n\nfunc Example() {\n\t// Output: x\n}\n", ""},
+           Case{"nested blocks",
+                "package p\n\nfunc Example() {\n\tif x {\n\t\t/* a\n\t\t   b */\n\t\ty()\n\t}\n}\n",
+                "if x {\n\t/* a\n\t   b */\n\ty()\n}\n"},
+           Case{"strings with quotes and backquotes",
+                "package p\n\nfunc Example() {\n\ts := \"`\"\n\tr := '`'\n\tt := `a\n\tb`\n\tf(s, "
+                "r, t)\n}\n",
+                "s := \"`\"\nr := '`'\nt := `a\n\tb`\nf(s, r, t)\n"},
+       }) {
+    Parsed q;
+    parseInto(q, "x_test.go", c.src);
+    base::Result<std::vector<Example>> r = Examples(q.fset, q.arena, q.files);
+    ASSERT_TRUE(r.ok()) << c.name;
+    ASSERT_EQ(r.value().size(), 1u) << c.name;
+    EXPECT_EQ(r.value()[0].code, c.code) << c.name;
+  }
+}
+
 TEST(Examples, WholeFile) {
   Parsed p;
   std::vector<Example> all = fixtureExamples(p);
