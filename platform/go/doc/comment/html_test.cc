@@ -208,6 +208,29 @@ TEST(HTML, HostileInputRendersInert) {
   return ::testing::AssertionSuccess();
 }
 
+TEST(HTML, HostileFixture) {
+  base::Result<std::string> comment = base::ReadFile("testdata/hostile_comment.txt", 1 << 20);
+  ASSERT_TRUE(comment.ok()) << comment.status().String();
+  std::string html = render(comment.value());
+  EXPECT_TRUE(onlyOurMarkup(html)) << html;
+  // The good links survive, the others are their text.
+  EXPECT_NE(html.find("<a href=\"https://go.dev/\">fine</a>"), std::string::npos) << html;
+  EXPECT_NE(
+      html.find("<a href=\"https://example.com/&#34;&gt;&lt;script&gt;alert(3)&lt;/script&gt;\">"
+                "quoted</a>"),
+      std::string::npos)
+      << html;
+  EXPECT_NE(html.find(" spaced, "), std::string::npos) << html;
+  EXPECT_NE(html.find("<a href=\"https://example.com/?q=\">"), std::string::npos) << html;
+  size_t links = 0;
+  for (size_t i = html.find("<a "); i != std::string::npos; i = html.find("<a ", i + 1)) links++;
+  EXPECT_EQ(links, 3u) << html;
+  for (const char* shown : {"<ol>", "<ul>", "<pre>&lt;/pre&gt;", "<h3 ",
+                            "<p class=\"deprecated\">Deprecated: &lt;script&gt;"}) {
+    EXPECT_NE(html.find(shown), std::string::npos) << shown << "\n" << html;
+  }
+}
+
 TEST(HTML, RandomHostileCommentsStayInert) {
   // The checker itself catches what it is for.
   EXPECT_FALSE(onlyOurMarkup("<p><script>x</script></p>"));
