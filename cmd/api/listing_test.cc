@@ -137,7 +137,7 @@ TEST(Listing, MissingGoCommand) {
 class RealListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(goroot + "/bin/go")) GTEST_SKIP() << "no Go 1.19 installation";
+    ASSERT_TRUE(std::filesystem::exists(goroot + "/bin/go")) << "no Go 1.19 installation";
   }
   ScopedEnv env_{"GOROOT", goroot};
 };
