@@ -1,3 +1,4 @@
+// Reads recorded API files into feature lists (apifile.h).
 #include "cmd/api/apifile.h"
 
 #include "platform/base/file.h"

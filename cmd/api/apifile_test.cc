@@ -1,3 +1,5 @@
+// Tests of reading API files: trimming, comments, annotations, read errors and
+// the installation's recorded files.
 #include "cmd/api/apifile.h"
 
 #include <gtest/gtest.h>

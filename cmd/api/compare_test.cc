@@ -1,3 +1,5 @@
+// Tests of the comparison report: context stripping, removed ports, the
+// report lines and the recorded files against themselves.
 #include "cmd/api/compare.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the per-context listing: std packages, import maps, install roots,
+// failing go commands and real listings of the installation.
 #include "cmd/api/listing.h"
 
 #include <gtest/gtest.h>

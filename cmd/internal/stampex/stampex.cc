@@ -1,3 +1,5 @@
+// Reads the build ID of a Go build output of any kind: package archives,
+// gccgo and AIX archives, and object files (stampex.h).
 #include "cmd/internal/stampex/stampex.h"
 
 #include <algorithm>

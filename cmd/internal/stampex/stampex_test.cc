@@ -1,3 +1,5 @@
+// Tests of reading build IDs from archives and from real outputs of the
+// installed toolchain.
 #include "cmd/internal/stampex/stampex.h"
 
 #include <gtest/gtest.h>

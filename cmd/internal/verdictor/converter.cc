@@ -1,3 +1,5 @@
+// The test-output converter: turns verbose test output into JSON events
+// (converter.h).
 #include "cmd/internal/verdictor/converter.h"
 
 #include <algorithm>

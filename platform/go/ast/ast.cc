@@ -1,3 +1,5 @@
+// Kind names, failed casts and the position queries of syntax-tree nodes
+// (ast.h).
 #include "platform/go/ast/ast.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Reads the head of a source file: leading comments, build constraints, the
+// package clause and imports (header.h).
 #include "platform/go/build/header.h"
 
 #include <string>

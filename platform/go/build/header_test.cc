@@ -1,3 +1,5 @@
+// Tests of the file head reader: package and imports, syntax errors,
+// constraint lines and the head's extent.
 #include "platform/go/build/header.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// New: runs the reading passes over the files in name order and turns the
-// Builder's tables into the Package's sorted lists.
+// Building an extracted Package (doc.h): New runs the reading passes over the
+// files in name order and turns the Builder's tables into the Package's sorted
+// lists; the Package's symbol and import lookups.
 #include "platform/go/doc/doc.h"
 
 #include <algorithm>

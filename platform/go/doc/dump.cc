@@ -1,3 +1,4 @@
+// Test support: the compact text dump of an extracted Package (dump.h).
 #include "platform/go/doc/dump.h"
 
 #include "platform/base/quote.h"

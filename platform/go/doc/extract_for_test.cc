@@ -1,3 +1,5 @@
+// Test support: extracts the documentation of a directory or of the standard
+// library's packages (extract_for_test.h).
 #include "platform/go/doc/extract_for_test.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The printer's entry points: runs a print, retrying on a large stack when
+// the tree is too deep for the caller's (printer.h).
 #include "platform/go/printer/printer.h"
 
 #include <pthread.h>

@@ -1,3 +1,5 @@
+// Test and benchmark support: the peer program's layout of parsed comments
+// (peer_format.h).
 #include "platform/go/doc/comment/peer_format.h"
 
 #include <vector>
