@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/go/doc/reader.h"
+#include "platform/go/doc/doc_internal.h"
 
 namespace go::doc {
 
@@ -28,6 +28,8 @@ std::optional<std::string> Package::LookupPackage(std::string_view name) const {
 }
 
 namespace {
+
+using internal::Builder;
 
 // The methods documentation lists: own ones and promoted exported ones whose
 // original receiver type is unexported (any, with AllMethods); never the
@@ -63,7 +65,7 @@ void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<
 
 }  // namespace
 
-void Builder::CollectSyms() {
+void internal::Builder::CollectSyms() {
   auto values = [&](const std::vector<Value*>& list) {
     for (const Value* v : list)
       for (const std::string& n : v->names) addSym(n);

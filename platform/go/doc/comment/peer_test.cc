@@ -16,7 +16,7 @@
 #include "platform/base/file.h"
 #include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 #include "platform/go/doc/comment/peer_format.h"
 
 namespace go::doc::comment {

@@ -6,7 +6,7 @@
 #include "platform/base/strings.h"
 #include "platform/base/utf8.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {

@@ -1,5 +1,5 @@
 // Line splitting for the comment parser and printers.
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment::internal {
 
