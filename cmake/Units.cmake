@@ -29,7 +29,7 @@ endfunction()
 # The seeds are the files of DIR (default: the unit's testdata/fuzz/NAME, else
 # its fuzz_corpus/) and, with SEED_COMMAND, those the tree's program TARGET
 # writes into a directory given as its one argument. A target with no seeds at
-# all gets no replay (and a configure warning).
+# all fails the configure step.
 function(fuzz_target name)
   cmake_parse_arguments(F "" "SEEDS;SEED_COMMAND" "SOURCES;LIBS" ${ARGN})
   if(NOT F_SEEDS)
@@ -51,10 +51,8 @@ function(fuzz_target name)
   if(F_SEED_COMMAND)
     set(args -seed-command $<TARGET_FILE:${F_SEED_COMMAND}> ${CMAKE_BINARY_DIR}/testtmp/${name}_seeds)
   elseif(NOT IS_DIRECTORY ${F_SEEDS})
-    # Every target should have seeds; one that has none yet gets no replay
-    # rather than breaking the tree.
-    message(WARNING "fuzz target ${name}: no seed corpus at ${F_SEEDS}; no replay test")
-    return()
+    # Every target has seeds, so that its replay test exists.
+    message(FATAL_ERROR "fuzz target ${name}: no seed corpus at ${F_SEEDS}")
   endif()
   if(IS_DIRECTORY ${F_SEEDS})
     list(APPEND args ${F_SEEDS})

@@ -1,3 +1,4 @@
+// Tests of module version ordering and parsing.
 #include "semver/semver.h"
 
 #include <gtest/gtest.h>

@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "platform/go/parser/parser.h"
-#ifdef BENCH_HAVE_PRINTER
 #include "platform/go/printer/printer.h"
-#endif
 
 int main(int argc, char** argv) {
   int rounds = 5;
@@ -35,12 +33,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_parse [-n N] [-print] LISTFILE\n");
     return 2;
   }
-#ifndef BENCH_HAVE_PRINTER
-  if (print) {
-    std::fprintf(stderr, "bench_parse: -print: built without the printer\n");
-    return 2;
-  }
-#endif
   std::string out;
   std::ifstream list(argv[i]);
   std::vector<std::string> names, srcs;
@@ -68,7 +60,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", f.status().message().c_str());
         return 1;
       }
-#ifdef BENCH_HAVE_PRINTER
       if (print) {
         out.clear();
         base::Status st = go::printer::FormatFile(out, fset, *f, arena);
@@ -77,7 +68,6 @@ int main(int argc, char** argv) {
           return 1;
         }
       }
-#endif
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (s < best) best = s;

@@ -1,3 +1,5 @@
+// Collects the aliases of the checked packages and rewrites recorded features
+// through them (aliases.h).
 #include "cmd/api/aliases.h"
 
 #include "cmd/api/typestring.h"

@@ -1,3 +1,5 @@
+// Tests of alias resolution in feature lines and of collecting aliases from
+// checked packages.
 #include "cmd/api/aliases.h"
 
 #include <gtest/gtest.h>

@@ -36,7 +36,4 @@ base::Result<std::vector<std::string>> filesFeatures(std::string_view names);
 // trimmed line, and the white space before it.
 std::string_view dropAnnotation(std::string_view line);
 
-// Trims Unicode white space (Go's definition) from both ends of s.
-std::string_view trimSpace(std::string_view s);
-
 }  // namespace api

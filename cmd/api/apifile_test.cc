@@ -1,3 +1,5 @@
+// Tests of reading API files: trimming, comments, annotations, read errors and
+// the installation's recorded files.
 #include "cmd/api/apifile.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +129,7 @@ TEST(APIFile, EndlessDeviceIsRefused) {
 // gone and no feature line is lost.
 TEST(APIFile, RecordedFiles) {
   const std::filesystem::path apiDir = "/usr/lib/go-1.19/api";
-  if (!std::filesystem::exists(apiDir)) GTEST_SKIP() << "no Go 1.19 installation";
+  ASSERT_TRUE(std::filesystem::exists(apiDir)) << "no Go 1.19 installation";
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(apiDir)) {
     std::string name = entry.path().filename().string();

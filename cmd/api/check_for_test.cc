@@ -1,3 +1,4 @@
+// Test helper: type-checks packages given as source text (check_for_test.h).
 #include "cmd/api/check_for_test.h"
 
 #include <memory>

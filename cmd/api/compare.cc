@@ -1,3 +1,5 @@
+// Compares this run's features with the recorded API files and writes the
+// report (compare.h).
 #include "cmd/api/compare.h"
 
 #include <re2/re2.h>

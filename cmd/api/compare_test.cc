@@ -1,3 +1,5 @@
+// Tests of the comparison report: context stripping, removed ports, the
+// report lines and the recorded files against themselves.
 #include "cmd/api/compare.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +222,7 @@ TEST(Compare, AppendsToWriter) {
 // 1.19 annotations do not turn their features into removals.
 TEST(Compare, RecordedFilesAgainstThemselves) {
   const std::filesystem::path apiDir = "/usr/lib/go-1.19/api";
-  if (!std::filesystem::exists(apiDir)) GTEST_SKIP() << "no Go 1.19 installation";
+  ASSERT_TRUE(std::filesystem::exists(apiDir)) << "no Go 1.19 installation";
   list required;
   for (const auto& entry : std::filesystem::directory_iterator(apiDir)) {
     std::string name = entry.path().filename().string();

@@ -1,3 +1,5 @@
+// The API checker's build contexts: the default list, -contexts parsing and
+// context names (context.h).
 #include "cmd/api/context.h"
 
 #include "platform/go/build/contexts.h"

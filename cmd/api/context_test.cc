@@ -1,3 +1,4 @@
+// Tests of the default context list and of -contexts parsing.
 #include "cmd/api/context.h"
 
 #include <gtest/gtest.h>

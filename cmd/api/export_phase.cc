@@ -1,3 +1,5 @@
+// The import and export phase of a run over every context, on a pool of
+// threads, and the merge of their features (export_phase.h).
 #include "cmd/api/export_phase.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Emits the feature lines of a checked package's exported API (features.h).
 #include "cmd/api/features.h"
 
 #include <algorithm>

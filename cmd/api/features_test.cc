@@ -1,3 +1,5 @@
+// Tests of feature emission: the grammar of each kind of feature line, other
+// packages' names, constant texts and internal failures.
 #include "cmd/api/features.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Runs and caches `go list` per build context and answers which packages are
+// standard and where they are installed (listing.h).
 #include "cmd/api/listing.h"
 
 #include <re2/re2.h>

@@ -1,3 +1,5 @@
+// Decodes a context's `go list -json` stream into package records
+// (listing_decode.h).
 #include "cmd/api/listing_decode.h"
 
 #include "platform/go/build/golist.h"

@@ -1,3 +1,4 @@
+// Tests of decoding `go list -json` streams: records, errors and deep nesting.
 #include "cmd/api/listing_decode.h"
 
 #include <gtest/gtest.h>

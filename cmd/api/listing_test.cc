@@ -1,3 +1,5 @@
+// Tests of the per-context listing: std packages, import maps, install roots,
+// failing go commands and real listings of the installation.
 #include "cmd/api/listing.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +139,7 @@ TEST(Listing, MissingGoCommand) {
 class RealListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(goroot + "/bin/go")) GTEST_SKIP() << "no Go 1.19 installation";
+    ASSERT_TRUE(std::filesystem::exists(goroot + "/bin/go")) << "no Go 1.19 installation";
   }
   ScopedEnv env_{"GOROOT", goroot};
 };

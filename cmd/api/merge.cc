@@ -1,3 +1,4 @@
+// Merges the features of several contexts into one sorted list (merge.h).
 #include "cmd/api/merge.h"
 
 #include <algorithm>

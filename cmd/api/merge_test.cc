@@ -1,3 +1,4 @@
+// Tests of merging features across contexts and of the context suffixes.
 #include "cmd/api/merge.h"
 
 #include <gtest/gtest.h>

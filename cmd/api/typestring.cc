@@ -1,3 +1,5 @@
+// Spells types and signatures the way feature lines write them
+// (typestring.h).
 #include "cmd/api/typestring.h"
 
 #include <algorithm>

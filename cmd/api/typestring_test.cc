@@ -1,3 +1,5 @@
+// Tests of the feature spelling of types, constraint interfaces, untyped
+// constants, qualification and signatures.
 #include "cmd/api/typestring.h"
 
 #include <gtest/gtest.h>

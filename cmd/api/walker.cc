@@ -1,3 +1,5 @@
+// The per-context Walker: imports packages through the listing, the locator
+// and the type checker, and exports their features (walker.h).
 #include "cmd/api/walker.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Tests of the Walker: tag keys, unsafe, import caching and maps, listed
+// directories, scans ahead, cycles and failures.
 #include "cmd/api/walker.h"
 
 #include <gtest/gtest.h>

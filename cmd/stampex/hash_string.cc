@@ -1,3 +1,5 @@
+// The text form of a content hash and the build ID made from it
+// (hash_string.h).
 #include "cmd/stampex/hash_string.h"
 
 namespace stampex {

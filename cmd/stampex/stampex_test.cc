@@ -279,7 +279,7 @@ Trace traceRun(const std::string& args, const fs::path& path, const fs::path& lo
 }
 
 TEST_F(CommandTest, ReadsLittleAndOpensReadOnlyWithoutW) {
-  if (RunShell("strace -V").status != 0) GTEST_SKIP() << "strace is not installed";
+  ASSERT_EQ(RunShell("strace -V").status, 0) << "strace is not installed";
   const Fixtures& fx = BuildFixtures();
   for (const char* t : {"linux/amd64", "darwin/amd64", "windows/amd64"}) {
     const fs::path f = fx.exe.at(t);

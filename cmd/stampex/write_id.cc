@@ -1,3 +1,5 @@
+// stampex -w: rewrites a file's build ID with the hash of its content
+// (write_id.h).
 #include "cmd/stampex/write_id.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Reports a broken internal contract and stops the process (check.h).
 #include "platform/base/check.h"
 
 #include <unistd.h>

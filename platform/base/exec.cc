@@ -1,3 +1,5 @@
+// Starts child processes, wires their standard streams and waits for them
+// (exec.h).
 #include "platform/base/exec.h"
 
 #include <fcntl.h>

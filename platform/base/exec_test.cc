@@ -1,3 +1,5 @@
+// Tests of child processes: captured and discarded output, environment,
+// working directory, errors and write order; and of the logger.
 #include "platform/base/exec.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The file layer: owning descriptors, non-blocking opens and bounded reads
+// (file.h).
 #include "platform/base/file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Tests of the file layer: error texts, read bounds, FIFOs and descriptor
+// ownership.
 #include "platform/base/file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Command-line option parsing with Go's single-dash conventions (flag.h).
 #include "platform/base/flag.h"
 
 #include <cerrno>

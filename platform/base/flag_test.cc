@@ -1,3 +1,5 @@
+// Tests of option parsing: accepted forms, complaints, help and the defaults
+// listing.
 #include "platform/base/flag.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The logger and the process-wide standard logger (log.h).
 #include "platform/base/log.h"
 
 #include <chrono>

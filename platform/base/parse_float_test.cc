@@ -1,3 +1,4 @@
+// Tests of ParseFloat on numbers in every Go form and on malformed input.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Lexical operations on slash-separated paths (path.h).
 #include "platform/base/path.h"
 
 namespace base::path {

@@ -1,3 +1,4 @@
+// Tests of Clean, Join, Dir and Base.
 #include "platform/base/path.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Go string literal quoting and unquoting (quote.h).
 #include "platform/base/quote.h"
 
 #include "platform/base/unicode.h"

@@ -1,3 +1,4 @@
+// Tests of quoting and of unquoting valid and invalid literals.
 #include "platform/base/quote.h"
 
 #include <gtest/gtest.h>

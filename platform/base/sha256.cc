@@ -1,3 +1,4 @@
+// SHA-256 digests through OpenSSL's EVP interface (sha256.h).
 #include "platform/base/sha256.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+// Tests of SHA-256 on known answers and piecewise writes.
 #include "platform/base/sha256.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of Status and Result, and that a Result from success aborts.
 #include "platform/base/status.h"
 
 #include <gtest/gtest.h>

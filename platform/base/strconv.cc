@@ -1,3 +1,4 @@
+// Go's number formatting and parsing texts (strconv.h).
 #include "platform/base/strconv.h"
 
 #include <locale.h>

@@ -1,3 +1,4 @@
+// Tests of float formatting, parse error texts and RFC 3339 times.
 #include "platform/base/strconv.h"
 
 #include <gtest/gtest.h>

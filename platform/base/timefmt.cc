@@ -1,3 +1,4 @@
+// Local time texts in Go's formats (timefmt.h).
 #include "platform/base/timefmt.h"
 
 #include <fmt/format.h>

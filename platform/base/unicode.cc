@@ -1,3 +1,4 @@
+// Unicode classes and case mapping on ICU (unicode.h).
 #include "platform/base/unicode.h"
 
 #include <unicode/uchar.h>

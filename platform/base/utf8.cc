@@ -1,3 +1,4 @@
+// UTF-8 decoding and encoding with Go's rules (utf8.h).
 #include "platform/base/utf8.h"
 
 namespace base::utf8 {

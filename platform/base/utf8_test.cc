@@ -1,3 +1,4 @@
+// Tests of UTF-8 decoding and of the Unicode classes and case folding.
 #include "platform/base/utf8.h"
 
 #include <gtest/gtest.h>

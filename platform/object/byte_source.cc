@@ -1,3 +1,5 @@
+// The in-memory byte source and the checked reads of the object readers
+// (byte_source.h).
 #include "platform/object/byte_source.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The ELF reader on libelf (elf.h).
 #include "platform/object/elf.h"
 
 #include <gelf.h>

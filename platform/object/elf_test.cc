@@ -1,3 +1,4 @@
+// Tests of the ELF reader against readelf and on damaged images.
 #include "platform/object/elf.h"
 
 #include <gtest/gtest.h>

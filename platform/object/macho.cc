@@ -1,3 +1,4 @@
+// The Mach-O reader (macho.h).
 #include "platform/object/macho.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Tests of the Mach-O and XCOFF readers on every layout and on hostile
+// headers.
 #include <gtest/gtest.h>
 
 #include "platform/object/macho.h"

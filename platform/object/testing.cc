@@ -1,3 +1,4 @@
+// Test helpers: small object files built byte by byte (testing.h).
 #include "platform/object/testing.h"
 
 #include <cstring>

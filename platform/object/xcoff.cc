@@ -1,3 +1,4 @@
+// The XCOFF reader (xcoff.h).
 #include "platform/object/xcoff.h"
 
 #include <utility>

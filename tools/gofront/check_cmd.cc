@@ -1,3 +1,4 @@
+// gofront check: type-checks packages of one build context (check_cmd.h).
 #include "tools/gofront/check_cmd.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// gofront files: prints the locator's decisions for directories
+// (files_cmd.h).
 #include "tools/gofront/files_cmd.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// gofront fmt: prints Go files in canonical form, or lists those that differ
+// (fmt_cmd.h).
 #include "tools/gofront/fmt_cmd.h"
 
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// End-to-end tests of build/bin/gofront parse.
+// End-to-end tests of build/bin/gofront: parse, contexts and fmt.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -6,19 +6,23 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Result {
   int status;
   std::string output;  // stdout and stderr
 };
 
-Result run(const std::string& args) {
-  std::string cmd = std::string(std::getenv("BIN_DIR")) + "/gofront " + args + " 2>&1";
+// Runs a shell command line; output is its standard output only.
+Result shell(const std::string& cmd) {
   Result r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -29,6 +33,10 @@ Result run(const std::string& args) {
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
+
+std::string gofront() { return std::string(std::getenv("BIN_DIR")) + "/gofront"; }
+
+Result run(const std::string& args) { return shell(gofront() + " " + args + " 2>&1"); }
 
 TEST(Gofront, ParseGoodFiles) {
   Result r = run("parse -comments testdata/ok.go testdata/ok.go");
@@ -92,6 +100,36 @@ TEST(Gofront, FmtListsDifferingFilesAndReportsErrors) {
             "testdata/bad.go:3:9: expected ')', found '{'\n"
             "open testdata/missing.go: no such file or directory\n"
             "testdata/unformatted.go\n");
+}
+
+// Every file of GOROOT/test at the top level, many of them not in gofmt's
+// form and some not Go at all: -l on many threads lists exactly what gofmt -l
+// lists and reports exactly what one thread reports. The ThreadSanitizer tree
+// runs this test, so it is where concurrent prints meet.
+TEST(Gofront, FmtListOnManyThreadsMatchesGofmtAndOneThread) {
+  std::error_code ec;
+  const fs::path dir = fs::canonical(fs::path(GO_ROOT_FOR_TESTS) / "test", ec);
+  ASSERT_FALSE(ec) << "no test directory in " << GO_ROOT_FOR_TESTS;
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    if (e.is_regular_file() && e.path().extension() == ".go") names.push_back(e.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 200u);
+  std::string files;
+  for (const std::string& n : names) files += " " + n;
+  const std::string cd = "cd '" + dir.string() + "' && ";
+
+  Result gofmt = shell(cd + GO_ROOT_FOR_TESTS "/bin/gofmt -l" + files + " 2>/dev/null");
+  ASSERT_GT(std::count(gofmt.output.begin(), gofmt.output.end(), '\n'), 20) << "gofmt did not run";
+  Result many = shell(cd + gofront() + " fmt -l -j 8" + files + " 2>/dev/null");
+  EXPECT_EQ(many.status, 1) << "some files of GOROOT/test do not parse";
+  EXPECT_EQ(many.output, gofmt.output);
+
+  Result one = shell(cd + gofront() + " fmt -l -j 1" + files + " 2>&1");
+  Result eight = shell(cd + gofront() + " fmt -l -j 8" + files + " 2>&1");
+  EXPECT_EQ(eight.status, one.status);
+  EXPECT_EQ(eight.output, one.output);
 }
 
 }  // namespace

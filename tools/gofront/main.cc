@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "platform/go/build/contexts.h"
-#include "tools/gofront/parse_cmd.h"
-#ifdef GOFRONT_HAVE_FILES
-#include "tools/gofront/files_cmd.h"
-#endif
-#ifdef GOFRONT_HAVE_CHECK
 #include "tools/gofront/check_cmd.h"
-#endif
-#ifdef GOFRONT_HAVE_FMT
+#include "tools/gofront/files_cmd.h"
 #include "tools/gofront/fmt_cmd.h"
-#endif
+#include "tools/gofront/parse_cmd.h"
 
 namespace {
 
@@ -48,29 +42,8 @@ int main(int argc, char** argv) {
       std::printf("%s\n", go::build::TargetName(t).c_str());
     return 0;
   }
-  if (cmd == "files") {
-#ifdef GOFRONT_HAVE_FILES
-    return gofrontFiles(args);
-#else
-    std::fprintf(stderr, "gofront: files: not built\n");
-    return 2;
-#endif
-  }
-  if (cmd == "check") {
-#ifdef GOFRONT_HAVE_CHECK
-    return gofrontCheck(args);
-#else
-    std::fprintf(stderr, "gofront: check: not built\n");
-    return 2;
-#endif
-  }
-  if (cmd == "fmt") {
-#ifdef GOFRONT_HAVE_FMT
-    return gofrontFmt(args);
-#else
-    std::fprintf(stderr, "gofront: fmt: not built\n");
-    return 2;
-#endif
-  }
+  if (cmd == "files") return gofrontFiles(args);
+  if (cmd == "check") return gofrontCheck(args);
+  if (cmd == "fmt") return gofrontFmt(args);
   return usage();
 }

@@ -1,3 +1,5 @@
+// gofront parse: parses files and reports the first syntax error
+// (parse_cmd.h).
 #include "tools/gofront/parse_cmd.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Finds and classifies the code signature of a Mach-O file (codesign.h).
 #include "cmd/internal/stampex/codesign.h"
 
 #include <algorithm>

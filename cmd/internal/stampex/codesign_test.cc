@@ -1,3 +1,4 @@
+// Tests of locating and classifying Mach-O code signatures.
 #include "cmd/internal/stampex/codesign.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Positional and sequential file reads and writes for stampex, with Go's
+// error texts (file.h).
 #include "cmd/internal/stampex/file.h"
 
 #include <fcntl.h>

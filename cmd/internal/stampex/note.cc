@@ -1,3 +1,4 @@
+// Reads build IDs from ELF notes, Mach-O files and raw markers (note.h).
 #include "cmd/internal/stampex/note.h"
 
 #include <algorithm>

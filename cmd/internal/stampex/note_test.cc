@@ -1,3 +1,5 @@
+// Tests of the build ID readers for ELF, Mach-O and raw files, damaged ones
+// included.
 #include "cmd/internal/stampex/note.h"
 
 #include <gtest/gtest.h>

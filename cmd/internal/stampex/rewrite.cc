@@ -1,3 +1,5 @@
+// Finds every copy of a build ID while hashing the stream as if each were
+// zeroed, and writes a new ID over them (rewrite.h).
 #include "cmd/internal/stampex/rewrite.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of FindAndHash against a plain search under any chunking, its edge
+// cases and errors, and of Rewrite.
 #include "cmd/internal/stampex/rewrite.h"
 
 #include <gtest/gtest.h>

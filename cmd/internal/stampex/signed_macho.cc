@@ -1,3 +1,5 @@
+// Test helper: builds a small signed Mach-O executable and verifies its page
+// hashes (signed_macho.h).
 #include "cmd/internal/stampex/signed_macho.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reads the build ID of a Go build output of any kind: package archives,
+// gccgo and AIX archives, and object files (stampex.h).
 #include "cmd/internal/stampex/stampex.h"
 
 #include <algorithm>
@@ -7,8 +9,7 @@
 
 #include "cmd/internal/stampex/note.h"
 #include "platform/base/quote.h"
-#include "platform/base/unicode.h"
-#include "platform/base/utf8.h"
+#include "platform/base/strings.h"
 #include "platform/object/byte_source.h"
 #include "platform/object/elf.h"
 #include "platform/object/xcoff.h"
@@ -61,20 +62,6 @@ int digitValue(char c) {
 }
 
 }  // namespace
-
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty()) {
-    auto d = base::utf8::DecodeRune(s);
-    if (!base::unicode::IsSpace(d.rune) || (d.rune == base::utf8::RuneError && d.size == 1)) break;
-    s.remove_prefix(size_t(d.size));
-  }
-  while (!s.empty()) {
-    auto d = base::utf8::DecodeLastRune(s);
-    if (!base::unicode::IsSpace(d.rune) || (d.rune == base::utf8::RuneError && d.size == 1)) break;
-    s.remove_suffix(size_t(d.size));
-  }
-  return s;
-}
 
 std::optional<int64_t> parseInt(std::string_view s, int base, int bitSize) {
   bool neg = false;
@@ -150,10 +137,10 @@ base::Result<std::string> readGccgoArchive(const std::string& name, File& f) {
     ReadResult r = f.ReadFull(hdr);
     if (r.err.code() == ErrEOF) return std::string();
     if (!r.err.ok()) return r.err;
-    auto size = parseInt(trimSpace(field(hdr, 48, 58)), 0, 64);
+    auto size = parseInt(base::strings::TrimSpace(field(hdr, 48, 58)), 0, 64);
     // A negative size would move the walk backwards.
     if (!size || *size < 0) return malformedError(name);
-    std::string_view memberName = trimSpace(field(hdr, 0, 16));
+    std::string_view memberName = base::strings::TrimSpace(field(hdr, 0, 16));
     const int64_t data = off + 60;
     if (memberName == "_stampex.o/") {
       // A file that grew since its size was taken, or a device whose size
@@ -181,7 +168,7 @@ base::Result<std::string> readGccgoBigArchive(const std::string& name, File& f) 
   uint8_t fh[128];
   ReadResult r = f.ReadFull(fh);
   if (!r.err.ok()) return r.err;
-  auto first = parseInt(trimSpace(field(fh, 68, 88)), 10, 64);
+  auto first = parseInt(base::strings::TrimSpace(field(fh, 68, 88)), 10, 64);
   if (!first) return malformedError(name);
   int64_t off = *first;
   // Members are at least a header long and do not overlap, so a chain longer
@@ -196,14 +183,14 @@ base::Result<std::string> readGccgoBigArchive(const std::string& name, File& f) 
     uint8_t hdr[112];
     r = f.ReadFull(hdr);
     if (!r.err.ok()) return r.err;
-    auto namLen = parseInt(trimSpace(field(hdr, 108, 112)), 10, 32);
+    auto namLen = parseInt(base::strings::TrimSpace(field(hdr, 108, 112)), 10, 32);
     if (!namLen) return malformedError(name);
     if (*namLen == 10) {
       uint8_t memberName[10];
       r = f.ReadFull(memberName);
       if (!r.err.ok()) return r.err;
       if (field(memberName, 0, 10) == "_stampex.o") {
-        auto size = parseInt(trimSpace(field(hdr, 0, 20)), 10, 64);
+        auto size = parseInt(base::strings::TrimSpace(field(hdr, 0, 20)), 10, 64);
         if (!size) return malformedError(name);
         int64_t data = off + 112 + *namLen + 2;  // off < file size: no overflow
         if (data % 2 == 1) data++;
@@ -223,7 +210,7 @@ base::Result<std::string> readGccgoBigArchive(const std::string& name, File& f) 
         return std::move(id).value();
       }
     }
-    auto next = parseInt(trimSpace(field(hdr, 20, 40)), 10, 64);
+    auto next = parseInt(base::strings::TrimSpace(field(hdr, 20, 40)), 10, 64);
     if (!next) return malformedError(name);
     off = *next;
   }

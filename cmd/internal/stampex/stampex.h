@@ -30,7 +30,5 @@ base::Result<std::string> readGccgoBigArchive(const std::string& name, File& f);
 // strconv.ParseInt: base 0 takes the base from a 0x/0o/0b/0 prefix and allows
 // underscores between digits; bitSize bounds the range. nullopt on any error.
 std::optional<int64_t> parseInt(std::string_view s, int base, int bitSize);
-// bytes.TrimSpace: drops leading and trailing Unicode white space.
-std::string_view trimSpace(std::string_view s);
 
 }  // namespace stampex

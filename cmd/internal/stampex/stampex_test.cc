@@ -1,3 +1,5 @@
+// Tests of reading build IDs from archives and from real outputs of the
+// installed toolchain.
 #include "cmd/internal/stampex/stampex.h"
 
 #include <gtest/gtest.h>
@@ -193,8 +195,6 @@ TEST(ParseInt, BasesAndLimits) {
       {"-2147483648", 10, 32, -2147483648LL},
   };
   for (const auto& c : cases) EXPECT_EQ(parseInt(c.in, c.base, c.bits), c.want) << c.in;
-  EXPECT_EQ(trimSpace(" \t12\xc2\xa0 "), "12");
-  EXPECT_EQ(trimSpace("\xff 1"), "\xff 1");
 }
 
 // Real build outputs of the installed toolchain.

@@ -1,3 +1,5 @@
+// Test helpers for stampex: scratch directories, shell runs and fixtures
+// built with the installed toolchain (testing.h).
 #include "cmd/internal/stampex/testing.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+// The converter's system clock: local wall time and a monotonic reading
+// (clock.h).
 #include "cmd/internal/verdictor/clock.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// Tests of the system clock's local zone and monotonic reading.
 #include "cmd/internal/verdictor/clock.h"
 
 #include <gtest/gtest.h>

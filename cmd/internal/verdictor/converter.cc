@@ -1,3 +1,5 @@
+// The test-output converter: turns verbose test output into JSON events
+// (converter.h).
 #include "cmd/internal/verdictor/converter.h"
 
 #include <algorithm>
@@ -5,8 +7,7 @@
 #include <utility>
 
 #include "platform/base/strconv.h"
-#include "platform/base/unicode.h"
-#include "platform/base/utf8.h"
+#include "platform/base/strings.h"
 
 namespace verdictor {
 
@@ -36,35 +37,6 @@ constexpr std::array<marker, 4> reports = {{
     {"--- SKIP: ", "skip"},
     {"--- BENCH: ", "bench"},
 }};
-
-bool isASCIISpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Removes white space, as Unicode defines it, from both ends of s.
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty()) {
-    auto c = static_cast<unsigned char>(s.front());
-    if (c < 0x80) {
-      if (!isASCIISpace(c)) break;
-      s.remove_prefix(1);
-      continue;
-    }
-    base::utf8::Decoded d = base::utf8::DecodeRune(s);
-    if (!base::unicode::IsSpace(d.rune)) break;
-    s.remove_prefix(static_cast<size_t>(d.size));
-  }
-  while (!s.empty()) {
-    auto c = static_cast<unsigned char>(s.back());
-    if (c < 0x80) {
-      if (!isASCIISpace(c)) break;
-      s.remove_suffix(1);
-      continue;
-    }
-    base::utf8::Decoded d = base::utf8::DecodeLastRune(s);
-    if (!base::unicode::IsSpace(d.rune)) break;
-    s.remove_suffix(static_cast<size_t>(d.size));
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -121,7 +93,7 @@ void converter::handleInputLine(std::string_view line) {
 
   if (rep != nullptr) {
     size_t split = rest.find(':') + 1;
-    std::string_view name = trimSpace(rest.substr(split));
+    std::string_view name = base::strings::TrimSpace(rest.substr(split));
     std::optional<double> elapsed;
     if (size_t h = name.find(" ("); h != std::string_view::npos) {
       if (name.ends_with("s)") && h + 2 <= name.size() - 2) {
@@ -145,7 +117,7 @@ void converter::handleInputLine(std::string_view line) {
     return;
   }
 
-  std::string_view name = trimSpace(line.substr(update->text.size()));
+  std::string_view name = base::strings::TrimSpace(line.substr(update->text.size()));
   flushReport(0);
   testName_.assign(name);
   event e;

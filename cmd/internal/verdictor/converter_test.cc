@@ -1,3 +1,5 @@
+// Tests of the converter: streams fed whole or in pieces, line and output
+// limits, timestamps, pending reports, hostile input and closing.
 #include "cmd/internal/verdictor/converter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Writes the exact JSON text of converter events (event.h).
 #include "cmd/internal/verdictor/event.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Tests of the event text: string escaping, numbers, times and member order.
 #include "cmd/internal/verdictor/event.h"
 
 #include <gtest/gtest.h>

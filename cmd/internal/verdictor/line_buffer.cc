@@ -1,3 +1,4 @@
+// Collects stream bytes into whole lines for the converter (line_buffer.h).
 #include "cmd/internal/verdictor/line_buffer.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// Tests of line buffering, UTF-8 trimming and benchmark name recognition.
 #include "cmd/internal/verdictor/line_buffer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Test support: checks the converter's promises about a whole event stream
+// (stream_check.h).
 #include "cmd/internal/verdictor/stream_check.h"
 
 #include <nlohmann/json.hpp>

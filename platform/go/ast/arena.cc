@@ -1,3 +1,5 @@
+// The syntax-tree arena's blocks: allocation, huge pages, reserve and release
+// (arena.h).
 #include "platform/go/ast/arena.h"
 
 #include <sys/mman.h>

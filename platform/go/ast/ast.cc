@@ -1,3 +1,5 @@
+// Kind names, failed casts and the position queries of syntax-tree nodes
+// (ast.h).
 #include "platform/go/ast/ast.h"
 
 #include <array>
@@ -32,438 +34,202 @@ void CastFailed(const Node* n, const char* target) {
   base::CheckFailed(what);
 }
 
+namespace {
+
+// NodePos and NodeEnd walk down single-child descents iteratively (left- or
+// right-nested chains can be deep): each kind's step gives either the
+// position itself or the child that holds it. The dispatch over kinds is
+// generated from node_kind.def, so a kind without its step does not compile.
+struct step {
+  Pos pos = NoPos;
+  const Node* next = nullptr;  // when set, the answer is this child's
+};
+step at(Pos p) { return {p, nullptr}; }
+step from(const Node* child) { return {NoPos, child}; }
+
+step posStep(const Comment* x) { return at(x->slash); }
+step posStep(const CommentGroup* x) { return from(x->list.front()); }
+step posStep(const Field* x) {
+  return x->names.empty() ? from(x->type) : at(x->names.front()->namePos);
+}
+step posStep(const FieldList* x) {
+  if (x->opening != NoPos) return at(x->opening);
+  return x->list.empty() ? at(x->closing) : from(x->list.front());
+}
+step posStep(const File* x) { return at(x->packagePos); }
+step posStep(const BadExpr* x) { return at(x->from); }
+step posStep(const Ident* x) { return at(x->namePos); }
+step posStep(const Ellipsis* x) { return at(x->ellipsis); }
+step posStep(const BasicLit* x) { return at(x->valuePos); }
+step posStep(const FuncLit* x) { return from(x->type); }
+step posStep(const CompositeLit* x) { return at(x->type ? NodePos(x->type) : x->lbrace); }
+step posStep(const ParenExpr* x) { return at(x->lparen); }
+step posStep(const SelectorExpr* x) { return from(x->x); }
+step posStep(const IndexExpr* x) { return from(x->x); }
+step posStep(const IndexListExpr* x) { return from(x->x); }
+step posStep(const SliceExpr* x) { return from(x->x); }
+step posStep(const TypeAssertExpr* x) { return from(x->x); }
+step posStep(const CallExpr* x) { return from(x->fun); }
+step posStep(const StarExpr* x) { return at(x->star); }
+step posStep(const UnaryExpr* x) { return at(x->opPos); }
+step posStep(const BinaryExpr* x) { return from(x->x); }
+step posStep(const KeyValueExpr* x) { return from(x->key); }
+step posStep(const ArrayType* x) { return at(x->lbrack); }
+step posStep(const StructType* x) { return at(x->structPos); }
+step posStep(const FuncType* x) {
+  if (x->funcPos != NoPos) return at(x->funcPos);
+  return x->typeParams ? from(x->typeParams) : from(x->params);
+}
+step posStep(const InterfaceType* x) { return at(x->interfacePos); }
+step posStep(const MapType* x) { return at(x->mapPos); }
+step posStep(const ChanType* x) { return at(x->begin); }
+step posStep(const BadStmt* x) { return at(x->from); }
+step posStep(const DeclStmt* x) { return from(x->decl); }
+step posStep(const EmptyStmt* x) { return at(x->semicolon); }
+step posStep(const LabeledStmt* x) { return from(x->label); }
+step posStep(const ExprStmt* x) { return from(x->x); }
+step posStep(const SendStmt* x) { return from(x->chan); }
+step posStep(const IncDecStmt* x) { return from(x->x); }
+step posStep(const AssignStmt* x) { return from(x->lhs.front()); }
+step posStep(const GoStmt* x) { return at(x->goPos); }
+step posStep(const DeferStmt* x) { return at(x->deferPos); }
+step posStep(const ReturnStmt* x) { return at(x->returnPos); }
+step posStep(const BranchStmt* x) { return at(x->tokPos); }
+step posStep(const BlockStmt* x) { return at(x->lbrace); }
+step posStep(const IfStmt* x) { return at(x->ifPos); }
+step posStep(const CaseClause* x) { return at(x->casePos); }
+step posStep(const SwitchStmt* x) { return at(x->switchPos); }
+step posStep(const TypeSwitchStmt* x) { return at(x->switchPos); }
+step posStep(const CommClause* x) { return at(x->casePos); }
+step posStep(const SelectStmt* x) { return at(x->selectPos); }
+step posStep(const ForStmt* x) { return at(x->forPos); }
+step posStep(const RangeStmt* x) { return at(x->forPos); }
+step posStep(const ImportSpec* x) { return at(x->name ? x->name->namePos : NodePos(x->path)); }
+step posStep(const ValueSpec* x) { return at(x->names.front()->namePos); }
+step posStep(const TypeSpec* x) { return at(x->name->namePos); }
+step posStep(const BadDecl* x) { return at(x->from); }
+step posStep(const GenDecl* x) { return at(x->tokPos); }
+step posStep(const FuncDecl* x) { return from(x->type); }
+
+step endStep(const Comment* x) { return at(after(x->slash, static_cast<int>(x->text.size()))); }
+step endStep(const CommentGroup* x) { return from(x->list.back()); }
+step endStep(const Field* x) {
+  if (x->tag) return from(x->tag);
+  if (x->type) return from(x->type);
+  return x->names.empty() ? at(NoPos) : from(x->names.back());
+}
+step endStep(const FieldList* x) {
+  if (x->closing != NoPos) return at(x->closing + 1);
+  return x->list.empty() ? at(NoPos) : from(x->list.back());
+}
+step endStep(const File* x) { return x->decls.empty() ? from(x->name) : from(x->decls.back()); }
+step endStep(const BadExpr* x) { return at(x->to); }
+step endStep(const Ident* x) { return at(after(x->namePos, static_cast<int>(x->name.size()))); }
+step endStep(const Ellipsis* x) { return at(x->elt ? NodeEnd(x->elt) : after(x->ellipsis, 3)); }
+step endStep(const BasicLit* x) {
+  return at(after(x->valuePos, static_cast<int>(x->value.size())));
+}
+step endStep(const FuncLit* x) { return from(x->body); }
+step endStep(const CompositeLit* x) { return at(after(x->rbrace, 1)); }
+step endStep(const ParenExpr* x) { return at(after(x->rparen, 1)); }
+step endStep(const SelectorExpr* x) { return from(x->sel); }
+step endStep(const IndexExpr* x) { return at(after(x->rbrack, 1)); }
+step endStep(const IndexListExpr* x) { return at(after(x->rbrack, 1)); }
+step endStep(const SliceExpr* x) { return at(after(x->rbrack, 1)); }
+step endStep(const TypeAssertExpr* x) { return at(after(x->rparen, 1)); }
+step endStep(const CallExpr* x) { return at(after(x->rparen, 1)); }
+step endStep(const StarExpr* x) { return from(x->x); }
+step endStep(const UnaryExpr* x) { return from(x->x); }
+step endStep(const BinaryExpr* x) { return from(x->y); }
+step endStep(const KeyValueExpr* x) { return from(x->value); }
+step endStep(const ArrayType* x) { return from(x->elt); }
+step endStep(const StructType* x) { return from(x->fields); }
+step endStep(const FuncType* x) {
+  return at(x->results ? NodeEnd(x->results) : NodeEnd(x->params));
+}
+step endStep(const InterfaceType* x) { return from(x->methods); }
+step endStep(const MapType* x) { return from(x->value); }
+step endStep(const ChanType* x) { return from(x->value); }
+step endStep(const BadStmt* x) { return at(x->to); }
+step endStep(const DeclStmt* x) { return from(x->decl); }
+step endStep(const EmptyStmt* x) { return at(x->implicit ? x->semicolon : after(x->semicolon, 1)); }
+step endStep(const LabeledStmt* x) { return from(x->stmt); }
+step endStep(const ExprStmt* x) { return from(x->x); }
+step endStep(const SendStmt* x) { return from(x->value); }
+step endStep(const IncDecStmt* x) { return at(after(x->tokPos, 2)); }
+step endStep(const AssignStmt* x) { return from(x->rhs.back()); }
+step endStep(const GoStmt* x) { return from(x->call); }
+step endStep(const DeferStmt* x) { return from(x->call); }
+step endStep(const ReturnStmt* x) {
+  return at(x->results.empty() ? after(x->returnPos, 6) : NodeEnd(x->results.back()));
+}
+step endStep(const BranchStmt* x) {
+  if (x->label) return from(x->label);
+  return at(after(x->tokPos, static_cast<int>(token::String(x->tok).size())));
+}
+step endStep(const BlockStmt* x) {
+  if (x->rbrace != NoPos) return at(x->rbrace + 1);
+  return x->list.empty() ? at(after(x->lbrace, 1)) : from(x->list.back());
+}
+step endStep(const IfStmt* x) { return at(x->elseStmt ? NodeEnd(x->elseStmt) : NodeEnd(x->body)); }
+step endStep(const CaseClause* x) {
+  return at(x->body.empty() ? after(x->colon, 1) : NodeEnd(x->body.back()));
+}
+step endStep(const SwitchStmt* x) { return from(x->body); }
+step endStep(const TypeSwitchStmt* x) { return from(x->body); }
+step endStep(const CommClause* x) {
+  return at(x->body.empty() ? after(x->colon, 1) : NodeEnd(x->body.back()));
+}
+step endStep(const SelectStmt* x) { return from(x->body); }
+step endStep(const ForStmt* x) { return from(x->body); }
+step endStep(const RangeStmt* x) { return from(x->body); }
+step endStep(const ImportSpec* x) { return at(x->endPos != NoPos ? x->endPos : NodeEnd(x->path)); }
+step endStep(const ValueSpec* x) {
+  if (!x->values.empty()) return from(x->values.back());
+  return x->type ? from(x->type) : from(x->names.back());
+}
+step endStep(const TypeSpec* x) { return from(x->type); }
+step endStep(const BadDecl* x) { return at(x->to); }
+step endStep(const GenDecl* x) {
+  if (x->rparen != NoPos) return at(x->rparen + 1);
+  return at(x->specs.empty() ? NoPos : NodeEnd(x->specs.front()));
+}
+step endStep(const FuncDecl* x) { return at(x->body ? NodeEnd(x->body) : NodeEnd(x->type)); }
+
+}  // namespace
+
 Pos NodePos(const Node* n) {
-  // Iterative along single-child descents: left-nested chains can be deep.
-  while (true) {
-    if (n == nullptr) return NoPos;
+  while (n != nullptr) {
+    step s;
     switch (n->kind) {
-      case Kind::Comment:
-        return Cast<Comment>(n)->slash;
-      case Kind::CommentGroup: {
-        n = Cast<CommentGroup>(n)->list.front();
-        continue;
-      }
-      case Kind::Field: {
-        auto* f = Cast<Field>(n);
-        if (!f->names.empty()) return f->names.front()->namePos;
-        {
-          n = f->type;
-          continue;
-        }
-      }
-      case Kind::FieldList: {
-        auto* f = Cast<FieldList>(n);
-        if (f->opening != NoPos) return f->opening;
-        if (!f->list.empty()) {
-          n = f->list.front();
-          continue;
-        }
-        return f->closing;
-      }
-      case Kind::File:
-        return Cast<File>(n)->packagePos;
-      case Kind::BadExpr:
-        return Cast<BadExpr>(n)->from;
-      case Kind::Ident:
-        return Cast<Ident>(n)->namePos;
-      case Kind::Ellipsis:
-        return Cast<Ellipsis>(n)->ellipsis;
-      case Kind::BasicLit:
-        return Cast<BasicLit>(n)->valuePos;
-      case Kind::FuncLit: {
-        n = Cast<FuncLit>(n)->type;
-        continue;
-      }
-      case Kind::CompositeLit: {
-        auto* x = Cast<CompositeLit>(n);
-        return x->type ? NodePos(x->type) : x->lbrace;
-      }
-      case Kind::ParenExpr:
-        return Cast<ParenExpr>(n)->lparen;
-      case Kind::SelectorExpr: {
-        n = Cast<SelectorExpr>(n)->x;
-        continue;
-      }
-      case Kind::IndexExpr: {
-        n = Cast<IndexExpr>(n)->x;
-        continue;
-      }
-      case Kind::IndexListExpr: {
-        n = Cast<IndexListExpr>(n)->x;
-        continue;
-      }
-      case Kind::SliceExpr: {
-        n = Cast<SliceExpr>(n)->x;
-        continue;
-      }
-      case Kind::TypeAssertExpr: {
-        n = Cast<TypeAssertExpr>(n)->x;
-        continue;
-      }
-      case Kind::CallExpr: {
-        n = Cast<CallExpr>(n)->fun;
-        continue;
-      }
-      case Kind::StarExpr:
-        return Cast<StarExpr>(n)->star;
-      case Kind::UnaryExpr:
-        return Cast<UnaryExpr>(n)->opPos;
-      case Kind::BinaryExpr: {
-        n = Cast<BinaryExpr>(n)->x;
-        continue;
-      }
-      case Kind::KeyValueExpr: {
-        n = Cast<KeyValueExpr>(n)->key;
-        continue;
-      }
-      case Kind::ArrayType:
-        return Cast<ArrayType>(n)->lbrack;
-      case Kind::StructType:
-        return Cast<StructType>(n)->structPos;
-      case Kind::FuncType: {
-        auto* x = Cast<FuncType>(n);
-        if (x->funcPos != NoPos) return x->funcPos;
-        if (x->typeParams) {
-          n = x->typeParams;
-          continue;
-        }
-        {
-          n = x->params;
-          continue;
-        }
-      }
-      case Kind::InterfaceType:
-        return Cast<InterfaceType>(n)->interfacePos;
-      case Kind::MapType:
-        return Cast<MapType>(n)->mapPos;
-      case Kind::ChanType:
-        return Cast<ChanType>(n)->begin;
-      case Kind::BadStmt:
-        return Cast<BadStmt>(n)->from;
-      case Kind::DeclStmt: {
-        n = Cast<DeclStmt>(n)->decl;
-        continue;
-      }
-      case Kind::EmptyStmt:
-        return Cast<EmptyStmt>(n)->semicolon;
-      case Kind::LabeledStmt: {
-        n = Cast<LabeledStmt>(n)->label;
-        continue;
-      }
-      case Kind::ExprStmt: {
-        n = Cast<ExprStmt>(n)->x;
-        continue;
-      }
-      case Kind::SendStmt: {
-        n = Cast<SendStmt>(n)->chan;
-        continue;
-      }
-      case Kind::IncDecStmt: {
-        n = Cast<IncDecStmt>(n)->x;
-        continue;
-      }
-      case Kind::AssignStmt: {
-        n = Cast<AssignStmt>(n)->lhs.front();
-        continue;
-      }
-      case Kind::GoStmt:
-        return Cast<GoStmt>(n)->goPos;
-      case Kind::DeferStmt:
-        return Cast<DeferStmt>(n)->deferPos;
-      case Kind::ReturnStmt:
-        return Cast<ReturnStmt>(n)->returnPos;
-      case Kind::BranchStmt:
-        return Cast<BranchStmt>(n)->tokPos;
-      case Kind::BlockStmt:
-        return Cast<BlockStmt>(n)->lbrace;
-      case Kind::IfStmt:
-        return Cast<IfStmt>(n)->ifPos;
-      case Kind::CaseClause:
-        return Cast<CaseClause>(n)->casePos;
-      case Kind::SwitchStmt:
-        return Cast<SwitchStmt>(n)->switchPos;
-      case Kind::TypeSwitchStmt:
-        return Cast<TypeSwitchStmt>(n)->switchPos;
-      case Kind::CommClause:
-        return Cast<CommClause>(n)->casePos;
-      case Kind::SelectStmt:
-        return Cast<SelectStmt>(n)->selectPos;
-      case Kind::ForStmt:
-        return Cast<ForStmt>(n)->forPos;
-      case Kind::RangeStmt:
-        return Cast<RangeStmt>(n)->forPos;
-      case Kind::ImportSpec: {
-        auto* x = Cast<ImportSpec>(n);
-        return x->name ? x->name->namePos : NodePos(x->path);
-      }
-      case Kind::ValueSpec:
-        return Cast<ValueSpec>(n)->names.front()->namePos;
-      case Kind::TypeSpec:
-        return Cast<TypeSpec>(n)->name->namePos;
-      case Kind::BadDecl:
-        return Cast<BadDecl>(n)->from;
-      case Kind::GenDecl:
-        return Cast<GenDecl>(n)->tokPos;
-      case Kind::FuncDecl: {
-        n = Cast<FuncDecl>(n)->type;
-        continue;
-      }
+#define GO_AST_NODE(name)                     \
+  case Kind::name:                            \
+    s = posStep(static_cast<const name*>(n)); \
+    break;
+#include "platform/go/ast/node_kind.def"
+#undef GO_AST_NODE
     }
-    return NoPos;
+    if (s.next == nullptr) return s.pos;
+    n = s.next;
   }
+  return NoPos;
 }
 
 Pos NodeEnd(const Node* n) {
-  // Iterative along single-child descents: left-nested chains can be deep.
-  while (true) {
-    if (n == nullptr) return NoPos;
+  while (n != nullptr) {
+    step s;
     switch (n->kind) {
-      case Kind::Comment: {
-        auto* c = Cast<Comment>(n);
-        return after(c->slash, static_cast<int>(c->text.size()));
-      }
-      case Kind::CommentGroup: {
-        n = Cast<CommentGroup>(n)->list.back();
-        continue;
-      }
-      case Kind::Field: {
-        auto* f = Cast<Field>(n);
-        if (f->tag) {
-          n = f->tag;
-          continue;
-        }
-        if (f->type) {
-          n = f->type;
-          continue;
-        }
-        if (!f->names.empty()) {
-          n = f->names.back();
-          continue;
-        }
-        return NoPos;
-      }
-      case Kind::FieldList: {
-        auto* f = Cast<FieldList>(n);
-        if (f->closing != NoPos) return f->closing + 1;
-        if (!f->list.empty()) {
-          n = f->list.back();
-          continue;
-        }
-        return NoPos;
-      }
-      case Kind::File: {
-        auto* f = Cast<File>(n);
-        if (!f->decls.empty()) {
-          n = f->decls.back();
-          continue;
-        }
-        {
-          n = f->name;
-          continue;
-        }
-      }
-      case Kind::BadExpr:
-        return Cast<BadExpr>(n)->to;
-      case Kind::Ident: {
-        auto* x = Cast<Ident>(n);
-        return after(x->namePos, static_cast<int>(x->name.size()));
-      }
-      case Kind::Ellipsis: {
-        auto* x = Cast<Ellipsis>(n);
-        return x->elt ? NodeEnd(x->elt) : after(x->ellipsis, 3);
-      }
-      case Kind::BasicLit: {
-        auto* x = Cast<BasicLit>(n);
-        return after(x->valuePos, static_cast<int>(x->value.size()));
-      }
-      case Kind::FuncLit: {
-        n = Cast<FuncLit>(n)->body;
-        continue;
-      }
-      case Kind::CompositeLit:
-        return after(Cast<CompositeLit>(n)->rbrace, 1);
-      case Kind::ParenExpr:
-        return after(Cast<ParenExpr>(n)->rparen, 1);
-      case Kind::SelectorExpr: {
-        n = Cast<SelectorExpr>(n)->sel;
-        continue;
-      }
-      case Kind::IndexExpr:
-        return after(Cast<IndexExpr>(n)->rbrack, 1);
-      case Kind::IndexListExpr:
-        return after(Cast<IndexListExpr>(n)->rbrack, 1);
-      case Kind::SliceExpr:
-        return after(Cast<SliceExpr>(n)->rbrack, 1);
-      case Kind::TypeAssertExpr:
-        return after(Cast<TypeAssertExpr>(n)->rparen, 1);
-      case Kind::CallExpr:
-        return after(Cast<CallExpr>(n)->rparen, 1);
-      case Kind::StarExpr: {
-        n = Cast<StarExpr>(n)->x;
-        continue;
-      }
-      case Kind::UnaryExpr: {
-        n = Cast<UnaryExpr>(n)->x;
-        continue;
-      }
-      case Kind::BinaryExpr: {
-        n = Cast<BinaryExpr>(n)->y;
-        continue;
-      }
-      case Kind::KeyValueExpr: {
-        n = Cast<KeyValueExpr>(n)->value;
-        continue;
-      }
-      case Kind::ArrayType: {
-        n = Cast<ArrayType>(n)->elt;
-        continue;
-      }
-      case Kind::StructType: {
-        n = Cast<StructType>(n)->fields;
-        continue;
-      }
-      case Kind::FuncType: {
-        auto* x = Cast<FuncType>(n);
-        return x->results ? NodeEnd(x->results) : NodeEnd(x->params);
-      }
-      case Kind::InterfaceType: {
-        n = Cast<InterfaceType>(n)->methods;
-        continue;
-      }
-      case Kind::MapType: {
-        n = Cast<MapType>(n)->value;
-        continue;
-      }
-      case Kind::ChanType: {
-        n = Cast<ChanType>(n)->value;
-        continue;
-      }
-      case Kind::BadStmt:
-        return Cast<BadStmt>(n)->to;
-      case Kind::DeclStmt: {
-        n = Cast<DeclStmt>(n)->decl;
-        continue;
-      }
-      case Kind::EmptyStmt: {
-        auto* x = Cast<EmptyStmt>(n);
-        return x->implicit ? x->semicolon : after(x->semicolon, 1);
-      }
-      case Kind::LabeledStmt: {
-        n = Cast<LabeledStmt>(n)->stmt;
-        continue;
-      }
-      case Kind::ExprStmt: {
-        n = Cast<ExprStmt>(n)->x;
-        continue;
-      }
-      case Kind::SendStmt: {
-        n = Cast<SendStmt>(n)->value;
-        continue;
-      }
-      case Kind::IncDecStmt:
-        return after(Cast<IncDecStmt>(n)->tokPos, 2);
-      case Kind::AssignStmt: {
-        n = Cast<AssignStmt>(n)->rhs.back();
-        continue;
-      }
-      case Kind::GoStmt: {
-        n = Cast<GoStmt>(n)->call;
-        continue;
-      }
-      case Kind::DeferStmt: {
-        n = Cast<DeferStmt>(n)->call;
-        continue;
-      }
-      case Kind::ReturnStmt: {
-        auto* x = Cast<ReturnStmt>(n);
-        return x->results.empty() ? after(x->returnPos, 6) : NodeEnd(x->results.back());
-      }
-      case Kind::BranchStmt: {
-        auto* x = Cast<BranchStmt>(n);
-        if (x->label) {
-          n = x->label;
-          continue;
-        }
-        return after(x->tokPos, static_cast<int>(token::String(x->tok).size()));
-      }
-      case Kind::BlockStmt: {
-        auto* x = Cast<BlockStmt>(n);
-        if (x->rbrace != NoPos) return x->rbrace + 1;
-        if (!x->list.empty()) {
-          n = x->list.back();
-          continue;
-        }
-        return after(x->lbrace, 1);
-      }
-      case Kind::IfStmt: {
-        auto* x = Cast<IfStmt>(n);
-        return x->elseStmt ? NodeEnd(x->elseStmt) : NodeEnd(x->body);
-      }
-      case Kind::CaseClause: {
-        auto* x = Cast<CaseClause>(n);
-        return x->body.empty() ? after(x->colon, 1) : NodeEnd(x->body.back());
-      }
-      case Kind::SwitchStmt: {
-        n = Cast<SwitchStmt>(n)->body;
-        continue;
-      }
-      case Kind::TypeSwitchStmt: {
-        n = Cast<TypeSwitchStmt>(n)->body;
-        continue;
-      }
-      case Kind::CommClause: {
-        auto* x = Cast<CommClause>(n);
-        return x->body.empty() ? after(x->colon, 1) : NodeEnd(x->body.back());
-      }
-      case Kind::SelectStmt: {
-        n = Cast<SelectStmt>(n)->body;
-        continue;
-      }
-      case Kind::ForStmt: {
-        n = Cast<ForStmt>(n)->body;
-        continue;
-      }
-      case Kind::RangeStmt: {
-        n = Cast<RangeStmt>(n)->body;
-        continue;
-      }
-      case Kind::ImportSpec: {
-        auto* x = Cast<ImportSpec>(n);
-        return x->endPos != NoPos ? x->endPos : NodeEnd(x->path);
-      }
-      case Kind::ValueSpec: {
-        auto* x = Cast<ValueSpec>(n);
-        if (!x->values.empty()) {
-          n = x->values.back();
-          continue;
-        }
-        if (x->type) {
-          n = x->type;
-          continue;
-        }
-        {
-          n = x->names.back();
-          continue;
-        }
-      }
-      case Kind::TypeSpec: {
-        n = Cast<TypeSpec>(n)->type;
-        continue;
-      }
-      case Kind::BadDecl:
-        return Cast<BadDecl>(n)->to;
-      case Kind::GenDecl: {
-        auto* x = Cast<GenDecl>(n);
-        if (x->rparen != NoPos) return x->rparen + 1;
-        return x->specs.empty() ? NoPos : NodeEnd(x->specs.front());
-      }
-      case Kind::FuncDecl: {
-        auto* x = Cast<FuncDecl>(n);
-        return x->body ? NodeEnd(x->body) : NodeEnd(x->type);
-      }
+#define GO_AST_NODE(name)                     \
+  case Kind::name:                            \
+    s = endStep(static_cast<const name*>(n)); \
+    break;
+#include "platform/go/ast/node_kind.def"
+#undef GO_AST_NODE
     }
-    return NoPos;
+    if (s.next == nullptr) return s.pos;
+    n = s.next;
   }
+  return NoPos;
 }
 
 int NumFields(const FieldList* f) {

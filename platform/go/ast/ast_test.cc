@@ -1,3 +1,4 @@
+// Tests of downcasts, comment text and the arena.
 #include "platform/go/ast/ast.h"
 
 #include <gtest/gtest.h>

@@ -2,19 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/go/ast/ast.h"
 
 namespace go::ast {
 namespace {
 
 bool isLowerAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' ||
-                        s.back() == '\r' || s.back() == '\f' || s.back() == '\v'))
-    s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -50,7 +44,7 @@ std::string CommentText(const CommentGroup* g) {
     size_t start = 0;
     while (true) {
       size_t nl = t.find('\n', start);
-      lines.push_back(trimRight(
+      lines.push_back(base::strings::TrimRightAsciiSpace(
           t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
       if (nl == std::string_view::npos) break;
       start = nl + 1;

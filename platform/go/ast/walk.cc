@@ -1,3 +1,4 @@
+// Inspect: the whole-tree walk, without recursion (walk.h).
 #include "platform/go/ast/walk.h"
 
 #include <vector>

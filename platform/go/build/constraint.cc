@@ -1,3 +1,5 @@
+// Parses and evaluates //go:build and // +build constraint lines
+// (constraint.h).
 #include "platform/go/build/constraint.h"
 
 #include <utility>

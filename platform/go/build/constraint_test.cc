@@ -1,3 +1,5 @@
+// Tests of build constraints: line kinds, expressions, errors, deep nesting
+// and +build lines.
 #include "platform/go/build/constraint.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The locator's build context: tag matching, file name rules and the default
+// context (context.h).
 #include "platform/go/build/context.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the build context: tags, file names and defaults from the
+// environment.
 #include "platform/go/build/context.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The named build targets and their default list (contexts.h).
 #include "platform/go/build/contexts.h"
 
 #include "platform/base/quote.h"

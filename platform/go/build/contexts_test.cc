@@ -1,3 +1,4 @@
+// Tests of the target list and of parsing target names.
 #include "platform/go/build/contexts.h"
 
 #include <gtest/gtest.h>

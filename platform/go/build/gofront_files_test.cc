@@ -1,5 +1,4 @@
-// End-to-end test of `gofront files`, the locator's diagnosis command; skipped
-// while the gofront program is not built.
+// End-to-end test of `gofront files`, the locator's diagnosis command.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -48,7 +47,7 @@ run gofront(const std::vector<std::string>& args) {
 class GofrontFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (gofrontPath().empty() || !fs::exists(gofrontPath())) GTEST_SKIP() << "gofront is not built";
+    ASSERT_TRUE(!gofrontPath().empty() && fs::exists(gofrontPath())) << "gofront is not built";
     const char* base = getenv("TEST_TMP");
     fs::path root = base && *base ? base : fs::temp_directory_path();
     dir_ = (root / ("gofront_files_" + std::to_string(getpid()))).string();

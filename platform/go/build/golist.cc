@@ -1,3 +1,4 @@
+// Runs `go list` and collects its output and errors (golist.h).
 #include "platform/go/build/golist.h"
 
 #include <sys/stat.h>

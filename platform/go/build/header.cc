@@ -1,8 +1,11 @@
+// Reads the head of a source file: leading comments, build constraints, the
+// package clause and imports (header.h).
 #include "platform/go/build/header.h"
 
 #include <string>
 
 #include "platform/base/quote.h"
+#include "platform/base/strings.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/go/build/constraint.h"
@@ -12,16 +15,6 @@ namespace go::build {
 namespace {
 
 constexpr std::string_view bom = "\xEF\xBB\xBF";
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -250,7 +243,7 @@ void readImportComment(std::string_view rest, int line, GoHeader& h) {
   } else {
     return;
   }
-  text = trimSpace(text);
+  text = base::strings::TrimAsciiSpace(text);
   constexpr std::string_view kw = "import";
   if (!startsWith(text, kw)) return;
   std::string_view arg = text.substr(kw.size());
@@ -259,7 +252,7 @@ void readImportComment(std::string_view rest, int line, GoHeader& h) {
     if (isLetter(d.rune) || isDigit(d.rune)) return;  // a longer word, such as imports
   }
   h.importCommentLine = line;
-  auto path = base::Unquote(trimSpace(arg));
+  auto path = base::Unquote(base::strings::TrimAsciiSpace(arg));
   if (path.ok()) {
     h.importComment = std::move(path).value();
   } else {
@@ -280,7 +273,7 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
   while (pos < content.size()) {
     size_t eol = content.find('\n', pos);
     size_t next = eol == std::string_view::npos ? content.size() : eol + 1;
-    std::string_view line = trimSpace(
+    std::string_view line = base::strings::TrimAsciiSpace(
         content.substr(pos, (eol == std::string_view::npos ? content.size() : eol) - pos));
     pos = next;
     if (line.empty() && onlyLineComments) {
@@ -303,12 +296,12 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
         size_t e = rest.find("*/");
         if (e == std::string_view::npos) break;
         inBlock = false;
-        rest = trimSpace(rest.substr(e + 2));
+        rest = base::strings::TrimAsciiSpace(rest.substr(e + 2));
       } else if (startsWith(rest, "//")) {
         break;
       } else if (startsWith(rest, "/*")) {
         inBlock = true;
-        rest = trimSpace(rest.substr(2));
+        rest = base::strings::TrimAsciiSpace(rest.substr(2));
       } else {
         code = true;
         break;
@@ -321,7 +314,7 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
   std::string_view region = content.substr(0, plusEnd);
   while (!region.empty()) {
     size_t eol = region.find('\n');
-    std::string_view line = trimSpace(region.substr(0, eol));
+    std::string_view line = base::strings::TrimAsciiSpace(region.substr(0, eol));
     region = eol == std::string_view::npos ? std::string_view() : region.substr(eol + 1);
     if (IsPlusBuildLine(line)) out.plusBuild.emplace_back(line);
   }

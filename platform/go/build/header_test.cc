@@ -1,3 +1,5 @@
+// Tests of the file head reader: package and imports, syntax errors,
+// constraint lines and the head's extent.
 #include "platform/go/build/header.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +135,7 @@ TEST(Header, ExtentCoversTheHeadOnly) {
 TEST(Header, ReadsEveryStdFileHead) {
   // A real file with a cgo preamble, build constraints and a grouped import.
   std::ifstream in("/usr/lib/go-1.19/src/os/user/cgo_lookup_unix.go");
-  if (!in) GTEST_SKIP() << "Go sources not installed";
+  ASSERT_TRUE(in) << "Go sources not installed";
   std::stringstream ss;
   ss << in.rdbuf();
   auto h = ReadGoHeader(ss.str());

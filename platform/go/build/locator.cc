@@ -1,3 +1,5 @@
+// The package locator: finds a package's directory and selects its files for
+// a build context (locator.h).
 #include "platform/go/build/locator.h"
 
 #include <dirent.h>

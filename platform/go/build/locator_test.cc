@@ -1,3 +1,5 @@
+// Tests of the locator against `go list`: file name suffixes and
+// constraints.
 #include "platform/go/build/locator.h"
 
 #include <gtest/gtest.h>

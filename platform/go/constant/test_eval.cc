@@ -1,3 +1,4 @@
+// Test helper: evaluates untyped constant expressions (test_eval.h).
 #include "platform/go/constant/test_eval.h"
 
 #include <cctype>

@@ -1,10 +1,11 @@
-// New: runs the reading passes over the files in name order and turns the
-// Builder's tables into the Package's sorted lists.
+// Building an extracted Package (doc.h): New runs the reading passes over the
+// files in name order and turns the Builder's tables into the Package's sorted
+// lists; the Package's symbol and import lookups.
 #include "platform/go/doc/doc.h"
 
 #include <algorithm>
 
-#include "platform/go/doc/reader.h"
+#include "platform/go/doc/doc_internal.h"
 
 namespace go::doc {
 
@@ -27,6 +28,8 @@ std::optional<std::string> Package::LookupPackage(std::string_view name) const {
 }
 
 namespace {
+
+using internal::Builder;
 
 // The methods documentation lists: own ones and promoted exported ones whose
 // original receiver type is unexported (any, with AllMethods); never the
@@ -62,7 +65,7 @@ void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<
 
 }  // namespace
 
-void Builder::CollectSyms() {
+void internal::Builder::CollectSyms() {
   auto values = [&](const std::vector<Value*>& list) {
     for (const Value* v : list)
       for (const std::string& n : v->names) addSym(n);

@@ -80,6 +80,10 @@
 
 namespace go::doc {
 
+namespace internal {
+struct Builder;  // doc_internal.h: fills a Package
+}  // namespace internal
+
 enum Mode : unsigned {
   AllDecls = 1,     // unexported declarations too
   AllMethods = 2,   // promoted methods of exported embedded types too
@@ -141,7 +145,7 @@ struct Package {
   std::optional<std::string> LookupPackage(std::string_view name) const;
 
  private:
-  friend struct Builder;
+  friend struct internal::Builder;
   // Stable storage for the entries the lists point to.
   std::deque<Value> valueStore_;
   std::deque<Func> funcStore_;

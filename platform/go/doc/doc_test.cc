@@ -14,6 +14,7 @@
 namespace go::doc {
 namespace {
 
+using internal::Dump;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 // A package parsed from sources, and its documentation.

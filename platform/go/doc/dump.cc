@@ -1,8 +1,9 @@
+// Test support: the compact text dump of an extracted Package (dump.h).
 #include "platform/go/doc/dump.h"
 
 #include "platform/base/quote.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 namespace {
 
 void doc(std::string& out, bool docs, const std::string& text) {
@@ -59,4 +60,4 @@ std::string dump(const Package& p, bool docs) {
 std::string Dump(const Package& p) { return dump(p, false); }
 std::string DumpWithDocs(const Package& p) { return dump(p, true); }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

@@ -16,7 +16,7 @@
 
 #include "platform/go/doc/doc.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 
 std::string Dump(const Package& p);
 
@@ -24,4 +24,4 @@ std::string Dump(const Package& p);
 // package comment after the package line, for comparing doc texts.
 std::string DumpWithDocs(const Package& p);
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

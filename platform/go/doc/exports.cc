@@ -4,9 +4,9 @@
 // the types of fields, parameters and elements.
 #include <vector>
 
-#include "platform/go/doc/reader.h"
+#include "platform/go/doc/doc_internal.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 namespace {
 
 // Trees are at most about 20000 levels deep; filtering stops well before.
@@ -152,4 +152,4 @@ void Builder::FilterValueDecl(ast::GenDecl* d) {
 
 void Builder::FilterTypeSpec(ast::TypeSpec* s) { filterType(arena, s->type, 0); }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

@@ -1,3 +1,5 @@
+// Test support: extracts the documentation of a directory or of the standard
+// library's packages (extract_for_test.h).
 #include "platform/go/doc/extract_for_test.h"
 
 #include <cstdlib>
@@ -27,7 +29,7 @@ base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::st
   if (pkgs->size() != 1) return base::Status::Error("expected one package in " + dir);
   auto doc = New(arena, pkgs->begin()->second, importPath, mode);
   if (!doc.ok()) return doc.status();
-  return withDocs ? DumpWithDocs(**doc) : Dump(**doc);
+  return withDocs ? internal::DumpWithDocs(**doc) : internal::Dump(**doc);
 }
 
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {

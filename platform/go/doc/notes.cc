@@ -4,9 +4,9 @@
 // group.
 #include <string>
 
-#include "platform/go/doc/reader.h"
+#include "platform/go/doc/doc_internal.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 namespace {
 
 struct Marker {
@@ -86,4 +86,4 @@ void Builder::ReadNotes(ast::File* f) {
   }
 }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

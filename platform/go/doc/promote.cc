@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/go/doc/reader.h"
+#include "platform/go/doc/doc_internal.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 namespace {
 
 // Embedding steps plus promoted entries, and bytes of copied doc text, for
@@ -141,4 +141,4 @@ void Builder::Promote() {
   for (auto& [name, t] : types) promoteInto(*this, t, budget);
 }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

@@ -1,15 +1,14 @@
 // Reading declarations into the Builder's tables: package comment, imports,
 // types, constant and variable groups, functions and methods.
-#include "platform/go/doc/reader.h"
-
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
+#include "platform/go/doc/doc_internal.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 namespace {
 
 bool isIdentChar(char c) {
@@ -302,4 +301,4 @@ void Builder::SettleOrphans() {
   }
 }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

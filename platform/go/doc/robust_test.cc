@@ -15,6 +15,8 @@
 namespace go::doc {
 namespace {
 
+using internal::Dump;
+
 struct Parsed {
   token::FileSet fset;
   ast::Arena arena;

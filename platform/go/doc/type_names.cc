@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
-#include "platform/go/doc/reader.h"
+#include "platform/go/doc/doc_internal.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 
 BaseName BaseTypeName(const ast::Expr* x) {
   // Iterative: the parser bounds nesting, but this need not rely on it.
@@ -80,4 +80,4 @@ bool IsPredeclaredType(std::string_view name) {
   return false;
 }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

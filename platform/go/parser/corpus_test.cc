@@ -51,7 +51,7 @@ TEST(GoTestCorpus, AcceptsExactlyWhatGofmtAccepts) {
   std::error_code ec;
   // gofmt does not walk a symbolic link given as the root (Debian links test/).
   std::string dir = fs::canonical(fs::path(goroot()) / "test", ec).string();
-  if (ec || !fs::is_directory(dir)) GTEST_SKIP() << "no test directory in " << goroot();
+  ASSERT_TRUE(!ec && fs::is_directory(dir)) << "no test directory in " << goroot();
   std::set<std::string> rejected = gofmtRejects(dir);
   ASSERT_GT(rejected.size(), 20u) << "gofmt did not run";
   std::vector<std::string> files;

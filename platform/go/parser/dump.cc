@@ -1,3 +1,5 @@
+// Test-only: one-line dumps of syntax trees and a checker of their positions
+// (dump.h).
 #include "platform/go/parser/dump.h"
 
 #include "platform/go/ast/walk.h"

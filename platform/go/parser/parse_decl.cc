@@ -1,5 +1,6 @@
 // Files, declarations and specs.
 #include "platform/base/quote.h"
+#include "platform/base/strings.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/go/parser/parser.h"
@@ -8,12 +9,6 @@
 namespace go::parser::internal {
 
 namespace {
-
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // Import paths are non-empty and use only graphic characters that are not
 // spaces, excluding !"#$%&'()*,:;<=>?[\]^`{|} and U+FFFD.
@@ -48,9 +43,9 @@ void Parser::setImportComment(ast::File* f, ast::CommentGroup* g) {
   } else if (t.size() >= 4) {
     t = t.substr(2, t.size() - 4);
   }
-  t = trimSpace(t);
+  t = base::strings::Trim(t, " \t");
   if (t.substr(0, 6) != "import" || t.size() < 7 || (t[6] != ' ' && t[6] != '\t')) return;
-  t = trimSpace(t.substr(7));
+  t = base::strings::Trim(t.substr(7), " \t");
   if (t.empty() || (t[0] != '"' && t[0] != '`')) return;
   auto path = base::Unquote(t);
   if (!path.ok()) return;

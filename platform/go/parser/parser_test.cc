@@ -1,3 +1,5 @@
+// Tests of the parser: declarations, statements, errors, deep nesting,
+// comments, modes, ParseExpr and ParseDir.
 #include "platform/go/parser/parser.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Keeps a printed file's //go:build and // +build lines in step
+// (build_lines.h).
 #include "platform/go/printer/build_lines.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
 #include "platform/go/printer/printer_impl.h"
 
@@ -15,43 +16,6 @@ using token::Token;
 namespace {
 constexpr int kMaxNewlines = 2;
 int nlimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
-
-bool isSpaceByte(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// s without trailing white space (ASCII and the Unicode spaces gofmt trims).
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty()) {
-    unsigned char c = static_cast<unsigned char>(s.back());
-    if (isSpaceByte(c)) {
-      s.remove_suffix(1);
-      continue;
-    }
-    // U+0085 (C2 85) and U+00A0 (C2 A0).
-    if (s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xC2 &&
-        (c == 0x85 || c == 0xA0)) {
-      s.remove_suffix(2);
-      continue;
-    }
-    // U+1680 (E1 9A 80), U+2000..U+200A, U+2028, U+2029, U+202F, U+205F (E2 ...), U+3000 (E3 80
-    // 80).
-    if (s.size() >= 3) {
-      unsigned char a = static_cast<unsigned char>(s[s.size() - 3]);
-      unsigned char b = static_cast<unsigned char>(s[s.size() - 2]);
-      bool sp = (a == 0xE1 && b == 0x9A && c == 0x80) || (a == 0xE3 && b == 0x80 && c == 0x80) ||
-                (a == 0xE2 && b == 0x80 &&
-                 ((c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF)) ||
-                (a == 0xE2 && b == 0x81 && c == 0x9F);
-      if (sp) {
-        s.remove_suffix(3);
-        continue;
-      }
-    }
-    break;
-  }
-  return s;
-}
 
 bool isBlank(std::string_view s) {
   for (char c : s) {
@@ -449,7 +413,7 @@ void Printer::writeComment(const ast::Comment* c) {
     restore = true;
   }
   if (text.size() >= 2 && text[1] == '/') {
-    std::string_view t = trimRight(text);
+    std::string_view t = base::strings::TrimRightSpace(text);
     if (t.substr(0, 10) == "//go:build" && (t.size() == 10 || t[10] == ' ' || t[10] == '\t')) {
       goBuild_.push_back(out_.size());
     } else if (t.substr(0, 2) == "//") {
@@ -486,7 +450,7 @@ void Printer::writeComment(const ast::Comment* c) {
       writeByte('\f', 1);
       pos = pos_;
     }
-    if (!lines[i].empty()) writeString(pos, trimRight(lines[i]), true);
+    if (!lines[i].empty()) writeString(pos, base::strings::TrimRightSpace(lines[i]), true);
   }
   if (restore) indent_ = savedIndent;
 }

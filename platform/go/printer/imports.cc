@@ -1,3 +1,4 @@
+// Sorts and deduplicates a file's imports before printing (imports.h).
 #include "platform/go/printer/imports.h"
 
 #include <algorithm>

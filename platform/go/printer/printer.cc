@@ -1,3 +1,5 @@
+// The printer's entry points: runs a print, retrying on a large stack when
+// the tree is too deep for the caller's (printer.h).
 #include "platform/go/printer/printer.h"
 
 #include <pthread.h>
@@ -21,25 +23,36 @@ namespace {
 constexpr size_t kStackMargin = 256 << 10;
 constexpr size_t kLargeStack = size_t(1) << 30;  // address space only: pages come as they are used
 
+// How one print runs, beyond the tree itself.
+struct printOptions {
+  // The comment list that places comments (CommentedNode); without one only
+  // the doc and line comments hanging off the tree print.
+  std::span<ast::CommentGroup* const> comments;
+  bool haveComments = false;
+  // Number literals in gofmt's normal form (FormatFile), not as written.
+  bool normalizeNumbers = false;
+  // Line starts that replace linesFor's own (after imports were sorted).
+  const token::File* linesFor = nullptr;
+  std::span<const int> lines;
+};
+
 struct printJob {
   std::string& out;
   const token::FileSet& fset;
   const ast::Node* node;
-  std::span<ast::CommentGroup* const> comments;
-  bool haveComments;
-  bool normalizeNumbers;
-  const token::File* linesFor;
-  const std::vector<int>& lines;
+  const printOptions& opts;
   base::Status status;
   bool outOfStack = false;
 };
 
 void printOnThisStack(printJob& job) {
   internal::Shared shared;
-  if (job.linesFor != nullptr) shared.lines.Override(job.linesFor, job.lines);
-  shared.normalizeNumbers = job.normalizeNumbers;
+  if (job.opts.linesFor != nullptr) {
+    shared.lines.Override(job.opts.linesFor, {job.opts.lines.begin(), job.opts.lines.end()});
+  }
+  shared.normalizeNumbers = job.opts.normalizeNumbers;
   internal::Printer p(job.fset, shared, false);
-  p.PrintNode(job.node, job.comments, job.haveComments);
+  p.PrintNode(job.node, job.opts.comments, job.opts.haveComments);
   p.Finish();
   job.outOfStack = shared.outOfStack;
   if (job.outOfStack) return;
@@ -55,11 +68,9 @@ void printOnThisStack(printJob& job) {
 }
 
 base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* node,
-                 std::span<ast::CommentGroup* const> comments, bool haveComments,
-                 bool normalizeNumbers = false, const token::File* linesFor = nullptr,
-                 const std::vector<int>& lines = {}) {
+                 const printOptions& opts) {
   if (node == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
-  printJob job{out, fset, node, comments, haveComments, normalizeNumbers, linesFor, lines, {}};
+  printJob job{out, fset, node, opts, {}};
   printOnThisStack(job);
   if (!job.outOfStack) return job.status;
 
@@ -102,21 +113,27 @@ const char* ThreadStackLimit() {
 }  // namespace internal
 
 base::Status Fprint(std::string& out, const token::FileSet& fset, const ast::Node* node) {
-  return run(out, fset, node, {}, false);
+  return run(out, fset, node, printOptions{});
 }
 
 base::Status Fprint(std::string& out, const token::FileSet& fset, const CommentedNode& node) {
-  return run(out, fset, node.node, node.comments, true);
+  printOptions opts;
+  opts.comments = node.comments;
+  opts.haveComments = true;
+  return run(out, fset, node.node, opts);
 }
 
 base::Status FormatFile(std::string& out, const token::FileSet& fset, ast::File* file,
                         ast::Arena& arena) {
   if (file == nullptr) return base::Status::Error("go/printer: unsupported node type <nil>");
   std::vector<int> lines;
+  printOptions opts;
+  opts.normalizeNumbers = true;
   if (SortImports(fset, file, arena, lines)) {
-    return run(out, fset, file, {}, false, true, fset.FileOf(file->packagePos), lines);
+    opts.linesFor = fset.FileOf(file->packagePos);
+    opts.lines = lines;
   }
-  return run(out, fset, file, {}, false, true);
+  return run(out, fset, file, opts);
 }
 
 }  // namespace go::printer

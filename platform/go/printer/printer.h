@@ -8,7 +8,7 @@
 // failures are error values, never crashes, and the output may then be
 // partial. Trees edited by the documentation extractor (bodies dropped,
 // spec and field lists filtered, synthesized types and marker comments)
-// print as documented in printer_test.cc. Functions are thread-compatible:
+// print as node_test.cc shows. Functions are thread-compatible:
 // concurrent calls on distinct trees are safe.
 #pragma once
 

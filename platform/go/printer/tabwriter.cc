@@ -1,3 +1,4 @@
+// Elastic tabstops for the printer's output (tabwriter.h).
 #include "platform/go/printer/tabwriter.h"
 
 #include <algorithm>

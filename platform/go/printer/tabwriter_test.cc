@@ -1,3 +1,5 @@
+// Tests of the tab writer: tables of cells, piecewise writes, trimming,
+// widths and flushes.
 #include "platform/go/printer/tabwriter.h"
 
 #include <gtest/gtest.h>

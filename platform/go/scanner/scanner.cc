@@ -1,3 +1,4 @@
+// The Go lexer (scanner.h).
 #include "platform/go/scanner/scanner.h"
 
 #include <array>

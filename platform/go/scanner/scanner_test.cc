@@ -1,3 +1,4 @@
+// Tests of the lexer: tokens, comments, errors and the lines it records.
 #include "platform/go/scanner/scanner.h"
 
 #include <gtest/gtest.h>

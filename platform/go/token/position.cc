@@ -1,3 +1,5 @@
+// File sets, files and the mapping of positions to lines and columns
+// (position.h).
 #include "platform/go/token/position.h"
 
 #include <algorithm>

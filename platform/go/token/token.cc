@@ -1,3 +1,4 @@
+// Token texts, precedence and keyword lookup (token.h).
 #include "platform/go/token/token.h"
 
 #include <array>

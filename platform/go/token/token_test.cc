@@ -1,3 +1,4 @@
+// Tests of tokens and of positions, lines and columns.
 #include "platform/go/token/token.h"
 
 #include <gtest/gtest.h>

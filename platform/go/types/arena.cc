@@ -1,3 +1,4 @@
+// The checker arena's destruction of the objects it owns (arena.h).
 #include "platform/go/types/arena.h"
 
 #include <cstdint>

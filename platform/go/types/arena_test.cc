@@ -1,3 +1,5 @@
+// Tests of the checker arena: destructors, stable pointers, alignment and
+// large blocks.
 #include "platform/go/types/arena.h"
 
 #include <gtest/gtest.h>

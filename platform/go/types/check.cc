@@ -1,3 +1,5 @@
+// The checker's entry point over a package's files, its error reporting and
+// the texts of expressions and operands in messages (checker.h).
 #include <algorithm>
 #include <string>
 

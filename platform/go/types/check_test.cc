@@ -1,3 +1,5 @@
+// Tests of the checker on small packages: constants (against the gc
+// compiler), variables, types, declarations, imports and error texts.
 #include <gtest/gtest.h>
 
 #include <cstdio>

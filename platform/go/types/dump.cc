@@ -1,3 +1,4 @@
+// A readable listing of a checked package for tests and diagnosis (dump.h).
 #include "platform/go/types/dump.h"
 
 #include "platform/go/types/method_set.h"

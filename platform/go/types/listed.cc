@@ -1,3 +1,5 @@
+// Type-checks packages as `go list` lists them for a build context
+// (listed.h).
 #include "platform/go/types/listed.h"
 
 #include <fcntl.h>

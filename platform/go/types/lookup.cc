@@ -1,3 +1,4 @@
+// Field and method lookup by Go's selector rules (lookup.h).
 #include "platform/go/types/lookup.h"
 
 #include <algorithm>

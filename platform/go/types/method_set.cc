@@ -1,3 +1,4 @@
+// Method sets with promoted methods (method_set.h).
 #include "platform/go/types/method_set.h"
 
 #include <algorithm>

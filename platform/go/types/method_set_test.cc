@@ -1,3 +1,4 @@
+// Tests of method sets and of field and method lookup.
 #include "platform/go/types/method_set.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The checker's objects (object.h).
 #include "platform/go/types/object.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Type identity and classification (predicates.h).
 #include "platform/go/types/predicates.h"
 
 #include <utility>

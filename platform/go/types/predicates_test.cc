@@ -1,3 +1,4 @@
+// Tests of type identity and of the type predicates.
 #include "platform/go/types/predicates.h"
 
 #include <gtest/gtest.h>

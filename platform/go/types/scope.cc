@@ -1,3 +1,4 @@
+// Scopes and packages of the checker (scope.h).
 #include "platform/go/types/scope.h"
 
 #include <algorithm>

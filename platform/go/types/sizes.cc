@@ -1,3 +1,4 @@
+// Sizes, alignments and offsets as the gc compiler lays types out (sizes.h).
 #include "platform/go/types/sizes.h"
 
 #include <limits>

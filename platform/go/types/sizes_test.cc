@@ -1,3 +1,4 @@
+// Tests of type layout per architecture.
 #include "platform/go/types/sizes.h"
 
 #include <gtest/gtest.h>

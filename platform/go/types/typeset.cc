@@ -1,3 +1,4 @@
+// Completes interfaces into their type sets (typeset.h).
 #include "platform/go/types/typeset.h"
 
 #include <algorithm>

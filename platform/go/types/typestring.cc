@@ -1,3 +1,4 @@
+// Go-syntax text of types (typestring.h).
 #include "platform/go/types/typestring.h"
 
 #include "platform/base/quote.h"

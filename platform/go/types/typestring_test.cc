@@ -1,3 +1,4 @@
+// Tests of the Go-syntax text of types.
 #include "platform/go/types/typestring.h"
 
 #include <gtest/gtest.h>

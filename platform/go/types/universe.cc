@@ -1,3 +1,4 @@
+// The universe scope and package unsafe (universe.h).
 #include "platform/go/types/universe.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Tests of the predeclared names and of package unsafe.
 #include "platform/go/types/universe.h"
 
 #include <gtest/gtest.h>

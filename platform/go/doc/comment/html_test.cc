@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {
@@ -285,7 +286,7 @@ std::vector<std::string> textWords(const Doc& doc) {
     one.content.push_back(b);
     std::string text = p.Text(one);
     for (std::string_view line : internal::SplitLines(text)) {
-      std::vector<std::string_view> f = internal::Fields(line);
+      std::vector<std::string_view> f = base::strings::Fields(line);
       size_t i = 0;
       if (b.kind == BlockKind::Heading && line.starts_with("# ")) i = 1;
       if (b.kind == BlockKind::List && !f.empty() && !line.starts_with("    ")) i = 1;
@@ -323,7 +324,7 @@ std::vector<std::string> htmlWords(std::string_view html) {
     text += html[i];
   }
   std::vector<std::string> words;
-  for (std::string_view w : internal::Fields(text)) words.emplace_back(w);
+  for (std::string_view w : base::strings::Fields(text)) words.emplace_back(w);
   return words;
 }
 
@@ -420,7 +421,7 @@ TEST(HTML, EveryStdCommentKeepsTheTextPrintersWords) {
       block.clear();
     };
     for (std::string_view line : internal::SplitLines(text.value())) {
-      std::string_view t = internal::TrimSpace(line);
+      std::string_view t = base::strings::TrimSpace(line);
       if (t.starts_with("//") && !t.starts_with("//go:") && !t.starts_with("//line ")) {
         t.remove_prefix(2);
         if (t.starts_with(" ")) t.remove_prefix(1);

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {
@@ -47,7 +48,7 @@ Lines unindent(Lines lines) {
   for (size_t i = first; i < last; i++) {
     std::string_view line = lines[i];
     if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
-    if (internal::TrimSpace(line).empty()) line = {};
+    if (base::strings::TrimSpace(line).empty()) line = {};
     out.push_back(line);
   }
   size_t b = 0, e = out.size();
@@ -66,7 +67,7 @@ struct Marker {
 // number followed by . or ), then white space and some text.
 Marker listMarker(std::string_view line) {
   Marker m;
-  line = internal::TrimSpace(line);
+  line = base::strings::TrimSpace(line);
   if (line.empty()) return m;
   base::utf8::Decoded d = base::utf8::DecodeRune(line);
   if (d.rune == U'•' || d.rune == '*' || d.rune == '+' || d.rune == '-') {
@@ -80,7 +81,7 @@ Marker listMarker(std::string_view line) {
   } else {
     return m;
   }
-  if (!indented(m.rest) || internal::TrimSpace(m.rest).empty()) return m;
+  if (!indented(m.rest) || base::strings::TrimSpace(m.rest).empty()) return m;
   m.ok = true;
   return m;
 }
@@ -89,7 +90,7 @@ bool isList(std::string_view line) { return listMarker(line).ok; }
 
 bool isHeading(std::string_view line) {
   return line.size() >= 2 && line[0] == '#' && (line[1] == ' ' || line[1] == '\t') &&
-         internal::TrimSpace(line) != "#";
+         base::strings::TrimSpace(line) != "#";
 }
 
 // The implicit heading of older comments: a one-line paragraph with a blank
@@ -101,7 +102,7 @@ bool isOldHeading(std::string_view line, const Lines& all, size_t off) {
       !leadingSpace(all[off + 2]).empty()) {
     return false;
   }
-  line = internal::TrimSpace(line);
+  line = base::strings::TrimSpace(line);
   char32_t r = base::utf8::DecodeRune(line).rune;
   if (!base::unicode::IsLetter(r) || !base::unicode::IsUpper(r)) return false;
   r = base::utf8::DecodeLastRune(line).rune;
@@ -225,7 +226,7 @@ bool parseLinkDef(std::string_view line, LinkDef& def) {
       (line[i + 2] != ' ' && line[i + 2] != '\t')) {
     return false;
   }
-  std::string_view url = internal::TrimSpace(line.substr(i + 3));
+  std::string_view url = base::strings::TrimSpace(line.substr(i + 3));
   size_t j = url.find("://");
   if (j == std::string_view::npos || !internal::IsScheme(url.substr(0, j))) return false;
   def.text = std::string(line.substr(1, i - 1));
@@ -279,7 +280,7 @@ struct DocBuilder {
         b.items.push_back(ListItem{std::string(m.number), {}});
         line = m.rest;
       }
-      line = internal::TrimSpace(line);
+      line = base::strings::TrimSpace(line);
       if (line.empty()) {
         b.forceBlankBetween = true;
         flush();
@@ -344,12 +345,12 @@ Doc Parser::Parse(std::string_view text) const {
       case SpanKind::Heading:
         b.kind = BlockKind::Heading;
         b.text.push_back(internal::MakeText(
-            TextKind::Plain, std::string(internal::TrimSpace(lines[s.start].substr(1)))));
+            TextKind::Plain, std::string(base::strings::TrimSpace(lines[s.start].substr(1)))));
         break;
       case SpanKind::OldHeading:
         b.kind = BlockKind::Heading;
-        b.text.push_back(
-            internal::MakeText(TextKind::Plain, std::string(internal::TrimSpace(lines[s.start]))));
+        b.text.push_back(internal::MakeText(TextKind::Plain,
+                                            std::string(base::strings::TrimSpace(lines[s.start]))));
         break;
       case SpanKind::Paragraph:
         keep = d.paragraph(lines, s.start, s.end, b);

@@ -9,7 +9,7 @@
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment::internal {
 namespace {

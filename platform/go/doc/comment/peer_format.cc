@@ -1,8 +1,10 @@
+// Test and benchmark support: the peer program's layout of parsed comments
+// (peer_format.h).
 #include "platform/go/doc/comment/peer_format.h"
 
 #include <vector>
 
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {

@@ -14,8 +14,9 @@
 
 #include "platform/base/exec.h"
 #include "platform/base/file.h"
+#include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 #include "platform/go/doc/comment/peer_format.h"
 
 namespace go::doc::comment {
@@ -33,7 +34,7 @@ std::string env(const char* name, const char* fallback) {
 void collectComments(const std::string& src, std::vector<std::string>& out) {
   std::string block;
   for (std::string_view line : internal::SplitLines(src)) {
-    std::string_view t = internal::TrimSpace(line);
+    std::string_view t = base::strings::TrimSpace(line);
     if (t.starts_with("//") && !t.starts_with("//go:") && !t.starts_with("//line ")) {
       t.remove_prefix(2);
       if (t.starts_with(" ")) t.remove_prefix(1);

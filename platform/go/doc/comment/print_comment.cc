@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {

@@ -3,9 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/base/utf8.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {
@@ -108,7 +109,7 @@ class TextPrinter {
   void text(std::string& out, std::string_view indent, const std::vector<Text>& runs) {
     std::string flat;
     flatten(flat, runs);
-    std::vector<std::string_view> words = internal::Fields(flat);
+    std::vector<std::string_view> words = base::strings::Fields(flat);
     std::vector<size_t> seq;
     long max = width_ - static_cast<long>(indent.size());
     if (width_ < 0 || words.empty()) {

@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/go/doc/comment/internal.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment::internal {
 namespace {

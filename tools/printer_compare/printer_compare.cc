@@ -1,14 +1,14 @@
-// printer_sweep: formats Go files with the printer and compares the result
+// printer_compare: formats Go files with the printer and compares the result
 // with an expected file (development aid, not a test).
 //
-//   printer_sweep [-o] LIST
-//   printer_sweep -bench N LIST   (best time of N rounds of parse+format)
-//   printer_sweep -nodes FILE     (each declaration printed bare and with the
-//                                  file's comments, as printerpeer nodes does)
-//   printer_sweep -edits FILE     (the trimmed trees of printerpeer edits)
+//   printer_compare [-o] LIST
+//   printer_compare -bench N LIST   (best time of N rounds of parse+format)
+//   printer_compare -nodes FILE     (each declaration printed bare and with the
+//                                    file's comments, as printerpeer nodes does)
+//   printer_compare -edits FILE     (the trimmed trees of printerpeer edits)
 // LIST holds lines "SOURCE EXPECTED" (EXPECTED may equal SOURCE for round
 // trips). Prints the files that differ and a count; -o writes our output for
-// each differing file to /tmp/printer_sweep/<n>.go.
+// each differing file to /tmp/printer_compare/<n>.go.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     ++a;
   }
   if (a >= argc) {
-    std::fprintf(stderr, "usage: printer_sweep [-o] LIST\n");
+    std::fprintf(stderr, "usage: printer_compare [-o] LIST\n");
     return 2;
   }
   std::ifstream list(argv[a]);
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
       ++diff;
       std::printf("DIFF %s\n", src.c_str());
       if (dump) {
-        std::string name = "/tmp/printer_sweep/" + std::to_string(diff) + ".go";
+        std::string name = "/tmp/printer_compare/" + std::to_string(diff) + ".go";
         std::ofstream o(name, std::ios::binary);
         o << out;
         std::printf("  -> %s\n", name.c_str());

@@ -17,7 +17,7 @@
 #include "platform/go/ast/ast.h"
 #include "platform/go/doc/doc.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 
 // The name a type expression is based on: T for T, *T, **T, (T), T[P] and
 // T[P, Q]; for pkg.T the name T with imported set. Empty for other forms.
@@ -112,4 +112,4 @@ struct Builder {
 // (a second implementation of the same function in another file).
 void SetFunc(std::map<std::string, Func*, std::less<>>& set, Func* f);
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

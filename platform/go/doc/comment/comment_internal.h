@@ -1,6 +1,5 @@
-// Internals of go::doc::comment shared by its source files: Go's notion of
-// white space on text that may hold invalid UTF-8, the inline-text parser and
-// the line-break search. Not part of the public interface.
+// Internals of go::doc::comment shared by its source files: line splitting,
+// the inline-text parser and the line-break search. Not part of the public interface.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +13,6 @@
 #include "platform/go/doc/comment/comment.h"
 
 namespace go::doc::comment::internal {
-
-// s without the leading and trailing Unicode white space (Go's IsSpace).
-std::string_view TrimSpace(std::string_view s);
-// The words of s: the maximal runs of characters that are not white space.
-std::vector<std::string_view> Fields(std::string_view s);
 
 // A run of the given kind holding text (for Plain and Italic).
 inline Text MakeText(TextKind kind, std::string text = {}) {
