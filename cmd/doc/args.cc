@@ -43,14 +43,28 @@ base::Result<std::string> workingDir(Run& run) {
 
 constexpr unsigned locatorMode = go::build::ImportComment;
 
-// Looks path up from srcDir; the found package, or the locator's error.
+// Looks path up from srcDir; the found package, or the locator's error. A
+// local path names a directory, and is looked up as one.
 base::Status importPath(const Run& run, std::string_view path, const std::string& srcDir,
                         go::build::Package* pkg) {
-  return go::build::Import(run.locator, path, srcDir, locatorMode, pkg);
+  const go::build::Context& ctx = go::build::IsLocalImport(path) ? run.build : run.locator;
+  return go::build::Import(ctx, path, srcDir, locatorMode, pkg);
 }
 
+// The package in dir. The plain build context, also in module mode: a
+// directory has an import path only inside GOROOT or GOPATH, and "." anywhere
+// else, so that messages name such a package by its directory (prettyPath),
+// not by a path derived from a module (which for a vendored package is no
+// import path at all). The package clause takes its import path from the
+// code roots.
 base::Status importFromDir(const Run& run, std::string_view dir, go::build::Package* pkg) {
-  return go::build::ImportDir(run.locator, dir, locatorMode, pkg);
+  return go::build::ImportDir(run.build, dir, locatorMode, pkg);
+}
+
+// Whether the partial-path search may offer dir: not when a package there was
+// tried already in this run, or a retry could find it again forever.
+bool untried(const Run& run, const std::string& dir) {
+  return run.tried.count(base::path::Clean(dir)) == 0;
 }
 
 }  // namespace
@@ -159,7 +173,8 @@ base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& arg
   if (args.size() == 2) {
     if (importPath(run, args[0], wd, &pkg).ok()) return ParsedArgs{pkg, args[0], args[1], false};
     while (std::optional<std::string> dir = findNextPackage(run, arg)) {
-      if (importFromDir(run, *dir, &pkg).ok()) return ParsedArgs{pkg, arg, args[1], true};
+      if (untried(run, *dir) && importFromDir(run, *dir, &pkg).ok())
+        return ParsedArgs{pkg, arg, args[1], true};
     }
     return ParsedArgs{std::nullopt, args[0], args[1], false};
   }
@@ -191,7 +206,8 @@ base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& arg
     std::string prefix = arg.substr(0, period);
     if (importPath(run, prefix, wd, &pkg).ok()) return ParsedArgs{pkg, prefix, symbol, false};
     while (std::optional<std::string> dir = findNextPackage(run, prefix)) {
-      if (importFromDir(run, *dir, &pkg).ok()) return ParsedArgs{pkg, prefix, symbol, true};
+      if (untried(run, *dir) && importFromDir(run, *dir, &pkg).ok())
+        return ParsedArgs{pkg, prefix, symbol, true};
     }
     run.dirs.Reset();
     start = period + 1;
@@ -230,8 +246,9 @@ base::Status attempts(const Writer& writer, Run& run, const std::vector<std::str
                       std::vector<std::unique_ptr<Package>>& packages) {
   std::vector<std::string> paths;
   std::string symbol, method;
-  // Every retry consumes at least one directory of the finite walk (more is
-  // only set by the partial-path search), so the loop ends.
+  // A retry needs more, which only the partial-path search sets, and the
+  // search offers each package directory once per run: the retries are
+  // bounded by the directories of the finite walk.
   for (int i = 0;; i++) {
     auto r = parseArgs(run, args);
     if (!r.ok()) return r.status();
@@ -240,6 +257,7 @@ base::Status attempts(const Writer& writer, Run& run, const std::vector<std::str
     auto split = parseSymbol(r->symbol);
     if (!split.ok()) return split.status();
     std::tie(symbol, method) = *split;
+    run.tried.insert(base::path::Clean(r->pkg->dir));
     auto loaded = parsePackage(writer, *r->pkg, run);
     if (!loaded.ok()) return loaded.status();
     packages.push_back(std::move(loaded).value());

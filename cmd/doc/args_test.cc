@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include "cmd/doc/test_util.h"
 
 namespace doc {
@@ -185,6 +192,89 @@ TEST(ParseArgs, FailuresAreValues) {
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.status().code(), kFatal);
   EXPECT_EQ(none.status().message(), "no buildable Go source files in " + ws.gopath + "/src");
+}
+
+// Ends the test program when a run does not end within its time, which a
+// retry that never stops would otherwise make the test do.
+class Watchdog {
+ public:
+  explicit Watchdog(std::string what) : what_(std::move(what)), thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      done_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!cv_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
+      std::fprintf(stderr, "%s did not end within 60 s\n", what_.c_str());
+      std::abort();
+    }
+  }
+  std::string what_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A run of do_ in a GOPATH fixture: what it printed and how it ended.
+struct DoResult {
+  std::string out;
+  base::Status st;
+};
+DoResult runDo(const Workspace& ws, const std::vector<std::string>& args) {
+  auto run = ws.run();
+  DoResult r;
+  std::string joined;
+  for (const std::string& a : args) joined += " " + a;
+  Watchdog dog("doc" + joined);
+  r.st = do_(
+      [&](std::string_view b) {
+        r.out.append(b);
+        return base::Status();
+      },
+      *run, args);
+  return r;
+}
+
+// Packages in gopkg.in style name.vN directories: a retry never tries a
+// package directory twice, so the run ends with every package tried.
+TEST(Do, RetriesEndOnVersionedDirectories) {
+  Workspace ws;
+  const std::string src = ws.gopath + "/src";
+  testing::WriteFile(src + "/ex/x.v2/x.go", "package x\n\n// T is a type.\ntype T int\n");
+  testing::WriteFile(src + "/gopkg.in/yaml.v2/yaml.go", "package yaml\n");
+  testing::WriteFile(src + "/other/deep/yaml.v2/yaml.go", "package yaml\n");
+  struct {
+    std::vector<std::string> args;
+    std::string err;
+    int code = 1;
+  } rows[] = {
+      {{"x.v2.Nope"}, "no symbol Nope in package ex/x.v2"},
+      {{"x.v2.T.Nope"}, "no method or field T.Nope in package ex/x.v2"},
+      {{"yaml.v2.Nope"}, "no symbol Nope in packages gopkg.in/yaml.v2, other/deep/yaml.v2"},
+      {{"x.v2", "Nope"}, "no symbol Nope in package ex/x.v2"},
+      // The second attempt no longer finds the directory the path names, and
+      // a path with a slash that names no package ends the run.
+      {{src + "/ex/x.v2.Nope"},
+       "cannot find package \"ex/x.v2.Nope\" in:\n\t" + src + "/ex/x.v2.Nope",
+       kFatal},
+  };
+  for (const auto& r : rows) {
+    DoResult got = runDo(ws, r.args);
+    EXPECT_EQ(got.st.message(), r.err) << r.args[0];
+    EXPECT_EQ(got.st.code(), r.code) << r.args[0];
+  }
+  // Found in the first package tried: printed once.
+  DoResult found = runDo(ws, {"x.v2.T"});
+  EXPECT_TRUE(found.st.ok()) << found.st.message();
+  EXPECT_EQ(found.out, "package x // import \"ex/x.v2\"\n\ntype T int\n    T is a type.\n\n");
 }
 
 }  // namespace

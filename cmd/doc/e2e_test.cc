@@ -63,6 +63,7 @@ struct Fixture {
     doc::testing::WriteFile(
         src + "/bad/bad.go",
         "// Package bad does not parse.\npackage bad\n\nfunc F() {\n\treturn (\n}\n");
+    doc::testing::WriteFile(src + "/ex/x.v2/x.go", "package x\n\n// T is a type.\ntype T int\n");
     doc::testing::WriteFile(src + "/two/a.go", "package a\n");
     doc::testing::WriteFile(src + "/two/b.go", "package b\n");
     doc::testing::WriteFile(src + "/conflict/a.go", "package conflict // import \"x/a\"\n");
@@ -409,8 +410,8 @@ TEST(E2E, UnreadableDirectory) {
   DocRun r = runDoc(Mode::Workspace, "", {"./locked"}, geteuid() == 0);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  // The locator's own text for a directory it cannot list.
-  EXPECT_EQ(r.err, "doc: cannot find package \".\" in:\n\t" + fixture().root + "/locked\n");
+  // Why the locator cannot list the directory.
+  EXPECT_EQ(r.err, "doc: open " + fixture().root + "/locked: permission denied\n");
 }
 
 TEST(E2E, PackageErrorEndsTheRun) {
@@ -474,6 +475,51 @@ TEST(E2E, ModuleMode) {
       {"mod_dep", Mode::Vendor, "vmod", {"example.com/dep"}, 0, ""},
       {"mod_dep_hello", Mode::Vendor, "vmod", {"dep.Hello"}, 0, ""},
       {"mod_main", Mode::Vendor, "vmod", {}, 0, ""},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Module mode names a package found by directory by its directory, as the
+// locator gives "." for it; the clause still comes from the code roots.
+TEST(E2E, ModuleModeErrorTexts) {
+  const Case cases[] = {
+      {"", Mode::Module, "mod", {"Nope"}, 1, "doc: no symbol Nope in package @/mod\n"},
+      {"",
+       Mode::Module,
+       "mod",
+       {"Nope.X"},
+       1,
+       "doc: symbol Nope is not a type in package m installed in \".\"\n"},
+      {"", Mode::Module, "mod", {"dep.Nope"}, 1, "doc: no symbol Nope in package @/dep\n"},
+      {"",
+       Mode::Vendor,
+       "vmod",
+       {"dep.Nope"},
+       1,
+       "doc: no symbol Nope in package @/vmod/vendor/example.com/dep\n"},
+      {"", Mode::Vendor, "vmod", {"Nope"}, 1, "doc: no symbol Nope in package @/vmod\n"},
+      // By import path: the path.
+      {"",
+       Mode::Module,
+       "mod",
+       {"example.com/dep.Nope"},
+       1,
+       "doc: no symbol Nope in package example.com/dep\n"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A package in a gopkg.in style name.vN directory that lacks the symbol: the
+// retries end, every package tried once.
+TEST(E2E, RetriesEnd) {
+  const Case cases[] = {
+      {"", Mode::Workspace, ws, {"x.v2.Nope"}, 1, "doc: no symbol Nope in package ex/x.v2\n"},
+      {"",
+       Mode::Workspace,
+       ws,
+       {"x.v2.T.Nope"},
+       1,
+       "doc: no method or field T.Nope in package ex/x.v2\n"},
   };
   for (const Case& c : cases) check(c);
 }
