@@ -396,9 +396,9 @@ TEST(RunStart, ProcessExitsWithTheWalkUnfinished) {
     base::StdLog().SetFlags(0);
     auto roots = go::build::FindCodeRoots(go::build::DefaultContext());
     ASSERT_TRUE(roots.ok()) << roots.status().message();
-    doc::Run* run = new doc::Run;
-    run->Start(go::build::DefaultContext(), std::move(roots).value());
-    std::optional<Dir> first = run->dirs.Next();
+    doc::Run run;
+    run.Start(go::build::DefaultContext(), std::move(roots).value());
+    std::optional<Dir> first = run.dirs.Next();
     ASSERT_TRUE(first);
     std::printf("first: %s\n", first->importPath.c_str());
     std::fflush(stdout);

@@ -405,8 +405,8 @@ TEST(E2E, SyntaxError) {
 }
 
 TEST(E2E, UnreadableDirectory) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
-    GTEST_SKIP() << "root without setpriv";
+  // Root reads a mode-000 directory: run doc as nobody (setpriv, from
+  // util-linux) so that the listing fails.
   DocRun r = runDoc(Mode::Workspace, "", {"./locked"}, geteuid() == 0);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
