@@ -158,7 +158,7 @@ std::optional<std::string> findNextPackage(Run& run, std::string_view pkg) {
   return d->dir;
 }
 
-base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& args) {
+base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& args, bool retrying) {
   auto wdOr = workingDir(run);
   if (!wdOr.ok()) return wdOr.status();
   const std::string wd = *wdOr;
@@ -219,6 +219,10 @@ base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& arg
     if (msg.find(prefix) != std::string::npos) return base::Status::Error(msg, kFatal);
     return base::Status::Error("no such package " + prefix + ": " + msg, kFatal);
   }
+  // A retry goes on only with a package from the partial-path search: the
+  // current directory's package is of no use then, and a directory without
+  // one must not end the run with an error about it.
+  if (retrying) return ParsedArgs{std::nullopt, "", arg, false};
   auto here = importDir(run, wd);
   if (!here.ok()) return here.status();
   return ParsedArgs{std::move(here).value(), "", arg, false};
@@ -250,7 +254,7 @@ base::Status attempts(const Writer& writer, Run& run, const std::vector<std::str
   // search offers each package directory once per run: the retries are
   // bounded by the directories of the finite walk.
   for (int i = 0;; i++) {
-    auto r = parseArgs(run, args);
+    auto r = parseArgs(run, args, i > 0);
     if (!r.ok()) return r.status();
     if (i > 0 && !r->more) return failMessage(paths, symbol, method);
     if (!r->pkg) return base::Status::Error("no such package: " + r->path);

@@ -50,8 +50,11 @@ struct ParsedArgs {
   bool more = false;   // pkg came from the partial-path search
 };
 // Resolves the positional arguments. Directories in run.tried are never
-// offered by the partial-path search.
-base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& args);
+// offered by the partial-path search. When retrying, an argument that falls
+// back to a symbol of the current directory gives no package (and no error
+// for a directory without one).
+base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& args,
+                                   bool retrying = false);
 
 // (symbol, method); three or more periods are a usage error.
 base::Result<std::pair<std::string, std::string>> parseSymbol(std::string_view str);

@@ -228,8 +228,10 @@ struct DoResult {
   std::string out;
   base::Status st;
 };
-DoResult runDo(const Workspace& ws, const std::vector<std::string>& args) {
+DoResult runDo(const Workspace& ws, const std::vector<std::string>& args,
+               const std::string& wd = "") {
   auto run = ws.run();
+  if (!wd.empty()) run->wd = wd;
   DoResult r;
   std::string joined;
   for (const std::string& a : args) joined += " " + a;
@@ -271,6 +273,9 @@ TEST(Do, RetriesEndOnVersionedDirectories) {
     EXPECT_EQ(got.st.message(), r.err) << r.args[0];
     EXPECT_EQ(got.st.code(), r.code) << r.args[0];
   }
+  // From a directory that holds no package: the same ending.
+  DoResult elsewhere = runDo(ws, {"x.v2.Nope"}, src);
+  EXPECT_EQ(elsewhere.st.message(), "no symbol Nope in package ex/x.v2");
   // Found in the first package tried: printed once.
   DoResult found = runDo(ws, {"x.v2.T"});
   EXPECT_TRUE(found.st.ok()) << found.st.message();

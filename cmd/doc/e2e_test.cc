@@ -514,6 +514,7 @@ TEST(E2E, ModuleModeErrorTexts) {
 TEST(E2E, RetriesEnd) {
   const Case cases[] = {
       {"", Mode::Workspace, ws, {"x.v2.Nope"}, 1, "doc: no symbol Nope in package ex/x.v2\n"},
+      {"", Mode::Workspace, "gopath", {"x.v2.Nope"}, 1, "doc: no symbol Nope in package ex/x.v2\n"},
       {"",
        Mode::Workspace,
        ws,
