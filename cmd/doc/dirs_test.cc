@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd/doc/dirs_internal.h"
+#include "cmd/doc/run.h"
+#include "cmd/doc/test_util.h"
 #include "platform/base/exec.h"
 #include "platform/base/log.h"
+#include "platform/go/build/code_roots.h"
 
 namespace doc {
 
@@ -55,79 +57,6 @@ std::string makeTempDir(const std::string& tag) {
   tempDirs().push_back(fs::canonical(tmpl).string());
   return tempDirs().back();
 }
-
-void writeFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << text;
-}
-
-// Sets (or, with nullopt, unsets) environment variables for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<std::string, std::optional<std::string>>> vars) {
-    for (const auto& [name, value] : vars) set(name, value);
-  }
-  void set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const std::string& dir) : old_(fs::current_path()), env_({{"PWD", dir}}) {
-    fs::current_path(dir);
-  }
-  ~ScopedCwd() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-  ScopedEnv env_;
-};
-
-// Collects what file descriptor 2 receives during its lifetime.
-class CaptureStderr {
- public:
-  CaptureStderr() : path_(makeTempDir("stderr") + "/err") {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    close(fd);
-  }
-  std::string finish() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-    }
-    std::ifstream in(path_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  ~CaptureStderr() { finish(); }
-
- private:
-  std::string path_;
-  int saved_ = -1;
-};
 
 // Sends the process-wide logger to a file, as main sets it up ("doc: ", no
 // date or time).
@@ -191,26 +120,26 @@ class WalkTest : public ::testing::Test {
   void SetUp() override {
     onDirOpen = recordOpen;
     root = makeTempDir("walk");
-    writeFile(root + "/a.go", "package a\n");
+    testing::WriteFile(root + "/a.go", "package a\n");
     for (const char* skipped : {".git", "_obj", "testdata", "p/testdata"}) {
-      writeFile(root + "/" + skipped + "/x.go", "package x\n");
+      testing::WriteFile(root + "/" + skipped + "/x.go", "package x\n");
     }
-    writeFile(root + "/p/p.go", "package p\n");
-    writeFile(root + "/p/q/q.go", "package q\n");
-    writeFile(root + "/onlysub/deep/d.go", "package d\n");
-    writeFile(root + "/onlysub/deep/deeper/e.go", "package e\n");
-    writeFile(root + "/x.go/y.go", "package y\n");     // a directory named like a Go file
-    fs::create_directories(root + "/notgo/fake.go");   // ... holding nothing
-    writeFile(root + "/notgo/README.GO", "not Go\n");  // case counts
-    writeFile(root + "/vendor/v/v.go", "package v\n");
-    writeFile(root + "/nested/go.mod", "module example.com/nested\n");
-    writeFile(root + "/nested/n.go", "package n\n");
-    writeFile(root + "/nested/inner/i.go", "package i\n");
+    testing::WriteFile(root + "/p/p.go", "package p\n");
+    testing::WriteFile(root + "/p/q/q.go", "package q\n");
+    testing::WriteFile(root + "/onlysub/deep/d.go", "package d\n");
+    testing::WriteFile(root + "/onlysub/deep/deeper/e.go", "package e\n");
+    testing::WriteFile(root + "/x.go/y.go", "package y\n");     // a directory named like a Go file
+    fs::create_directories(root + "/notgo/fake.go");            // ... holding nothing
+    testing::WriteFile(root + "/notgo/README.GO", "not Go\n");  // case counts
+    testing::WriteFile(root + "/vendor/v/v.go", "package v\n");
+    testing::WriteFile(root + "/nested/go.mod", "module example.com/nested\n");
+    testing::WriteFile(root + "/nested/n.go", "package n\n");
+    testing::WriteFile(root + "/nested/inner/i.go", "package i\n");
     fs::create_directories(root + "/gomoddir/go.mod");  // a directory, not a module boundary
-    writeFile(root + "/gomoddir/g.go", "package g\n");
-    writeFile(root + "/linked/l.go", "package l\n");  // go.mod a link to a file: a module
+    testing::WriteFile(root + "/gomoddir/g.go", "package g\n");
+    testing::WriteFile(root + "/linked/l.go", "package l\n");  // go.mod a link to a file: a module
     fs::create_symlink("../a.go", root + "/linked/go.mod");
-    writeFile(root + "/dangling/d.go", "package d\n");  // go.mod a link to nothing: none
+    testing::WriteFile(root + "/dangling/d.go", "package d\n");  // go.mod a link to nothing: none
     fs::create_symlink("nowhere", root + "/dangling/go.mod");
   }
 
@@ -294,9 +223,9 @@ TEST_F(WalkTest, ResetReplaysHistoryWithoutReadingAgain) {
 TEST_F(WalkTest, WalkIsLazy) {
   CaptureLog log;
   std::string first = makeTempDir("lazy");
-  writeFile(first + "/m/m.go", "package m\n");
-  writeFile(first + "/m/x/x.go", "package x\n");
-  writeFile(first + "/m/y/y.go", "package y\n");
+  testing::WriteFile(first + "/m/m.go", "package m\n");
+  testing::WriteFile(first + "/m/x/x.go", "package x\n");
+  testing::WriteFile(first + "/m/y/y.go", "package y\n");
   std::string missing = first + "-missing";
   Dirs d;
   d.Start({{"", first, false}, {"", root, false}, {"", missing, false}});
@@ -326,8 +255,8 @@ TEST_F(WalkTest, WalkIsLazy) {
 
   // Nor is a directory whose subdirectories come after the one asked for.
   std::string two = makeTempDir("lazy-parents");
-  writeFile(two + "/a/ax/ax.go", "package ax\n");
-  writeFile(two + "/b/bx/bx.go", "package bx\n");
+  testing::WriteFile(two + "/a/ax/ax.go", "package ax\n");
+  testing::WriteFile(two + "/b/bx/bx.go", "package bx\n");
   const std::string p = inListingOrder(two, {"a", "b"})[0];
   Dirs d2;
   d2.Start({{"", two, false}});
@@ -339,8 +268,8 @@ TEST_F(WalkTest, WalkIsLazy) {
 
 TEST_F(WalkTest, HintPassesOverParentsWithoutThatSubdirectory) {
   std::string top = makeTempDir("hint");
-  writeFile(top + "/x/y/y.go", "package y\n");
-  writeFile(top + "/z/json/j.go", "package json\n");
+  testing::WriteFile(top + "/x/y/y.go", "package y\n");
+  testing::WriteFile(top + "/z/json/j.go", "package json\n");
   fs::create_symlink(top + "/z/json", top + "/x/json");  // a link is not walked
   Dirs d;
   d.Start({{"", top, false}});
@@ -410,8 +339,8 @@ TEST(DirWalkRandom, AgreesWithAnEagerWalk) {
         if (fs::exists(sub)) continue;
         fs::create_directories(sub);
         dirs.push_back(sub);
-        if (rnd(3) == 0) writeFile(sub + "/f.go", "package f\n");
-        if (rnd(12) == 0) writeFile(sub + "/go.mod", "module m\n");
+        if (rnd(3) == 0) testing::WriteFile(sub + "/f.go", "package f\n");
+        if (rnd(12) == 0) testing::WriteFile(sub + "/go.mod", "module m\n");
       }
     }
     const Dir root{tree % 2 ? "example.com/m" : "", top, tree % 2 == 1};
@@ -439,24 +368,6 @@ TEST(DirWalkRandom, AgreesWithAnEagerWalk) {
   }
 }
 
-TEST(ModFlagSetting, FirstMinusModWithAWord) {
-  const std::vector<std::pair<std::string, std::string>> cases{
-      {"", ""},
-      {"-mod=vendor", "vendor"},
-      {"-trimpath -mod readonly", "readonly"},
-      {"-modfile=x.mod -mod=mod", "mod"},
-      {"-mod=mod -mod=vendor", "mod"},
-      {"--mod=vendor,x", "vendor"},
-      {"-mod==vendor -mod=a_B9", "a_B9"},
-      {"-mod=", ""},
-      {"-mod", ""},
-      {"-mod\tvendor", ""},
-      {"-mod=\xc3\xa9", ""},
-      {"-MOD=vendor", ""},
-  };
-  for (const auto& [goflags, want] : cases) EXPECT_EQ(modFlagSetting(goflags), want) << goflags;
-}
-
 TEST_F(WalkTest, UnreadableDirectoryIsLoggedAndSkipped) {
   CaptureLog log;
   std::string missing = root + "/no-such-dir";
@@ -467,393 +378,40 @@ TEST_F(WalkTest, UnreadableDirectoryIsLoggedAndSkipped) {
   EXPECT_EQ(log.text(), "doc: open " + missing + ": no such file or directory\n");
 }
 
-// The code roots, with a fake go command first on PATH.
-
-const std::string kMainTemplate =
-    "{{.Path}}\n{{.Dir}}\n{{.GoVersion}}\n"
-    "{{range context.ReleaseTags}}{{if eq . \"go1.14\"}}{{.}}{{end}}{{end}}\n";
-const std::vector<std::string> kEnvGomod{"env", "GOMOD"};
-const std::vector<std::string> kEnvGoflags{"env", "GOFLAGS"};
-const std::vector<std::string> kListMain{"list", "-m", "-f", kMainTemplate};
-const std::vector<std::string> kListAll{"list", "-m", "-f={{.Path}}\t{{.Dir}}", "all"};
-
 std::string fakeGoDir() {
   const char* src = std::getenv("SOURCE_ROOT");
-  fs::path dir = src && *src ? fs::path(src) / "cmd/doc/testdata/dirs/fakego"
-                             : fs::current_path() / "testdata/dirs/fakego";
+  fs::path dir = src && *src ? fs::path(src) / "platform/go/build/testdata/fakego"
+                             : fs::current_path() / "../../platform/go/build/testdata/fakego";
   return fs::canonical(dir).string();
 }
 
-// The argument words of each run of the fake go, in order.
-std::vector<std::vector<std::string>> readFakeGoLog(const std::string& path) {
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == '\037') {
-      words.push_back(word);
-      word.clear();
-    } else if (c == '\036') {
-      runs.push_back(words);
-      words.clear();
-    } else {
-      word += c;
-    }
-  }
-  return runs;
-}
-
-// findCodeRoots sets the process-wide usingModules; other tests in this
-// program see it as it was.
-class CodeRoots : public ::testing::Test {
- protected:
-  void SetUp() override { savedUsingModules = usingModules; }
-  void TearDown() override { usingModules = savedUsingModules; }
-  bool savedUsingModules = false;
-};
-
-struct RootsCase {
-  const char* name;
-  std::vector<std::pair<std::string, std::optional<std::string>>> env;  // @MOD@, @GOROOT@ replaced
-  bool vendorDir;  // the main module has a vendor directory
-  bool modules;    // usingModules afterwards
-  // The roots expected: the workspace roots; the two installation roots
-  // alone (also when vendor mode has no main module); the installation roots
-  // and then extra; the vendor directory of example.com/m (or of std), the
-  // installation roots and the main module (not for std).
-  enum {
-    kWorkspace,
-    kInstallationOnly,
-    kInstallationThen,
-    kVendor,
-    kVendorStd,
-    kVendorNoMain
-  } shape;
-  std::vector<Dir> extra;
-  std::vector<std::vector<std::string>> runs;
-  std::string stderrText;
-};
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-    s.replace(at, from.size(), to);
-  return s;
-}
-
-const char kMainLines[] = "example.com/m\n@MOD@\n1.19\ngo1.14\n";
-const char kListAllOut[] =
-    "example.com/m\t@MOD@\n"
-    "example.com/dep\t/x/dep/./\n"
-    "example.com/nosrc\t\n"
-    "a line without a tab\n"
-    "\n"
-    "example.com/last\t/x/last";
-const std::vector<Dir> kListAllRoots{{"example.com/m", "@MOD@", true},
-                                     {"example.com/dep", "/x/dep", true},
-                                     {"example.com/last", "/x/last", true}};
-const std::string kListStderr = "fakego: list -m\n";
-
-// A main module with a vendor directory that is not used: the roots come from
-// the module list.
-RootsCase withVendorDirButModuleList(const char* name, const char* mainLines,
-                                     const char* goflags = "") {
-  return {name,
-          {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
-           {"FAKEGO_MAIN", mainLines},
-           {"FAKEGO_GOFLAGS", goflags},
-           {"FAKEGO_ALL", kListAllOut}},
-          true,
-          true,
-          RootsCase::kInstallationThen,
-          kListAllRoots,
-          {kEnvGomod, kListMain, kEnvGoflags, kListAll},
-          kListStderr + kListStderr};
-}
-
-const std::vector<RootsCase> kRootsCases = {
-    {"workspace",
-     {{"FAKEGO_GOMOD", " \n"}},
-     false,
-     false,
-     RootsCase::kWorkspace,
-     {},
-     {kEnvGomod},
-     ""},
-    {"no main module",
-     {{"FAKEGO_GOMOD", "/dev/null\n"}},
-     true,
-     true,
-     RootsCase::kInstallationOnly,
-     {},
-     {kEnvGomod},
-     ""},
-    {"failing env GOMOD output still counts",
-     {{"FAKEGO_GOMOD", "/dev/null"}, {"FAKEGO_GOMOD_STATUS", "1"}},
-     false,
-     true,
-     RootsCase::kInstallationOnly,
-     {},
-     {kEnvGomod},
-     ""},
-    {"module",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod\n"}, {"FAKEGO_MAIN", kMainLines}, {"FAKEGO_ALL", kListAllOut}},
-     false,
-     true,
-     RootsCase::kInstallationThen,
-     kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
-     kListStderr + kListStderr},
-    {"list all failing keeps what it printed",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
-      {"FAKEGO_MAIN", kMainLines},
-      {"FAKEGO_ALL", "example.com/m\t@MOD@\n"},
-      {"FAKEGO_ALL_STATUS", "1"}},
-     false,
-     true,
-     RootsCase::kInstallationThen,
-     {{"example.com/m", "@MOD@", true}},
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
-     kListStderr + kListStderr},
-    {"vendor by GOFLAGS, whatever the go version",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
-      {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.13\n\n"},
-      {"FAKEGO_GOFLAGS", " -modfile=other.mod -mod=vendor\n"}},
-     false,
-     true,
-     RootsCase::kVendor,
-     {},
-     {kEnvGomod, kListMain, kEnvGoflags},
-     kListStderr},
-    {"vendor by directory and go 1.14",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"}, {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.14\ngo1.14\n"}},
-     true,
-     true,
-     RootsCase::kVendor,
-     {},
-     {kEnvGomod, kListMain, kEnvGoflags},
-     kListStderr},
-    withVendorDirButModuleList("vendor directory with -mod=mod", kMainLines, "-mod=mod"),
-    withVendorDirButModuleList("vendor directory with -mod readonly", kMainLines,
-                               "-trimpath -mod readonly"),
-    withVendorDirButModuleList("vendor directory, go 1.13", "example.com/m\n@MOD@\n1.13\ngo1.14\n"),
-    withVendorDirButModuleList("vendor directory, go 1.14beta1 is no version",
-                               "example.com/m\n@MOD@\n1.14beta1\ngo1.14\n"),
-    withVendorDirButModuleList("vendor directory, no go version",
-                               "example.com/m\n@MOD@\n\ngo1.14\n"),
-    withVendorDirButModuleList("vendor directory, go command before 1.14",
-                               "example.com/m\n@MOD@\n1.19\n\n"),
-    {"vendor mode in std has no main-module root",
-     {{"FAKEGO_GOMOD", "@GOROOT@/src/go.mod"},
-      {"FAKEGO_MAIN", "std\n@GOROOT@/src\n1.19\ngo1.14\n"},
-      {"FAKEGO_GOFLAGS", "-mod=vendor"}},
-     false,
-     true,
-     RootsCase::kVendorStd,
-     {},
-     {kEnvGomod, kListMain, kEnvGoflags},
-     kListStderr},
-    {"list -m failing, vendor by GOFLAGS",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
-      {"FAKEGO_MAIN_STATUS", "1"},
-      {"FAKEGO_GOFLAGS", "-mod=vendor"}},
-     false,
-     true,
-     RootsCase::kVendorNoMain,
-     {},
-     {kEnvGomod, kListMain, kEnvGoflags},
-     kListStderr},
-    {"list -m failing",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
-      {"FAKEGO_MAIN", kMainLines},
-      {"FAKEGO_MAIN_STATUS", "1"},
-      {"FAKEGO_ALL", kListAllOut}},
-     true,
-     true,
-     RootsCase::kInstallationThen,
-     kListAllRoots,
-     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
-     kListStderr + kListStderr},
-    {"list -m printing three lines",
-     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
-      {"FAKEGO_MAIN", "example.com/m\n@MOD@\n1.19\n"},
-      {"FAKEGO_ALL", kListAllOut}},
-     false,
-     true,
-     RootsCase::kInstallationOnly,
-     {},
-     {kEnvGomod, kListMain},
-     kListStderr},
-};
-
-TEST_F(CodeRoots, FakeGoCommand) {
-  ASSERT_EQ(kMainTemplate.size(), 103u);
-  // The installation and workspace roots come from GOROOT and GOPATH.
-  ScopedEnv trees{{"GOROOT", "/fake/root/"}, {"GOPATH", "/gp1::/gp2/./"}};
-  const std::string goroot = "/fake/root";
-  const std::vector<Dir> installation{{"", "/fake/root/src", true},
-                                      {"cmd", "/fake/root/src/cmd", true}};
-  const std::vector<Dir> workspace{{"", "/fake/root/src", false},
-                                   {"", "/gp1/src", false},
-                                   {"", "src", false},
-                                   {"", "/gp2/src", false}};
-  EXPECT_THAT(splitGopath(), ::testing::ElementsAre("/gp1", "", "/gp2/./"));
-
-  for (const RootsCase& c : kRootsCases) {
-    SCOPED_TRACE(c.name);
-    std::string tmp = makeTempDir("roots");
-    std::string mod = tmp + "/m";
-    fs::create_directories(c.vendorDir ? mod + "/vendor" : mod);
-    std::string logPath = tmp + "/go.log";
-    auto subst = [&](std::string s) {
-      return replaceAll(replaceAll(s, "@MOD@", mod), "@GOROOT@", goroot);
-    };
-
-    ScopedEnv env{{"PATH", fakeGoDir()},       {"FAKEGO_LOG", logPath}, {"FAKEGO_GOMOD", ""},
-                  {"FAKEGO_GOMOD_STATUS", ""}, {"FAKEGO_GOFLAGS", ""},  {"FAKEGO_MAIN", ""},
-                  {"FAKEGO_MAIN_STATUS", ""},  {"FAKEGO_ALL", ""},      {"FAKEGO_ALL_STATUS", ""}};
-    for (const auto& [name, value] : c.env)
-      env.set(name, value ? std::optional(subst(*value)) : value);
-    usingModules = !c.modules;
-    CaptureStderr err;
-    std::vector<Dir> got = findCodeRoots();
-    std::string errText = err.finish();
-
-    std::vector<Dir> want;
-    switch (c.shape) {
-      case RootsCase::kWorkspace:
-        want = workspace;
-        break;
-      case RootsCase::kInstallationOnly:
-      case RootsCase::kVendorNoMain:
-        want = installation;
-        break;
-      case RootsCase::kInstallationThen:
-        want = installation;
-        for (Dir d : c.extra) {
-          d.dir = subst(d.dir);
-          want.push_back(d);
-        }
-        break;
-      case RootsCase::kVendor:
-        want = {{"", mod + "/vendor", false}};
-        want.insert(want.end(), installation.begin(), installation.end());
-        want.push_back({"example.com/m", mod, true});
-        break;
-      case RootsCase::kVendorStd:
-        want = {{"", goroot + "/src/vendor", false}};
-        want.insert(want.end(), installation.begin(), installation.end());
-        break;
-    }
-    EXPECT_THAT(got, ::testing::ElementsAreArray(want));
-    EXPECT_EQ(usingModules, c.modules);
-    EXPECT_THAT(readFakeGoLog(logPath), ::testing::ElementsAreArray(c.runs));
-    EXPECT_EQ(errText, c.stderrText);
-  }
-}
-
-TEST_F(CodeRoots, MissingGoCommandMeansWorkspaceMode) {
-  std::string empty = makeTempDir("nogo");
-  ScopedEnv env{{"PATH", empty}, {"GOROOT", "/fake/root"}, {"GOPATH", "/gp"}};
-  usingModules = true;
-  EXPECT_THAT(findCodeRoots(),
-              ::testing::ElementsAre(Dir{"", "/fake/root/src", false}, Dir{"", "/gp/src", false}));
-  EXPECT_FALSE(usingModules);
-}
-
-TEST_F(CodeRoots, MalformedMainModuleOutput) {
-  std::string tmp = makeTempDir("malformed");
-  ScopedEnv env{{"PATH", fakeGoDir()},
-                {"FAKEGO_LOG", tmp + "/go.log"},
-                {"FAKEGO_MAIN", "a\n\"b\"\tc\n"},
-                {"FAKEGO_MAIN_STATUS", ""}};
-  CaptureStderr err;
-  auto m = getMainModuleAnd114();
-  bool vendorFails = !vendorEnabled().ok();
-  EXPECT_EQ(err.finish(), "fakego: list -m\nfakego: list -m\n");
-  ASSERT_FALSE(m.ok());
-  EXPECT_EQ(m.status().message(), R"(unexpected stdout: "a\n\"b\"\tc\n")");
-  EXPECT_TRUE(vendorFails);
-}
-
-// The program's life: dirsInit, one directory taken, exit with the walk
+// The program's life: the code roots, one directory taken, exit with the walk
 // unfinished. Run in a child process (this test program again), which must
 // end normally.
-TEST(DirsInit, ProcessExitsWithTheWalkUnfinished) {
+TEST(RunStart, ProcessExitsWithTheWalkUnfinished) {
   if (std::getenv("DIRS_TEST_EXIT_CHILD") != nullptr) {
+    // The child: what main does up to the first directory; the test program
+    // then ends with the walk unfinished.
     base::StdLog().SetPrefix("doc: ");
     base::StdLog().SetFlags(0);
-    dirsInit();
-    std::optional<Dir> first = dirs.Next();
-    std::printf("first: %s\n", first ? first->importPath.c_str() : "(none)");
+    auto roots = go::build::FindCodeRoots(go::build::DefaultContext());
+    ASSERT_TRUE(roots.ok()) << roots.status().message();
+    doc::Run run;
+    run.Start(go::build::DefaultContext(), std::move(roots).value());
+    std::optional<Dir> first = run.dirs.Next();
+    ASSERT_TRUE(first);
+    std::printf("first: %s\n", first->importPath.c_str());
     std::fflush(stdout);
-    std::exit(first ? 0 : 3);
+    return;
   }
   base::exec::Cmd child{"/proc/self/exe",
-                        {"--gtest_filter=DirsInit.ProcessExitsWithTheWalkUnfinished"},
+                        {"--gtest_filter=RunStart.ProcessExitsWithTheWalkUnfinished"},
                         base::exec::Environ({"DIRS_TEST_EXIT_CHILD=1", "PATH=" + fakeGoDir(),
                                              "FAKEGO_GOMOD=", "FAKEGO_LOG="}),
                         ""};
   auto out = base::exec::Output(child);
   ASSERT_TRUE(out.ok()) << out.status().message();
   EXPECT_THAT(*out, ::testing::ContainsRegex("\nfirst: [a-z]"));
-}
-
-// The code roots from the installed go command, in a module with a local
-// dependency.
-class RealGoTest : public CodeRoots {
- protected:
-  void SetUp() override {
-    CodeRoots::SetUp();
-    tmp = makeTempDir("realgo");
-    mod = tmp + "/m";
-    dep = tmp + "/dep";
-    writeFile(mod + "/go.mod",
-              "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.0.0\n\n"
-              "replace example.com/dep => ../dep\n");
-    writeFile(mod + "/m.go", "package m\n\nimport _ \"example.com/dep\"\n");
-    writeFile(dep + "/go.mod", "module example.com/dep\n\ngo 1.19\n");
-    writeFile(dep + "/dep.go", "package dep\n");
-  }
-
-  std::string tmp, mod, dep;
-};
-
-TEST_F(RealGoTest, ModuleRootsIncludeTheDependency) {
-  ScopedEnv env{
-      {"GOFLAGS", "-mod=mod"}, {"GOPROXY", "off"}, {"GOWORK", "off"}, {"GO111MODULE", "on"}};
-  ScopedCwd cwd(mod);
-  // The module resolves offline.
-  auto list = base::exec::Output({"go", {"list", "-m", "all"}, std::nullopt, ""});
-  ASSERT_TRUE(list.ok()) << list.status().message();
-  ASSERT_EQ(*list, "example.com/m\nexample.com/dep v0.0.0 => ../dep\n");
-
-  std::vector<Dir> roots = findCodeRoots();
-  EXPECT_TRUE(usingModules);
-  const std::string goroot = buildCtx().goroot;
-  EXPECT_THAT(roots, ::testing::ElementsAre(
-                         Dir{"", goroot + "/src", true}, Dir{"cmd", goroot + "/src/cmd", true},
-                         Dir{"example.com/m", mod, true}, Dir{"example.com/dep", dep, true}));
-}
-
-TEST_F(RealGoTest, VendoredModuleSearchesTheVendorDirectoryFirst) {
-  writeFile(mod + "/vendor/modules.txt",
-            "# example.com/dep v0.0.0 => ../dep\n## explicit; go 1.19\nexample.com/dep\n"
-            "# example.com/dep => ../dep\n");
-  writeFile(mod + "/vendor/example.com/dep/dep.go", "package dep\n");
-  ScopedEnv env{
-      {"GOFLAGS", std::nullopt}, {"GOPROXY", "off"}, {"GOWORK", "off"}, {"GO111MODULE", "on"}};
-  ScopedCwd cwd(mod);
-  std::vector<Dir> roots = findCodeRoots();
-  const std::string goroot = buildCtx().goroot;
-  ASSERT_THAT(roots, ::testing::ElementsAre(
-                         Dir{"", mod + "/vendor", false}, Dir{"", goroot + "/src", true},
-                         Dir{"cmd", goroot + "/src/cmd", true}, Dir{"example.com/m", mod, true}));
-  // The vendored copy is the first package found.
-  Dirs d;
-  d.Start(roots);
-  EXPECT_EQ(d.Next(), (Dir{"example.com/dep", mod + "/vendor/example.com/dep", false}));
 }
 
 }  // namespace
