@@ -10,7 +10,7 @@
 #include "platform/base/strings.h"
 #include "platform/go/build/code_roots_internal.h"
 #include "platform/go/build/golist.h"
-#include "semver/semver.h"
+#include "platform/semver/semver.h"
 
 namespace go::build {
 

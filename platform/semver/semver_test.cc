@@ -1,5 +1,5 @@
 // Tests of module version ordering and parsing.
-#include "semver/semver.h"
+#include "platform/semver/semver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "semver/semver_internal.h"
+#include "platform/semver/semver_internal.h"
 
 namespace semver {
 namespace {

@@ -1,11 +1,11 @@
 // Version parsing works on views into the caller's string: nothing is
 // copied, and every loop is bounded by the length of the input.
-#include "semver/semver.h"
+#include "platform/semver/semver.h"
 
 #include <tuple>
 #include <utility>
 
-#include "semver/semver_internal.h"
+#include "platform/semver/semver_internal.h"
 
 namespace semver {
 namespace internal {
