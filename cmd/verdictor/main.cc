@@ -57,7 +57,7 @@ int run(const std::vector<std::string>& args) {
   // every later line and ends the run.
   base::Output out(1, 0);
   std::unique_ptr<Converter> c =
-      NewConverter([&out](std::string_view line) { (void)out.Write(line); }, flagP, mode);
+      NewConverter([&out](std::string_view line) { out.Put(line); }, flagP, mode);
 
   if (flags.NArg() == 0) {
     std::vector<char> buf(64 * 1024);

@@ -11,17 +11,27 @@
 
 namespace base {
 
-Status WriteAllTo(int fd, std::string_view b, std::string_view name) {
+namespace {
+
+// Writes all of b to fd; 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view b) {
   while (!b.empty()) {
     ssize_t n = ::write(fd, b.data(), b.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return PathError("write", name, errno);
+      return errno;
     }
-    if (n == 0) return PathError("write", name, EIO);
+    if (n == 0) return EIO;
     b.remove_prefix(static_cast<size_t>(n));
   }
-  return Status::OK();
+  return 0;
+}
+
+}  // namespace
+
+Status WriteAllTo(int fd, std::string_view b, std::string_view name) {
+  int err = writeAll(fd, b);
+  return err == 0 ? Status::OK() : PathError("write", name, err);
 }
 
 Status WriteStdout(std::string_view b) { return WriteAllTo(1, b, "/dev/stdout"); }
@@ -48,33 +58,44 @@ Output::Output(int fd, size_t bufferSize, std::string name)
   buf_.reserve(cap_);
 }
 
-Status Output::put(std::string_view b) {
-  if (err_.ok()) err_ = WriteAllTo(fd_, b, name_);
-  return err_;
+void Output::put(std::string_view b) {
+  if (!err_.ok()) return;
+  if (int err = writeAll(fd_, b); err != 0) err_ = PathError("write", name_, err);
 }
 
-Status Output::Write(std::string_view b) {
-  if (!err_.ok()) return err_;
-  if (cap_ == 0) return put(b);
-  while (!b.empty()) {
-    if (buf_.empty() && b.size() >= cap_) return put(b);
+void Output::Put(std::string_view b) {
+  if (!err_.ok()) return;
+  if (cap_ == 0) {
+    put(b);
+    return;
+  }
+  while (!b.empty() && err_.ok()) {
+    if (buf_.empty() && b.size() >= cap_) {
+      put(b);
+      return;
+    }
     const size_t room = cap_ - buf_.size();
     const size_t n = b.size() < room ? b.size() : room;
     buf_.append(b.substr(0, n));
     b.remove_prefix(n);
     if (buf_.size() == cap_) {
-      BASE_RETURN_IF_ERROR(put(buf_));
+      put(buf_);
       buf_.clear();
     }
   }
+}
+
+Status Output::Write(std::string_view b) {
+  Put(b);
   return err_;
 }
 
 Status Output::Flush() {
-  if (!err_.ok() || buf_.empty()) return err_;
-  Status st = put(buf_);
-  buf_.clear();
-  return st;
+  if (err_.ok() && !buf_.empty()) {
+    put(buf_);
+    buf_.clear();
+  }
+  return err_;
 }
 
 }  // namespace base

@@ -49,13 +49,16 @@ class Output {
   // the buffer goes out directly. Returns the first error met so far (later
   // bytes are then dropped).
   Status Write(std::string_view b);
+  // Write for callers that look at status() later: no Status is made on the
+  // way (verdictor's one write per event).
+  void Put(std::string_view b);
   // Writes out what is buffered; the first error met so far.
   Status Flush();
   // The first error met so far; OK while every write succeeded.
   const Status& status() const { return err_; }
 
  private:
-  Status put(std::string_view b);
+  void put(std::string_view b);
 
   int fd_;
   size_t cap_;
