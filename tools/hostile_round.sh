@@ -71,8 +71,12 @@ run "doc >/dev/full" '$B/doc errors >/dev/full'
 echo "== FIFOs with a late writer"
 $bin/api -contexts linux-amd64 errors >"$work/errors.txt" 2>/dev/null
 mkfifo "$work/fifo"
-run "api -c FIFO" '(sleep 0.5; cat $W/errors.txt >$W/fifo) & $B/api -contexts linux-amd64 -c $W/fifo errors'
-run "gofront fmt FIFO" '(sleep 0.5; cat $W/ok.go >$W/fifo) & $B/gofront fmt $W/fifo >/dev/null'
+# A writer that nobody reads gives up after 5 s (a reader that took the FIFO
+# as empty leaves it waiting).
+run "api -c FIFO" '(sleep 0.5; timeout 5 sh -c "cat $W/errors.txt >$W/fifo") &
+  $B/api -contexts linux-amd64 -c $W/fifo errors'
+run "gofront fmt FIFO" '(sleep 0.5; timeout 5 sh -c "cat $W/ok.go >$W/fifo") &
+  $B/gofront fmt $W/fifo >/dev/null'
 
 echo "== go commands that hang or leave a process behind"
 mkdir -p "$work/root/bin" "$work/path"
