@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -412,6 +413,28 @@ TEST(APIEndToEnd, OutputErrorsAreFatal) {
     ASSERT_EQ(err.size(), 1u) << r.line << ": " << res.err;
     EXPECT_TRUE(isLogLine(err[0], r.message)) << err[0];
   }
+}
+
+// A real full file system: api writes what fits and then fails, as it must
+// not report success after losing the rest. Mounting a small tmpfs needs
+// root (CI runs as root).
+TEST(APIEndToEnd, FullFileSystemIsFatal) {
+  const std::string mnt = tmpDir + "/full_fs";
+  std::filesystem::create_directories(mnt);
+  if (::geteuid() != 0 ||
+      std::system(
+          ("mount -t tmpfs -o size=64k tmpfs " + shellQuote(mnt) + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  runResult r = runAPILine("$API -contexts linux-amd64 > " + shellQuote(mnt + "/out"));
+  const auto written = std::filesystem::file_size(mnt + "/out");
+  (void)std::system(("umount " + shellQuote(mnt)).c_str());
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> err = lines(r.err);
+  ASSERT_EQ(err.size(), 1u) << r.err;
+  EXPECT_TRUE(isLogLine(err[0], "write /dev/stdout: no space left on device")) << err[0];
+  EXPECT_GT(written, 0u);
+  EXPECT_LE(written, 64u << 10);
 }
 
 // A FIFO named with -c is read to its end once its writer comes.
