@@ -1,9 +1,7 @@
 // doc prints the documentation of a Go package, symbol, method or field.
 // Usage: see usageText() in args.cc; exit status 0 on success, 1 on failure, 2 for
 // a usage error.
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,24 +12,11 @@
 #include "cmd/doc/run.h"
 #include "platform/base/file.h"
 #include "platform/base/log.h"
+#include "platform/base/output.h"
 #include "platform/go/build/code_roots.h"
 #include "platform/go/build/context.h"
 
 namespace {
-
-// Standard output, written with as few system calls as it takes (one for any
-// buffer the pipe or file accepts whole).
-base::Status writeStdout(std::string_view b) {
-  while (!b.empty()) {
-    ssize_t n = write(1, b.data(), b.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return base::PathError("write", "/dev/stdout", errno);
-    }
-    b.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
-}
 
 // The exit status for st, after writing what it says to standard error.
 int report(const base::Status& st) {
@@ -54,12 +39,13 @@ base::Status run(const std::vector<std::string>& args) {
   // Lives until the process ends, which does not wait for its destruction.
   auto* r = new doc::Run;
   r->Start(std::move(ctx), std::move(roots).value());
-  return doc::do_(writeStdout, *r, args);
+  return doc::do_(base::WriteStdout, *r, args);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::ReserveStandardFds();
   base::StdLog().SetPrefix("doc: ");
   base::StdLog().SetFlags(0);
   int status = report(run(std::vector<std::string>(argv + 1, argv + argc)));

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/base/exec.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/base/strings.h"
@@ -58,6 +59,8 @@ GoOutput runGo(const std::string& dir, std::vector<std::string> args, GoStderr s
 // The error of a run that cannot be used: "go env GOMOD: exit status 1" and,
 // when the go command said why, a colon and what it said.
 base::Status runError(const std::vector<std::string>& args, const GoOutput& out) {
+  // A run that timed out names its command already: "go env GOMOD: no answer after 10m0s".
+  if (out.run.code() == base::exec::ErrTimeout) return out.run;
   std::string text = describe(args) + ": ";
   if (!out.run.ok()) {
     text += out.run.message();

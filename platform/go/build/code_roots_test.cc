@@ -222,6 +222,27 @@ const std::vector<RootsCase> kRootsCases = {
      {kEnvGomod},
      "",
      "go env GOMOD: exit status 1: fakego: env GOMOD"},
+    {"env GOMOD that never answers is an error",
+     {{"FAKEGO_GOMOD_HANG", "1"}, {"GOTOOLS_GO_TIMEOUT", "200ms"}},
+     false,
+     false,
+     RootsCase::kError,
+     {},
+     {kEnvGomod},
+     "",
+     "go env GOMOD: no answer after 200ms"},
+    {"list -m all that never answers is an error",
+     {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
+      {"FAKEGO_MAIN", kMainLines},
+      {"FAKEGO_ALL_HANG", "1"},
+      {"GOTOOLS_GO_TIMEOUT", "200ms"}},
+     false,
+     false,
+     RootsCase::kError,
+     {},
+     {kEnvGomod, kListMain, kEnvGoflags, kListAll},
+     kListStderr + kListStderr,
+     "go list -m -f={{.Path}}\t{{.Dir}} all: no answer after 200ms"},
     {"failing env GOFLAGS is an error",
      {{"FAKEGO_GOMOD", "@MOD@/go.mod"},
       {"FAKEGO_MAIN", kMainLines},
@@ -358,11 +379,18 @@ TEST(CodeRoots, FakeGoCommand) {
       return replaceAll(replaceAll(s, "@MOD@", mod), "@GOROOT@", root);
     };
 
-    EnvScope env{{"PATH", fakeGoDir()},  {"FAKEGO_LOG", logPath},
-                 {"FAKEGO_GOMOD", ""},   {"FAKEGO_GOMOD_STATUS", ""},
-                 {"FAKEGO_GOFLAGS", ""}, {"FAKEGO_GOFLAGS_STATUS", ""},
-                 {"FAKEGO_MAIN", ""},    {"FAKEGO_MAIN_STATUS", ""},
-                 {"FAKEGO_ALL", ""},     {"FAKEGO_ALL_STATUS", ""}};
+    EnvScope env{{"PATH", fakeGoDir()},
+                 {"FAKEGO_LOG", logPath},
+                 {"FAKEGO_GOMOD", ""},
+                 {"FAKEGO_GOMOD_STATUS", ""},
+                 {"FAKEGO_GOFLAGS", ""},
+                 {"FAKEGO_GOFLAGS_STATUS", ""},
+                 {"FAKEGO_MAIN", ""},
+                 {"FAKEGO_MAIN_STATUS", ""},
+                 {"FAKEGO_ALL", ""},
+                 {"FAKEGO_ALL_STATUS", ""},
+                 {"FAKEGO_GOMOD_HANG", std::nullopt},
+                 {"FAKEGO_ALL_HANG", std::nullopt}};
     for (const auto& [name, value] : c.env)
       env.set(name, value ? std::optional(subst(*value)) : value);
     CaptureStderr err;

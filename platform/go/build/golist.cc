@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/duration.h"
 #include "platform/base/exec.h"
 #include "platform/base/path.h"
 
@@ -37,6 +38,10 @@ std::vector<std::string> GoListEnv(const Target& t, const std::vector<std::strin
   return base::exec::Environ(overrides);
 }
 
+std::chrono::nanoseconds GoTimeout() {
+  return base::DurationFromEnv("GOTOOLS_GO_TIMEOUT", std::chrono::minutes(10));
+}
+
 GoOutput RunGo(const GoRequest& req) {
   GoOutput out;
   base::exec::Cmd cmd;
@@ -44,6 +49,7 @@ GoOutput RunGo(const GoRequest& req) {
   cmd.args = req.args;
   cmd.env = req.env;
   cmd.dir = req.dir;
+  cmd.timeout = GoTimeout();
   auto keep = [&](std::string_view chunk) {
     if (out.tooLarge || out.output.size() + chunk.size() > req.maxOutput) {
       out.tooLarge = true;

@@ -9,6 +9,7 @@
 // RunGo and RunGoList block until the child exits. All are thread-safe.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -62,8 +63,14 @@ struct GoOutput {
   std::string errors;     // its standard error when kept, first 64 KiB
 };
 
-// Runs GoCommand() ARGS... as req says. The one place that starts the go
-// command.
+// The time limit of every go command run: GOTOOLS_GO_TIMEOUT (Go duration
+// syntax, such as 90s; 0 for no limit) when set and valid, else 10 minutes. A
+// go command that has not exited by then is killed with its process group,
+// and the run fails with "no answer after 10m0s" (base::exec::ErrTimeout).
+std::chrono::nanoseconds GoTimeout();
+
+// Runs GoCommand() ARGS... as req says, within GoTimeout(). The one place
+// that starts the go command.
 GoOutput RunGo(const GoRequest& req);
 
 struct GoListRequest {
