@@ -62,25 +62,7 @@ base::Status importFromDir(std::string_view dir, go::build::Package* pkg) {
 }  // namespace
 
 const go::build::Context& locatorCtx() {
-  // In module mode the locator cannot ask the go command for the build list;
-  // it gets what the code roots already hold: every module root that `go list
-  // -m all` reported (or, vendored, the main module) and the vendor
-  // directory. Import paths then resolve through GOROOT/src for standard
-  // paths, the vendor directory, and the module with the longest matching
-  // path, which is what the go command's resolution gives for that build list.
-  static const go::build::Context ctx = [] {
-    go::build::Context c = buildCtx();
-    if (!usingModules) return c;
-    c.moduleMode = true;
-    for (const Dir& root : codeRoots()) {
-      if (!root.inModule) {
-        if (c.vendorDir.empty()) c.vendorDir = root.dir;
-      } else if (!root.importPath.empty()) {
-        c.modules.push_back({root.importPath, root.dir});
-      }
-    }
-    return c;
-  }();
+  static const go::build::Context ctx = go::build::LocatorContext(buildCtx(), codeRoots());
   return ctx;
 }
 

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <limits>
 
-#include "cmd/doc/dirs_internal.h"
 #include "platform/base/log.h"
 #include "platform/base/path.h"
 

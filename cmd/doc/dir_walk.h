@@ -34,19 +34,20 @@
 #include <vector>
 
 #include "cmd/doc/dir_list.h"
+#include "platform/go/build/code_roots.h"
 
 namespace doc {
 
-// One discovered directory. importPath uses '/' separators and is empty for a
-// root whose own import path is unknown (the GOROOT and GOPATH source roots).
-struct Dir {
-  std::string importPath;
-  std::string dir;
-  // From a module root: vendor directories and nested modules are skipped.
-  bool inModule = false;
+// One discovered directory: its import path ('/' separators; empty for a
+// root whose own import path is unknown, the GOROOT and GOPATH source roots),
+// its path, and whether it comes from a module root (where vendor directories
+// and nested modules are skipped).
+using Dir = go::build::CodeRoot;
 
-  bool operator==(const Dir&) const = default;
-};
+// Called by the walk with each directory it is about to open, when set. For
+// tests; set it before any walk starts.
+using dirOpenHook = void (*)(const std::string& dir);
+extern dirOpenHook onDirOpen;
 
 class DirWalk {
  public:

@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "cmd/doc/dir_walk.h"
+#include "platform/base/status.h"
+#include "platform/go/build/code_roots.h"
 #include "platform/go/build/context.h"
 
 namespace doc {
@@ -73,12 +75,11 @@ extern Dirs dirs;
 
 // Computes the code roots (running the `go` command up to four times), then
 // sets up the walk of dirs over them. Called once, from main, after the
-// logger is set up.
-void dirsInit();
+// logger is set up; a go command that cannot be run or fails is its error.
+[[nodiscard]] base::Status dirsInit();
 
-// The code roots, computed on the first call (run once); the same list on
-// every call.
-const std::vector<Dir>& codeRoots();
+// The code roots that dirsInit computed (none before it).
+const go::build::CodeRoots& codeRoots();
 
 // Module mode: set when the code roots are computed.
 extern bool usingModules;
@@ -93,10 +94,5 @@ std::vector<std::string> splitGopath();
 // the environment a test sets is seen), overwriting what an earlier call
 // returned.
 const go::build::Context& buildCtx();
-
-// The main module as the `go` command reports it (GoVersion without "v").
-struct moduleJSON {
-  std::string Path, Dir, GoVersion;
-};
 
 }  // namespace doc

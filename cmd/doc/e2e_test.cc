@@ -110,7 +110,7 @@ enum class Mode { Workspace, Module, Vendor };
 
 // Runs doc with args in dir (relative to the fixture root).
 DocRun runDoc(Mode mode, const std::string& dir, const std::vector<std::string>& args,
-              bool asNobody = false) {
+              bool asNobody = false, const std::vector<std::string>& extraEnv = {}) {
   const Fixture& f = fixture();
   std::vector<std::string> env = {"GOROOT=" + goroot, "GOPATH=" + f.gopath, "GOPROXY=off",
                                   "GOWORK=off",       "GOFLAGS=",           "GO111MODULE=off"};
@@ -120,6 +120,16 @@ DocRun runDoc(Mode mode, const std::string& dir, const std::vector<std::string>&
   } else if (mode == Mode::Vendor) {
     env[4] = "GOFLAGS=-mod=vendor";
     env[5] = "GO111MODULE=on";
+  }
+  for (const std::string& e : extraEnv) {
+    std::string name = e.substr(0, e.find('=') + 1);
+    auto it = std::find_if(env.begin(), env.end(),
+                           [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+    if (it != env.end()) {
+      *it = e;
+    } else {
+      env.push_back(e);
+    }
   }
   const char* bin = getenv("BIN_DIR");
   base::exec::Cmd cmd;
@@ -506,6 +516,29 @@ TEST(E2E, ModuleMode) {
   };
   for (const Case& c : cases) check(c);
   finishWaiting();
+}
+
+TEST(E2E, GoCommandOfGoroot) {
+  // No go on PATH: GOROOT/bin/go answers, and the module is seen as one.
+  DocRun r = runDoc(Mode::Module, "mod", {}, false, {"PATH=/nonexistent"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(compareGolden(r.out, expand(readGolden("mod_main"))), "") << r.out;
+}
+
+TEST(E2E, FailingGoCommandIsReported) {
+  // A go command that fails is an error, never taken for GOPATH mode.
+  std::string root = doc::testing::TempDir("doc_e2e_badgo");
+  fs::create_directories(root + "/bin");
+  std::ofstream(root + "/bin/go") << "#!/bin/sh\necho 'go: broken' >&2\nexit 1\n";
+  fs::permissions(root + "/bin/go", fs::perms::owner_all);
+  DocRun r = runDoc(Mode::Module, "mod", {}, false, {"GOROOT=" + root, "PATH=/nonexistent"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "doc: go env GOMOD: exit status 1: go: broken\n");
+  r = runDoc(Mode::Module, "mod", {}, false, {"GOROOT=/nonexistent", "PATH=/nonexistent"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "doc: go env GOMOD: exec: \"go\": executable file not found in $PATH\n");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ base::Status writeStdout(std::string_view b) {
 int main(int argc, char** argv) {
   base::StdLog().SetPrefix("doc: ");
   base::StdLog().SetFlags(0);
-  doc::dirsInit();
+  if (base::Status st = doc::dirsInit(); !st.ok()) base::StdLog().Fatal(st.message());
   base::FlagSet flags("doc", base::ErrorHandling::ExitOnError);
   std::vector<std::string> args(argv + 1, argv + argc);
   base::Status st = doc::do_(writeStdout, flags, args);

@@ -94,7 +94,7 @@ void Package::packageClause() {
   if (short_) return;
   std::string importPath = build.importComment.empty() ? build.importPath : build.importComment;
   if (usingModules) {
-    for (const Dir& root : codeRoots()) {
+    for (const Dir& root : codeRoots().roots) {
       if (build.dir == root.dir) {
         importPath = root.importPath;
         break;

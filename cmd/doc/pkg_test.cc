@@ -147,8 +147,8 @@ TEST(PackageClause, ModuleMode) {
     setenv("GOWORK", "off", 1);
     setenv("GOROOT", GO_ROOT_FOR_TESTS, 1);
     if (chdir((root + "/m").c_str()) != 0) _exit(3);
-    codeRoots();
     std::string failures;
+    if (base::Status st = dirsInit(); !st.ok()) failures += st.message() + "\n";
     if (!usingModules) failures += "not in module mode\n";
     struct {
       std::string dir, importComment, want;

@@ -36,13 +36,12 @@ std::vector<std::string> GoListEnv(const Target& t, const std::vector<std::strin
   return base::exec::Environ(overrides);
 }
 
-GoListOutput RunGoList(const GoListRequest& req) {
-  GoListOutput out;
+GoOutput RunGo(const GoRequest& req) {
+  GoOutput out;
   base::exec::Cmd cmd;
   cmd.path = GoCommand();
-  cmd.args = {"list"};
-  cmd.args.insert(cmd.args.end(), req.args.begin(), req.args.end());
-  cmd.env = GoListEnv(req.target, req.extraEnv);
+  cmd.args = req.args;
+  cmd.env = req.env;
   cmd.dir = req.dir;
   auto keep = [&](std::string_view chunk) {
     if (out.tooLarge || out.output.size() + chunk.size() > req.maxOutput) {
@@ -51,15 +50,37 @@ GoListOutput RunGoList(const GoListRequest& req) {
     }
     out.output.append(chunk);
   };
-  if (req.joinStderr) {
-    out.run = base::exec::RunJoined(cmd, keep);
-  } else {
-    constexpr size_t maxErrors = 64 << 10;
-    out.run = base::exec::Run(cmd, keep, [&](std::string_view chunk) {
-      out.errors.append(chunk.substr(0, maxErrors - std::min(maxErrors, out.errors.size())));
-    });
+  switch (req.stderrMode) {
+    case GoStderr::kJoined:
+      out.run = base::exec::RunJoined(cmd, keep);
+      break;
+    case GoStderr::kKept: {
+      constexpr size_t maxErrors = 64 << 10;
+      out.run = base::exec::Run(cmd, keep, [&](std::string_view chunk) {
+        out.errors.append(chunk.substr(0, maxErrors - std::min(maxErrors, out.errors.size())));
+      });
+      break;
+    }
+    case GoStderr::kDropped:
+      cmd.discardStderr = true;
+      out.run = base::exec::Run(cmd, keep);
+      break;
+    case GoStderr::kPassed:
+      out.run = base::exec::Run(cmd, keep);
+      break;
   }
   return out;
+}
+
+GoListOutput RunGoList(const GoListRequest& req) {
+  GoRequest go;
+  go.args = {"list"};
+  go.args.insert(go.args.end(), req.args.begin(), req.args.end());
+  go.env = GoListEnv(req.target, req.extraEnv);
+  go.dir = req.dir;
+  go.stderrMode = req.joinStderr ? GoStderr::kJoined : GoStderr::kKept;
+  go.maxOutput = req.maxOutput;
+  return RunGo(go);
 }
 
 }  // namespace go::build

@@ -1,15 +1,18 @@
-// Running `go list` and reading what it prints, for every caller in the tree
-// (the API checker's per-context listing, the listed type checker, gofront):
-// one way to find the go command, one environment builder (base::exec's), the
-// exit status always honoured, and one decoder of the `go list -json` stream.
+// Running the go command and reading what `go list` prints, for every caller
+// in the tree (the API checker's per-context listing, the listed type checker,
+// gofront, the code roots of doc and docsite): one way to find the go command
+// and to start it (RunGo; RunGoList is built on it), one environment builder
+// (base::exec's), the exit status always honoured, and one decoder of the
+// `go list -json` stream.
 //
 // Decoding is iterative (no recursion on nesting) and bounded by the input;
-// RunGoList blocks until the child exits. Both are thread-safe.
+// RunGo and RunGoList block until the child exits. All are thread-safe.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,36 @@ std::string GoCommand();
 // then extra ("NAME=value" each), replacing any earlier values of those names.
 std::vector<std::string> GoListEnv(const Target& t, const std::vector<std::string>& extra = {});
 
+// Where the standard error of a go run goes.
+enum class GoStderr {
+  kKept,     // into GoOutput::errors (its first 64 KiB)
+  kJoined,   // into GoOutput::output, in order with standard output
+  kDropped,  // to the null device
+  kPassed,   // to our own standard error
+};
+
+struct GoRequest {
+  std::vector<std::string> args;  // after "go"
+  // The child's environment as NAME=value entries; nullopt: ours.
+  std::optional<std::vector<std::string>> env;
+  std::string dir;  // working directory; empty: ours
+  GoStderr stderrMode = GoStderr::kKept;
+  size_t maxOutput = size_t{512} << 20;
+};
+
+struct GoOutput {
+  // OK when the command ran and exited 0; else why not ("exit status 1",
+  // "signal: killed", `exec: "go": executable file not found in $PATH`).
+  base::Status run;
+  std::string output;     // what it printed, up to maxOutput bytes
+  bool tooLarge = false;  // it printed more than maxOutput
+  std::string errors;     // its standard error when kept, first 64 KiB
+};
+
+// Runs GoCommand() ARGS... as req says. The one place that starts the go
+// command.
+GoOutput RunGo(const GoRequest& req);
+
 struct GoListRequest {
   Target target;
   std::vector<std::string> args;      // after "list"
@@ -42,16 +75,10 @@ struct GoListRequest {
   size_t maxOutput = size_t{512} << 20;
 };
 
-struct GoListOutput {
-  // OK when the command ran and exited 0; else why not ("exit status 1",
-  // "signal: killed", `exec: "go": executable file not found in $PATH`).
-  base::Status run;
-  std::string output;     // what it printed, up to maxOutput bytes
-  bool tooLarge = false;  // it printed more than maxOutput
-  std::string errors;     // its standard error when not joined, first 64 KiB
-};
+// errors holds the standard error when it is not joined.
+using GoListOutput = GoOutput;
 
-// Runs GoCommand() list ARGS... in the environment of GoListEnv.
+// RunGo of "list" ARGS... in the environment of GoListEnv.
 GoListOutput RunGoList(const GoListRequest& req);
 
 // The fields of a package record the decoder keeps (others are skipped,

@@ -46,6 +46,35 @@ TEST(GoList, EnvironmentReplacesTheTargetVariables) {
   EXPECT_EQ(count("GOLIST_TEST_KEEP=yes"), 1);
 }
 
+TEST(GoList, RunGoStandardErrorModes) {
+  ScopedEnv env("GOROOT", fakeRoot("modes", "echo \"out $*\"; echo err >&2; exit 4\n"));
+  struct Case {
+    GoStderr mode;
+    std::string output, errors;
+  } cases[] = {
+      {GoStderr::kKept, "out env X\n", "err\n"},
+      {GoStderr::kJoined, "out env X\nerr\n", ""},
+      {GoStderr::kDropped, "out env X\n", ""},
+  };
+  for (const Case& c : cases) {
+    GoRequest req;
+    req.args = {"env", "X"};
+    req.stderrMode = c.mode;
+    GoOutput out = RunGo(req);
+    EXPECT_EQ(out.run.String(), "exit status 4");
+    EXPECT_EQ(out.output, c.output);
+    EXPECT_EQ(out.errors, c.errors);
+  }
+  // The working directory and the environment given.
+  ScopedEnv pwd("GOROOT", fakeRoot("dir", "pwd; echo \"$GOLIST_TEST_VAR\"\n"));
+  GoRequest req;
+  req.dir = "/";
+  req.env = std::vector<std::string>{"GOLIST_TEST_VAR=given"};
+  GoOutput out = RunGo(req);
+  EXPECT_TRUE(out.run.ok()) << out.run.message();
+  EXPECT_EQ(out.output, "/\ngiven\n");
+}
+
 TEST(GoList, RunHonoursTheExitStatus) {
   struct Case {
     std::string name, script;
