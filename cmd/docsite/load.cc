@@ -2,6 +2,7 @@
 // platform's locator, parser, extractor and printer.
 #include "cmd/docsite/load.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -145,6 +146,31 @@ base::Result<std::unique_ptr<LoadedPackage>> LoadPackage(const go::build::Contex
     for (const go::doc::Value* v : t->consts) p->typedValue.insert(v);
     for (const go::doc::Value* v : t->vars) p->typedValue.insert(v);
     for (const go::doc::Func* f : t->funcs) p->constructor.insert(f);
+  }
+
+  // Examples: a test file that does not parse costs the examples, not the
+  // page.
+  std::vector<ast::File*> tests;
+  std::vector<std::string> testFiles = p->build.testGoFiles;
+  testFiles.insert(testFiles.end(), p->build.xTestGoFiles.begin(), p->build.xTestGoFiles.end());
+  std::sort(testFiles.begin(), testFiles.end());
+  for (const std::string& f : testFiles) {
+    auto file =
+        go::parser::ParseFileFromDisk(*p->fs, *p->arena, dir + "/" + f, go::parser::ParseComments);
+    if (!file.ok()) {
+      p->exampleError = file.status().message();
+      tests.clear();
+      break;
+    }
+    tests.push_back(file.value());
+  }
+  if (!tests.empty()) {
+    auto examples = go::doc::Examples(*p->fs, *p->arena, tests);
+    if (examples.ok()) {
+      p->examples = std::move(examples).value();
+    } else {
+      p->exampleError = examples.status().message();
+    }
   }
   return p;
 }

@@ -18,6 +18,7 @@
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/doc/doc.h"
+#include "platform/go/doc/example.h"
 #include "platform/go/token/position.h"
 
 namespace docsite {
@@ -36,6 +37,10 @@ struct LoadedPackage {
   // it, not at package level (as doc -all does).
   std::unordered_set<const go::doc::Value*> typedValue;
   std::unordered_set<const go::doc::Func*> constructor;
+  // The examples of the package's test files; exampleError tells why there
+  // are none when a test file could not be read.
+  std::vector<go::doc::Example> examples;
+  std::string exampleError;
 };
 
 // Bytes read from one source file at most.
@@ -43,7 +48,8 @@ inline constexpr size_t maxSourceBytes = 16 << 20;
 
 // Locates the package in dir for ctx, parses its files with comments and
 // extracts its documentation (every declaration, as doc does, filtered by
-// export at print time). A locator, parse or extraction failure is returned.
+// export at print time) and the examples of its test files. A locator, parse or extraction failure
+// is returned.
 base::Result<std::unique_ptr<LoadedPackage>> LoadPackage(const go::build::Context& ctx,
                                                          const std::string& dir,
                                                          const std::string& importPath);

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
 
   int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   docsite::SiteOptions options;
-  options.ctx = ctx;
+
+  options.ctx = roots.value().ctx;
   options.threads = cores;
   docsite::Site site(std::move(roots).value(), options);
 

@@ -5,10 +5,12 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <unordered_set>
 
 #include "cmd/docsite/html.h"
 #include "platform/base/path.h"
+#include "platform/go/doc/comment/html.h"
 #include "platform/go/parser/parser.h"
 
 namespace docsite {
@@ -39,13 +41,52 @@ void endPage(std::string& out, const LinkForm& f) {
       "</main>\n<script src=\"" + esc(AssetURL(f, "site.js")) + "\"></script>\n</body>\n</html>\n";
 }
 
-// The one place that turns a doc comment into HTML.
+bool isMethod(const go::doc::Package& d, std::string_view recv, std::string_view name) {
+  for (const go::doc::Type* t : d.types) {
+    if (t->name != recv) continue;
+    for (const go::doc::Func* m : t->methods)
+      if (m->name == name) return true;
+  }
+  return false;
+}
+
+// The one place that turns a doc comment into HTML: the comment syntax with
+// doc links resolved to the anchors of this page or to other packages' pages.
 void appendComment(std::string& out, std::string_view text, const LoadedPackage* p,
-                   const LinkForm& f) {
+                   const LinkForm& f, go::doc::comment::HeadingIDs& ids, int level) {
   if (text.empty()) return;
-  out += "<div class=\"doc\"><pre class=\"comment\">";
-  AppendEscaped(out, text);
-  out += "</pre></div>\n";
+  go::doc::comment::Parser parser;
+  const go::doc::Package* d = p != nullptr ? p->doc.get() : nullptr;
+  if (d != nullptr) {
+    parser.lookupPackage = [d](std::string_view name) { return d->LookupPackage(name); };
+    parser.lookupSym = [d](std::string_view recv, std::string_view name) {
+      return d->LookupSym(recv, name);
+    };
+  }
+  go::doc::comment::Doc doc = parser.Parse(text);
+  go::doc::comment::HTMLOptions options;
+  options.headingLevel = level;
+  options.deprecatedClass = "deprecated-note";
+  options.docLinkURL = [&](std::string_view importPath, std::string_view recv,
+                           std::string_view name) -> std::optional<std::string> {
+    bool here = importPath.empty() || (p != nullptr && importPath == p->importPath);
+    std::string anchor(name);
+    if (!recv.empty()) {
+      // A method has an entry of its own; a field is found under its type.
+      bool method = !here || (d != nullptr && d->LookupSym(recv, name) && isMethod(*d, recv, name));
+      anchor = method ? std::string(recv) + "." + std::string(name) : std::string(recv);
+    }
+    std::string url;
+    if (!here) {
+      if (!HasPackagePage(f, importPath)) return std::nullopt;
+      url = PkgURL(f, importPath);
+    }
+    if (anchor.empty()) return here ? std::string("#pkg-overview") : url;
+    return url + "#" + EscapePath(anchor);
+  };
+  out += "<div class=\"doc\">\n";
+  go::doc::comment::HTML(out, doc, options, ids);
+  out += "</div>\n";
 }
 
 std::string sourceLink(const LoadedPackage& p, const LinkForm& f, go::token::Pos pos) {
@@ -92,6 +133,59 @@ struct PageBuilder {
   const LinkForm& f;
   std::string body;   // the declarations
   std::string index;  // the index list
+  go::doc::comment::HeadingIDs ids;
+  // Examples by what they illustrate: "" the package, "F", "T", "T.M".
+  std::map<std::string, std::vector<const go::doc::Example*>> examples;
+  std::string exampleIndex;
+
+  void collectExamples() {
+    for (const go::doc::Example& ex : p.examples) {
+      go::doc::ExampleTarget t = go::doc::ExampleTargetOf(ex, *p.doc);
+      std::string key;
+      switch (t.kind) {
+        case go::doc::ExampleTargetKind::Package:
+          key = "";
+          break;
+        case go::doc::ExampleTargetKind::Func:
+          key = t.name;
+          break;
+        case go::doc::ExampleTargetKind::Type:
+          key = t.type;
+          break;
+        case go::doc::ExampleTargetKind::Method:
+          key = t.type + "." + t.name;
+          break;
+        case go::doc::ExampleTargetKind::Unattached:
+          continue;
+      }
+      examples[key].push_back(&ex);
+    }
+  }
+
+  void appendExamples(std::string& out, const std::string& key) {
+    auto it = examples.find(key);
+    if (it == examples.end()) return;
+    for (const go::doc::Example* ex : it->second) {
+      std::string id = "example-" + ex->funcName;
+      std::string title = "Example";
+      if (!key.empty()) title += " " + key;
+      if (!ex->suffix.empty()) title += " (" + ex->suffix + ")";
+      out += "<details class=\"example\" id=\"" + esc(id) + "\"><summary>" + esc(title) +
+             "</summary>\n";
+      appendComment(out, ex->doc, &p, f, ids, 5);
+      out += "<pre class=\"code\">";
+      AppendEscaped(out, ex->wholeFile.empty() ? ex->code : ex->wholeFile);
+      out += "</pre>\n";
+      if (ex->hasOutput) {
+        out += std::string("<p>") + (ex->unordered ? "Unordered output:" : "Output:") +
+               "</p>\n<pre class=\"output\">";
+        AppendEscaped(out, ex->output);
+        out += "</pre>\n";
+      }
+      out += "</details>\n";
+      exampleIndex += "<li><a href=\"#" + esc(EscapePath(id)) + "\">" + esc(title) + "</a></li>\n";
+    }
+  }
 
   base::Status value(go::doc::Value* v, std::unordered_set<const ast::GenDecl*>& printed,
                      std::string_view kind, int level) {
@@ -115,7 +209,7 @@ struct PageBuilder {
             sourceLink(p, f, declPos(v->decl)) + "</" + h + ">\n<pre class=\"code\">";
     AppendEscaped(body, text.value());
     body += "</pre>\n";
-    appendComment(body, v->doc, &p, f);
+    appendComment(body, v->doc, &p, f, ids, 5);
     body += "</section>\n";
     index += "<li><a href=\"#" + esc(EscapePath(first)) + "\">" + esc(kind) + " " + esc(first) +
              (v->names.size() > 1 ? ", …" : "") + "</a></li>\n";
@@ -133,7 +227,8 @@ struct PageBuilder {
             ">\n<pre class=\"code\">";
     AppendEscaped(body, text.value());
     body += "</pre>\n";
-    appendComment(body, fn->doc, &p, f);
+    appendComment(body, fn->doc, &p, f, ids, 5);
+    appendExamples(body, std::string(anchor));
     body += "</section>\n";
     index += "<li><a href=\"#" + esc(EscapePath(anchor)) + "\">" + esc(title) + "</a></li>\n";
     return {};
@@ -148,7 +243,8 @@ struct PageBuilder {
             "</h3>\n<pre class=\"code\">";
     AppendEscaped(body, text.value());
     body += "</pre>\n";
-    appendComment(body, t->doc, &p, f);
+    appendComment(body, t->doc, &p, f, ids, 5);
+    appendExamples(body, t->name);
     index +=
         "<li><a href=\"#" + esc(EscapePath(t->name)) + "\">type " + esc(t->name) + "</a>\n<ul>\n";
     std::unordered_set<const ast::GenDecl*> printed;
@@ -214,13 +310,15 @@ base::Result<std::string> PackagePage(LoadedPackage& p, const LinkForm& f,
          esc(base::path::Base(p.importPath)) + "</h1>\n";
   out += "<p class=\"import\"><code>import " + esc("\"" + p.importPath + "\"") + "</code></p>\n";
   contextLine(out, ctx);
+  PageBuilder b{p, f, "", "", {}, {}, ""};
+  b.collectExamples();
   out +=
       "<section id=\"pkg-overview\"><h2><a class=\"anchor\" "
       "href=\"#pkg-overview\">Overview</a></h2>\n";
-  appendComment(out, d.doc, &p, f);
+  appendComment(out, d.doc, &p, f, b.ids, 3);
+  b.appendExamples(out, "");
   out += "</section>\n";
 
-  PageBuilder b{p, f, "", ""};
   std::unordered_set<const ast::GenDecl*> printed;
   std::string section;
   auto heading = [&](std::string_view id, std::string_view title) {
@@ -255,7 +353,12 @@ base::Result<std::string> PackagePage(LoadedPackage& p, const LinkForm& f,
   out +=
       "<section id=\"pkg-index\"><h2><a class=\"anchor\" href=\"#pkg-index\">Index</a></h2>\n"
       "<ul class=\"index\">\n" +
-      b.index + "</ul>\n</section>\n";
+      b.index + "</ul>\n";
+  if (!b.exampleIndex.empty()) {
+    out += "<h3 id=\"pkg-examples\">Examples</h3>\n<ul class=\"index\">\n" + b.exampleIndex +
+           "</ul>\n";
+  }
+  out += "</section>\n";
   out += b.body;
 
   auto bugs = d.notes.find("BUG");

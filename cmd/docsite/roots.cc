@@ -1,11 +1,11 @@
-// Code roots of the site. Until the shared root finder is in platform/, the
-// standard library tree alone.
+// Code roots of the site, from the root finder doc uses, with their labels.
 #include "cmd/docsite/roots.h"
 
 #include <climits>
 #include <cstdlib>
 
 #include "platform/base/path.h"
+#include "platform/go/build/code_roots.h"
 
 namespace docsite {
 
@@ -32,27 +32,35 @@ SiteRoot makeRoot(std::string importPath, std::string dir, std::string label, bo
 }  // namespace
 
 base::Result<SiteRoots> FindRoots(const go::build::Context& ctx, const std::string& dir) {
+  auto found = go::build::FindCodeRoots(ctx, dir);
+  if (!found.ok()) return found.status();
+  const go::build::CodeRoots& cr = found.value();
   SiteRoots out;
-  if (ctx.goroot.empty()) return base::Status::Error("no GOROOT: cannot find the standard library");
-  out.roots.push_back(
-      makeRoot("", base::path::Join(ctx.goroot, "src"), "Standard library", true, false));
-  size_t start = 0;
-  while (start <= ctx.gopath.size() && !ctx.gopath.empty()) {
-    size_t colon = ctx.gopath.find(':', start);
-    std::string entry =
-        ctx.gopath.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (!entry.empty() && base::path::IsAbs(entry) && entry != ctx.goroot) {
-      out.roots.push_back(
-          makeRoot("", base::path::Join(entry, "src"), "GOPATH " + entry, false, false));
+  out.usingModules = cr.usingModules;
+  out.ctx = go::build::LocatorContext(ctx, cr);
+  std::string gorootSrc = base::path::Clean(base::path::Join(ctx.goroot, "src"));
+  for (const go::build::CodeRoot& r : cr.roots) {
+    std::string label;
+    bool goroot = !ctx.goroot.empty() && base::path::Clean(r.dir) == gorootSrc;
+    if (goroot) {
+      label = "Standard library";
+    } else if (cr.vendor && r.dir == cr.vendorDir) {
+      label = "Vendored packages";
+    } else if (cr.mainModule && r.inModule && r.importPath == cr.mainModule->path) {
+      label = "Main module " + r.importPath;
+    } else if (r.inModule) {
+      label = "Dependency " + r.importPath;
+    } else {
+      label = "GOPATH " + base::path::Dir(r.dir);
     }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
+    out.roots.push_back(makeRoot(r.importPath, r.dir, label, goroot, r.inModule));
   }
   return out;
 }
 
 SiteRoots RootsFromDirs(const go::build::Context& ctx, const std::vector<std::string>& dirs) {
   SiteRoots out;
+  out.ctx = ctx;
   for (const std::string& d : dirs) out.roots.push_back(makeRoot("", d, "Tree " + d, false, false));
   return out;
 }

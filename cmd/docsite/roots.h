@@ -2,8 +2,8 @@
 // directory, each with the import path its directory stands for and a label
 // for the index page.
 //
-// FindRoots runs the `go` command (through the shared root finder) and is
-// called once at start; the result is a plain value.
+// FindRoots runs the `go` command through go::build::FindCodeRoots, the
+// code doc uses, and is called once at start; the result is a plain value.
 #pragma once
 
 #include <string>
@@ -26,6 +26,9 @@ struct SiteRoot {
 struct SiteRoots {
   bool usingModules = false;
   std::vector<SiteRoot> roots;
+  // The locator's context for these roots (module roots and vendor
+  // directory in module mode): the pages' default context.
+  go::build::Context ctx;
 };
 
 // The roots `doc` would use when run in dir ("" = the current directory).
