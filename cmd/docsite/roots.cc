@@ -61,7 +61,11 @@ base::Result<SiteRoots> FindRoots(const go::build::Context& ctx, const std::stri
 SiteRoots RootsFromDirs(const go::build::Context& ctx, const std::vector<std::string>& dirs) {
   SiteRoots out;
   out.ctx = ctx;
-  for (const std::string& d : dirs) out.roots.push_back(makeRoot("", d, "Tree " + d, false, false));
+  std::string gorootSrc = base::path::Clean(base::path::Join(ctx.goroot, "src"));
+  for (const std::string& d : dirs) {
+    bool goroot = !ctx.goroot.empty() && base::path::Clean(d) == gorootSrc;
+    out.roots.push_back(makeRoot("", d, goroot ? "Standard library" : "Tree " + d, goroot, false));
+  }
   return out;
 }
 

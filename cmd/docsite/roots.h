@@ -34,7 +34,8 @@ struct SiteRoots {
 // The roots `doc` would use when run in dir ("" = the current directory).
 base::Result<SiteRoots> FindRoots(const go::build::Context& ctx, const std::string& dir = "");
 
-// Roots for tests and fixtures: each dir an import-path-less GOPATH-like tree.
+// Roots for tests and fixtures: each dir an import-path-less GOPATH-like tree
+// (ctx's GOROOT/src is the standard library).
 SiteRoots RootsFromDirs(const go::build::Context& ctx, const std::vector<std::string>& dirs);
 
 }  // namespace docsite

@@ -118,6 +118,14 @@ base::Status Server::Bind(const ServeOptions& options) {
       plain(res, 405, "Only GET and HEAD are served.");
       return httplib::Server::HandlerResponse::Handled;
     }
+    // A GET or HEAD with a body is refused, and the connection closed, so no
+    // body bytes are ever read as a request.
+    if (req.has_header("Transfer-Encoding") ||
+        (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
+      res.set_header("Connection", "close");
+      plain(res, 413, "Requests carry no body here.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (req.headers.size() > options_.maxHeaders) {
       plain(res, 431, "Too many header fields.");
       return httplib::Server::HandlerResponse::Handled;
