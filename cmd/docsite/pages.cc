@@ -400,6 +400,20 @@ std::string PackageErrorPage(std::string_view importPath, std::string_view messa
   return out;
 }
 
+std::string PackageNoFilesPage(std::string_view importPath, std::string_view message,
+                               const LinkForm& f, const ContextChoice& ctx) {
+  std::string out;
+  beginPage(out, f, "package " + std::string(importPath));
+  out += "<h1>Package " + esc(base::path::Base(importPath)) + "</h1>\n";
+  out += "<p class=\"import\"><code>import " + esc("\"" + std::string(importPath) + "\"") +
+         "</code></p>\n";
+  contextLine(out, ctx);
+  out += "<p>No file of this package applies in this build context:</p>\n<pre class=\"error\">" +
+         esc(message) + "</pre>\n";
+  endPage(out, f);
+  return out;
+}
+
 namespace {
 
 // Byte offset of each top-level declared name in a file, with the anchor of

@@ -30,6 +30,10 @@ base::Result<std::string> PackagePage(LoadedPackage& p, const LinkForm& f,
 // The page of a package that could not be loaded: its error, escaped.
 std::string PackageErrorPage(std::string_view importPath, std::string_view message,
                              const LinkForm& f);
+// The page of a package none of whose files apply in the chosen build
+// context: the message and the context selector to pick another.
+std::string PackageNoFilesPage(std::string_view importPath, std::string_view message,
+                               const LinkForm& f, const ContextChoice& ctx);
 // One source file with numbered, anchored lines; top-level declarations'
 // names link to their entries on the package page.
 std::string SourcePage(std::string_view importPath, std::string_view fileName,

@@ -10,6 +10,7 @@
 #include "cmd/docsite/pages.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
+#include "platform/go/build/locator.h"
 
 namespace docsite {
 
@@ -78,12 +79,14 @@ Response Site::PackageResponse(std::string_view importPath, const LinkForm& form
   }
   Response r;
   auto loaded = LoadPackage(ctx.value(), located->dir, std::string(importPath));
-  if (!loaded.ok()) {
+  ContextChoice choice{name, contextNames_, !form.isStatic};
+  if (!loaded.ok() && go::build::IsNoGoError(loaded.status())) {
+    r.body = PackageNoFilesPage(importPath, loaded.status().message(), form, choice);
+  } else if (!loaded.ok()) {
     r.status = 500;
     r.error = loaded.status().message();
     r.body = PackageErrorPage(importPath, r.error, form);
   } else {
-    ContextChoice choice{name, contextNames_, !form.isStatic};
     auto page = PackagePage(*loaded.value(), form, choice);
     if (page.ok()) {
       r.body = std::move(page).value();
