@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
   auto addr = docsite::ParseListenAddress(*http);
   if (!addr.ok()) return fail(addr.status().message());
   docsite::ServeOptions so = addr.value();
-  so.threads = std::max(8, cores);
+  // One thread per kept-alive connection: enough that 32 clients and more are
+  // all served at once.
+  so.threads = std::max(64, 4 * cores);
 
   // SIGINT and SIGTERM stop the server from a thread of ours.
   sigset_t stopSignals;

@@ -40,6 +40,9 @@ base::Result<SiteRoots> FindRoots(const go::build::Context& ctx, const std::stri
   out.ctx = go::build::LocatorContext(ctx, cr);
   std::string gorootSrc = base::path::Clean(base::path::Join(ctx.goroot, "src"));
   for (const go::build::CodeRoot& r : cr.roots) {
+    // The toolchain's own commands (the "cmd" module of GOROOT) are not
+    // shown: the site documents the library and the user's code.
+    if (!ctx.goroot.empty() && base::path::Clean(r.dir) == gorootSrc + "/cmd") continue;
     std::string label;
     bool goroot = !ctx.goroot.empty() && base::path::Clean(r.dir) == gorootSrc;
     if (goroot) {
