@@ -155,25 +155,24 @@ base::Status Server::Bind(const ServeOptions& options) {
       res.set_content(std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
     }
   });
-  if (options.port == 0) {
-    int p = s.bind_to_any_port(options.host);
-    if (p <= 0) return base::Status::Error("cannot listen on " + options.host);
-    port_ = p;
-  } else {
-    if (!s.bind_to_port(options.host, options.port))
-      return base::Status::Error("cannot listen on " + options.host + ":" +
-                                 std::to_string(options.port));
-    port_ = options.port;
-  }
+  if (auto st = guard_.Listen(options.host, options.port); !st.ok()) return st;
+  port_ = guard_.Port();
+  int p = s.bind_to_any_port("127.0.0.1");
+  if (p <= 0) return base::Status::Error("cannot listen on a loopback port");
+  upstreamPort_ = p;
   return {};
 }
 
 base::Status Server::Run() {
+  guard_.Start(upstreamPort_);
   if (!impl_->http.listen_after_bind())
     return base::Status::Error("the server stopped on an error");
   return {};
 }
 
-void Server::Stop() { impl_->http.stop(); }
+void Server::Stop() {
+  guard_.Stop();
+  impl_->http.stop();
+}
 
 }  // namespace docsite

@@ -1,7 +1,9 @@
 // The HTTP front of the site on cpp-httplib: GET and HEAD only, a Host check
 // against DNS rebinding, bounded requests, and security headers on every
 // response (a Content-Security-Policy that allows only the site's own
-// stylesheet and script).
+// stylesheet and script). The listening socket belongs to a Guard (guard.h)
+// that bounds each request head before the library reads it; the library
+// itself listens on a loopback port of its own.
 //
 // Serve blocks until Stop is called from another thread (or a signal
 // handler thread); one Server per listening socket.
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "cmd/docsite/guard.h"
 #include "cmd/docsite/site.h"
 #include "platform/base/status.h"
 
@@ -46,6 +49,8 @@ class Server {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Site& site_;
+  Guard guard_;
+  int upstreamPort_ = 0;
   ServeOptions options_;
   int port_ = 0;
 };

@@ -2,8 +2,12 @@
 // headers, HEAD, and pages through a real connection.
 #include "cmd/docsite/server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -101,6 +105,55 @@ TEST_F(ServerTest, BoundedRequests) {
   auto after = client->Get("/_/site.js");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->status, 200);
+}
+
+// Sends raw bytes on a fresh connection and returns what comes back until
+// the server closes it (bounded: 5 s, 64 KiB).
+std::string rawExchange(int port, const std::string& bytes, size_t repeatTail = 0,
+                        const std::string& tail = "") {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return "connect failed";
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  for (size_t i = 0; i < repeatTail; i++) {
+    if (send(fd, tail.data(), tail.size(), MSG_NOSIGNAL) < 0) break;
+  }
+  std::string got;
+  char buf[4096];
+  while (got.size() < (64 << 10)) {
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return got;
+}
+
+TEST_F(ServerTest, RequestHeadsAreBoundedBeforeTheLibraryReadsThem) {
+  std::string host = "Host: 127.0.0.1:" + std::to_string(server->Port()) + "\r\n";
+  // Endless header lines: cut off at the head limit, not read into memory.
+  std::string flood = rawExchange(server->Port(), "GET / HTTP/1.1\r\n" + host, 20000,
+                                  "X-Filler: " + std::string(1000, 'a') + "\r\n");
+  EXPECT_EQ(flood.rfind("HTTP/1.1 431 ", 0), 0u) << flood.substr(0, 200);
+  // Many short lines: the line limit.
+  std::string lines = "GET / HTTP/1.1\r\n" + host;
+  for (int i = 0; i < 150; i++) lines += "X-" + std::to_string(i) + ": y\r\n";
+  std::string many = rawExchange(server->Port(), lines + "\r\n");
+  EXPECT_EQ(many.rfind("HTTP/1.1 431 ", 0), 0u) << many.substr(0, 200);
+  // Requests under the limits go on being answered, several on one
+  // kept-alive connection.
+  client->set_keep_alive(true);
+  for (int i = 0; i < 3; i++) {
+    auto r = client->Get("/_/site.js");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+  }
 }
 
 TEST_F(ServerTest, TraversalRefused) {
