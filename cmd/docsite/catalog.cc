@@ -104,10 +104,18 @@ std::vector<std::pair<std::string, std::string>> Catalog::walk(const SiteRoot& r
       std::string name = e->d_name;
       if (name.empty() || name[0] == '.' || name[0] == '_') continue;
       unsigned char type = e->d_type;
+      bool link = type == DT_LNK;
       if (type == DT_UNKNOWN || type == DT_LNK) {
         struct stat st;
         if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      }
+      if (link && type == DT_DIR) {
+        // A linked directory is walked only when it stays inside the root
+        // (the pages would refuse it otherwise).
+        char buf[PATH_MAX];
+        std::string sub = base::path::Join(it.dir, name);
+        if (realpath(sub.c_str(), buf) == nullptr || !within(buf, root.realDir)) continue;
       }
       if (type == DT_DIR) {
         if (name == "testdata") continue;

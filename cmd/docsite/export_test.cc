@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "cmd/docsite/test_util.h"
@@ -23,6 +22,41 @@ std::string slurp(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// The values of href, src and action attributes (plain scanning: std::regex
+// recurses per character and overflows the stack on big pages).
+const char* const linkAttributes[] = {" href=\"", " src=\"", " action=\""};
+
+std::vector<std::string> attributeValues(const std::string& page) {
+  std::vector<std::string> out;
+  for (const char* attr : linkAttributes) {
+    std::string a = attr;
+    for (size_t at = 0; (at = page.find(a, at)) != std::string::npos;) {
+      size_t start = at + a.size();
+      size_t end = page.find('"', start);
+      if (end == std::string::npos) break;
+      std::string v = page.substr(start, end - start);
+      for (size_t amp; (amp = v.find("&amp;")) != std::string::npos;) v.replace(amp, 5, "&");
+      out.push_back(v);
+      at = end;
+    }
+  }
+  return out;
+}
+
+std::string blankAttributeValues(std::string page) {
+  for (const char* attr : linkAttributes) {
+    std::string a = attr;
+    for (size_t at = 0; (at = page.find(a, at)) != std::string::npos;) {
+      size_t start = at + a.size();
+      size_t end = page.find('"', start);
+      if (end == std::string::npos) break;
+      page.erase(start, end - start);
+      at = start;
+    }
+  }
+  return page;
 }
 
 TEST(Export, FixturesAndAPatternOfStd) {
@@ -51,9 +85,8 @@ TEST(Export, FixturesAndAPatternOfStd) {
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     if (entry.path().extension() != ".html") continue;
     std::string page = slurp(entry.path());
-    std::regex href("(?:href|src)=\"([^\"#]*)(#[^\"]*)?\"");
-    for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it) {
-      std::string target = (*it)[1].str();
+    for (const std::string& link : attributeValues(page)) {
+      std::string target = link.substr(0, link.find('#'));
       if (target.empty() || target.rfind("https:", 0) == 0 || target.rfind("http:", 0) == 0)
         continue;
       ASSERT_NE(target[0], '/') << entry.path() << ": " << target;
@@ -67,10 +100,12 @@ TEST(Export, FixturesAndAPatternOfStd) {
   // The same bytes as the served page, bar the link form.
   std::string exported = slurp(fs::path(out) / "pkg/container/list/index.html");
   Response served = site->Get("/pkg/container/list/", "", "");
-  auto normalise = [](std::string s) {
-    s = std::regex_replace(s, std::regex("(href|src|action)=\"[^\"]*\""), "$1=\"\"");
-    s = std::regex_replace(s, std::regex(" <form method=\"get\" action=\"\">.*?</form>"), "");
-    return s;
+  auto normalise = [](const std::string& s) {
+    // Link values blanked, and the selector of the served page dropped.
+    std::string out = blankAttributeValues(s);
+    size_t form = out.find(" <form method=\"get\" action=\"\">");
+    if (form != std::string::npos) out.erase(form, out.find("</form>", form) + 7 - form);
+    return out;
   };
   EXPECT_TRUE(normalise(exported) == normalise(served.body));
 

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "cmd/docsite/test_util.h"
 #include "platform/base/exec.h"
@@ -35,14 +34,30 @@ std::string unescape(std::string s) {
   return s;
 }
 
-// The texts of <pre class="code"> blocks outside examples.
+// The texts of <pre class="code"> blocks outside examples (plain scanning:
+// std::regex recurses per character and overflows the stack on big pages).
 std::vector<std::string> declarations(const std::string& page) {
-  std::string body =
-      std::regex_replace(page, std::regex("<details class=\"example\"[^]*?</details>"), "");
+  std::string body;
+  for (size_t at = 0;;) {
+    size_t ex = page.find("<details class=\"example\"", at);
+    if (ex == std::string::npos) {
+      body += page.substr(at);
+      break;
+    }
+    body += page.substr(at, ex - at);
+    size_t end = page.find("</details>", ex);
+    if (end == std::string::npos) break;
+    at = end + 10;
+  }
   std::vector<std::string> out;
-  std::regex pre("<pre class=\"code\">([^]*?)</pre>");
-  for (std::sregex_iterator it(body.begin(), body.end(), pre), end; it != end; ++it)
-    out.push_back(unescape((*it)[1].str()));
+  const std::string open = "<pre class=\"code\">";
+  for (size_t at = 0; (at = body.find(open, at)) != std::string::npos;) {
+    size_t start = at + open.size();
+    size_t end = body.find("</pre>", start);
+    if (end == std::string::npos) break;
+    out.push_back(unescape(body.substr(start, end - start)));
+    at = end;
+  }
   return out;
 }
 
@@ -213,6 +228,8 @@ TEST(SourcePage, ServesOnlyGoFilesInsideTheRoots) {
                {"/pkg/../../etc/"},
                {"/src/unicode/../../../etc/passwd.go"}};
   for (const Case& c : cases) EXPECT_EQ(site->Get(c.path, "", "").status, 404) << c.path;
+  // The index does not list what lies behind the link either.
+  EXPECT_EQ(site->Get("/", "", "").body.find("href=\"/pkg/q/\""), std::string::npos);
 }
 
 TEST(IndexPage, EveryRootGroupedWithSynopsesAndCommands) {
