@@ -153,12 +153,21 @@ std::vector<SearchHit> Rank(const std::vector<const std::vector<SearchEntry>*>& 
   return out;
 }
 
-SearchIndex::SearchIndex(Catalog& catalog, go::build::Context ctx, int threads)
-    : catalog_(catalog), ctx_(std::move(ctx)), threads_(std::max(1, threads)) {
-  ready_.resize(catalog_.Roots().roots.size());
+SearchIndex::SearchIndex(Catalog& catalog, go::build::Context ctx, int threads,
+                         std::chrono::milliseconds refreshAfter)
+    : catalog_(catalog),
+      ctx_(std::move(ctx)),
+      threads_(std::max(1, threads)),
+      refreshAfter_(refreshAfter) {
+  roots_.resize(catalog_.Roots().roots.size());
 }
 
 SearchIndex::~SearchIndex() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
+  wake_.notify_all();
   for (auto& t : builders_) t.join();
 }
 
@@ -166,15 +175,37 @@ void SearchIndex::start() {
   // REQUIRES: mu_ held.
   if (started_) return;
   started_ = true;
-  for (size_t i = 0; i < ready_.size(); i++) builders_.emplace_back([this, i] { build(i); });
+  for (size_t i = 0; i < roots_.size(); i++) builders_.emplace_back([this, i] { builderLoop(i); });
 }
 
-void SearchIndex::build(size_t root) {
+void SearchIndex::builderLoop(size_t root) {
+  // The entries of each package directory with the signature they were
+  // read at; only this thread touches them.
+  std::map<std::string, std::pair<std::string, Entries>> byDir;
+  while (true) {
+    rebuild(root, byDir);
+    std::unique_lock<std::mutex> lock(mu_);
+    wake_.wait(lock, [&] { return stop_ || roots_[root].refreshWanted; });
+    if (stop_) return;
+    roots_[root].refreshWanted = false;
+  }
+}
+
+void SearchIndex::rebuild(size_t root,
+                          std::map<std::string, std::pair<std::string, Entries>>& byDir) {
   std::vector<PackageEntry> pkgs = catalog_.ListRoot(root, threads_);
-  std::vector<std::vector<SearchEntry>> per(pkgs.size());
+  std::vector<std::string> sigs(pkgs.size());
+  std::vector<Entries> per(pkgs.size());
+  std::vector<char> reused(pkgs.size(), 0);
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < pkgs.size(); i = next++) {
+      sigs[i] = DirSignature(pkgs[i].dir);
+      auto it = byDir.find(pkgs[i].dir);
+      if (it != byDir.end() && it->second.first == sigs[i]) {
+        reused[i] = 1;  // read-only use of byDir while the workers run
+        continue;
+      }
       if (!pkgs[i].error.empty()) continue;
       auto loaded = LoadPackage(ctx_, pkgs[i].dir, pkgs[i].importPath);
       if (!loaded.ok()) continue;
@@ -186,31 +217,48 @@ void SearchIndex::build(size_t root) {
   for (int t = 1; t < n; t++) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
-  auto all = std::make_unique<std::vector<SearchEntry>>();
-  for (auto& v : per) {
-    for (auto& e : v) all->push_back(std::move(e));
+  std::map<std::string, std::pair<std::string, Entries>> fresh;
+  auto all = std::make_shared<Entries>();
+  for (size_t i = 0; i < pkgs.size(); i++) {
+    Entries e = reused[i] ? std::move(byDir[pkgs[i].dir].second) : std::move(per[i]);
+    all->insert(all->end(), e.begin(), e.end());
+    fresh[pkgs[i].dir] = {sigs[i], std::move(e)};
   }
+  byDir = std::move(fresh);
   std::lock_guard<std::mutex> lock(mu_);
-  ready_[root] = std::move(all);
+  roots_[root].ready = std::move(all);
+  roots_[root].builtAt = std::chrono::steady_clock::now();
   done_.notify_all();
 }
 
 std::vector<SearchHit> SearchIndex::Query(std::string_view q, size_t limit,
                                           std::chrono::milliseconds wait, bool* complete) {
-  std::unique_lock<std::mutex> lock(mu_);
-  start();
-  auto allReady = [&] {
-    for (const auto& r : ready_)
-      if (!r) return false;
-    return true;
-  };
-  done_.wait_for(lock, wait, allReady);
-  *complete = allReady();
-  std::vector<const std::vector<SearchEntry>*> lists;
-  for (const auto& r : ready_)
-    if (r) lists.push_back(r.get());
-  // Built lists are never changed again: ranking may go on unlocked.
-  lock.unlock();
+  std::vector<std::shared_ptr<const Entries>> held;
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    start();
+    auto allReady = [&] {
+      for (const auto& r : roots_)
+        if (!r.ready) return false;
+      return true;
+    };
+    done_.wait_for(lock, wait, allReady);
+    *complete = allReady();
+    auto now = std::chrono::steady_clock::now();
+    bool refresh = false;
+    for (auto& r : roots_) {
+      if (!r.ready) continue;
+      held.push_back(r.ready);
+      if (now - r.builtAt >= refreshAfter_ && !r.refreshWanted) {
+        r.refreshWanted = true;
+        refresh = true;
+      }
+    }
+    if (refresh) wake_.notify_all();
+  }
+  // The held lists are never changed: ranking goes on unlocked.
+  std::vector<const Entries*> lists;
+  for (const auto& h : held) lists.push_back(h.get());
   return Rank(lists, q, limit);
 }
 
@@ -218,12 +266,12 @@ std::vector<SearchEntry> SearchIndex::All() {
   std::unique_lock<std::mutex> lock(mu_);
   start();
   done_.wait(lock, [&] {
-    for (const auto& r : ready_)
-      if (!r) return false;
+    for (const auto& r : roots_)
+      if (!r.ready) return false;
     return true;
   });
   std::vector<SearchEntry> out;
-  for (const auto& r : ready_) out.insert(out.end(), r->begin(), r->end());
+  for (const auto& r : roots_) out.insert(out.end(), r.ready->begin(), r.ready->end());
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,29 +37,43 @@ std::vector<SearchHit> Rank(const std::vector<const std::vector<SearchEntry>*>& 
 
 class SearchIndex {
  public:
-  SearchIndex(Catalog& catalog, go::build::Context ctx, int threads);
+  SearchIndex(Catalog& catalog, go::build::Context ctx, int threads,
+              std::chrono::milliseconds refreshAfter = std::chrono::seconds(5));
   ~SearchIndex();
   SearchIndex(const SearchIndex&) = delete;
   SearchIndex& operator=(const SearchIndex&) = delete;
 
   // Starts the builds not yet started, waits up to wait for them, and ranks
-  // what is built. complete tells whether every root was ready.
+  // what is built. complete tells whether every root was ready. A root built
+  // more than refreshAfter ago is refreshed in the background (packages whose
+  // files did not change are not read again); this query still sees the
+  // entries it had.
   std::vector<SearchHit> Query(std::string_view q, size_t limit, std::chrono::milliseconds wait,
                                bool* complete);
   // Every entry of every root, waiting for the builds (for the export).
   std::vector<SearchEntry> All();
 
  private:
+  using Entries = std::vector<SearchEntry>;
+  struct RootState {
+    std::shared_ptr<const Entries> ready;  // null until first built
+    bool refreshWanted = false;
+    std::chrono::steady_clock::time_point builtAt;
+  };
   void start();
-  void build(size_t root);
+  void builderLoop(size_t root);
+  void rebuild(size_t root, std::map<std::string, std::pair<std::string, Entries>>& byDir);
 
   Catalog& catalog_;
   go::build::Context ctx_;
   int threads_;
+  std::chrono::milliseconds refreshAfter_;
   std::mutex mu_;
-  std::condition_variable done_;
+  std::condition_variable done_;  // a root was (re)built
+  std::condition_variable wake_;  // a refresh is wanted, or the index stops
   bool started_ = false;
-  std::vector<std::unique_ptr<std::vector<SearchEntry>>> ready_;  // per root, null until built
+  bool stop_ = false;
+  std::vector<RootState> roots_;
   std::vector<std::thread> builders_;
 };
 

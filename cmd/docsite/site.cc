@@ -28,7 +28,7 @@ Response notFound(std::string_view message) {
 Site::Site(SiteRoots roots, SiteOptions options)
     : options_(std::move(options)),
       catalog_(std::move(roots), options_.ctx),
-      search_(catalog_, options_.ctx, options_.threads) {
+      search_(catalog_, options_.ctx, options_.threads, options_.searchRefresh) {
   defaultTarget_ =
       go::build::Target{options_.ctx.goos, options_.ctx.goarch, options_.ctx.cgoEnabled};
   contextNames_.push_back(go::build::TargetName(defaultTarget_));

@@ -30,7 +30,8 @@ struct SiteOptions {
   go::build::Context ctx;  // the default build context of the pages
   int threads = 1;         // for the index and the search index builds
   size_t cacheEntries = 64;
-  std::chrono::milliseconds searchWait{15000};  // longest wait for the search index
+  std::chrono::milliseconds searchWait{15000};    // longest wait for the search index
+  std::chrono::milliseconds searchRefresh{5000};  // age at which a query refreshes it
 };
 
 struct Response {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cmd/docsite/test_util.h"
 #include "platform/base/exec.h"
@@ -289,6 +290,26 @@ TEST(LiveReload, EditedCommentShowsOnTheNextRequest) {
   EXPECT_NE(b.body.find("says second now"), std::string::npos);
   Response idx = site->Get("/", "", "");
   EXPECT_NE(idx.body.find("Package live says second now."), std::string::npos);
+}
+
+TEST(LiveReload, SearchFindsANewNameAfterABackgroundRefresh) {
+  std::string root = testing::scratchDir("live_search");
+  std::filesystem::create_directories(root + "/src/ls");
+  std::string file = root + "/src/ls/ls.go";
+  std::ofstream(file) << "package ls\n\nfunc Before() {}\n";
+  auto site = makeSite({root + "/src"}, std::chrono::milliseconds(0));
+  EXPECT_NE(site->Get("/search", "", "Before").body.find(">ls.Before</a>"), std::string::npos);
+  std::ofstream(file) << "package ls\n\nfunc Before() {}\n\nfunc AfterEdit() {}\n";
+  struct timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+  utimensat(AT_FDCWD, file.c_str(), times, 0);
+  // Each query asks for a refresh and answers with what is built; bounded.
+  bool found = false;
+  for (int i = 0; i < 200 && !found; i++) {
+    found =
+        site->Get("/search", "", "AfterEdit").body.find(">ls.AfterEdit</a>") != std::string::npos;
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST(Routes, AssetsRedirectsAndUnknownPaths) {

@@ -32,13 +32,16 @@ inline go::build::Context testContext() {
 }
 
 // A site over GOROOT/src and the given trees (default: the fixtures).
-inline std::unique_ptr<Site> makeSite(std::vector<std::string> trees = {}) {
+inline std::unique_ptr<Site> makeSite(
+    std::vector<std::string> trees = {},
+    std::chrono::milliseconds searchRefresh = std::chrono::seconds(5)) {
   go::build::Context ctx = testContext();
   if (trees.empty()) trees = {fixtureGopath() + "/src"};
   trees.insert(trees.begin(), gorootForTests() + "/src");
   SiteOptions o;
   o.ctx = ctx;
   o.threads = 4;
+  o.searchRefresh = searchRefresh;
   return std::make_unique<Site>(RootsFromDirs(ctx, trees), o);
 }
 
