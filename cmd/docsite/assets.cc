@@ -61,6 +61,7 @@ details.example summary { cursor: pointer; font-weight: 600; }
 pre.output { border-left: 3px solid var(--accent); }
 pre.src { padding: .5rem 0; }
 pre.src .line { display: block; padding-right: .9rem; }
+pre.src .t { display: inline-block; }
 pre.src .line:target { background: rgba(255, 200, 0, .25); }
 pre.src a.ln { display: inline-block; width: 4.5em; padding-right: 1em; text-align: right; color: var(--muted); user-select: none; }
 ol.results { padding-left: 1.2rem; }

@@ -491,8 +491,8 @@ std::string SourcePage(std::string_view importPath, std::string_view fileName,
     size_t nl = content.find('\n', at);
     size_t end = nl == std::string_view::npos ? content.size() : nl;
     std::string n = std::to_string(line);
-    out +=
-        "<span class=\"line\" id=\"L" + n + "\"><a class=\"ln\" href=\"#L" + n + "\">" + n + "</a>";
+    out += "<span class=\"line\" id=\"L" + n + "\"><a class=\"ln\" href=\"#L" + n + "\">" + n +
+           "</a><span class=\"t\">";
     size_t pos = at;
     while (next != names.end() && static_cast<size_t>(next->first) < at) ++next;
     while (next != names.end() && static_cast<size_t>(next->first) < end) {
@@ -511,7 +511,9 @@ std::string SourcePage(std::string_view importPath, std::string_view fileName,
       ++next;
     }
     if (pos < end) AppendEscaped(out, content.substr(pos, end - pos));
-    out += "</span>\n";
+    // The line break inside the line's block: copied text keeps it, and it
+    // draws no empty line.
+    out += "</span>\n</span>";
     line++;
     if (nl == std::string_view::npos) break;
     at = nl + 1;
