@@ -112,16 +112,22 @@ base::Status Guard::Listen(const std::string& host, int port) {
 }
 
 void Guard::Start(int upstreamPort) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (stopping_ || acceptor_.joinable()) return;
   upstreamPort_ = upstreamPort;
   acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
 void Guard::Stop() {
-  if (stopping_.exchange(true)) {
-    if (acceptor_.joinable()) acceptor_.join();
-    return;
+  std::thread acceptor;
+  {
+    // Start and Stop may race (a signal's thread stops the server while the
+    // main one starts it): the acceptor is handed over under the lock.
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+    acceptor = std::move(acceptor_);
   }
-  if (acceptor_.joinable()) acceptor_.join();
+  if (acceptor.joinable()) acceptor.join();
   std::unique_lock<std::mutex> lock(mu_);
   for (int fd : clients_) shutdown(fd, SHUT_RDWR);
   idle_.wait(lock, [this] { return active_ == 0; });
