@@ -115,6 +115,10 @@ base::Result<std::unique_ptr<LoadedPackage>> LoadPackage(const go::build::Contex
   auto p = std::make_unique<LoadedPackage>();
   base::Status st = go::build::ImportDir(ctx, dir, 0, &p->build);
   if (!st.ok()) return st;
+  if (p->build.goFiles.empty() && p->build.cgoFiles.empty()) {
+    // Only test files apply: nothing to document in this context.
+    return base::Status::Error("no non-test Go files in " + dir, go::build::ErrNoGo);
+  }
   std::set<std::string, std::less<>> accepted(p->build.goFiles.begin(), p->build.goFiles.end());
   accepted.insert(p->build.cgoFiles.begin(), p->build.cgoFiles.end());
   p->fs = std::make_unique<go::token::FileSet>();

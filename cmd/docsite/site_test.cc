@@ -19,66 +19,9 @@
 namespace docsite {
 namespace {
 
+using testing::declarations;
+using testing::docAll;
 using testing::makeSite;
-
-std::string unescape(std::string s) {
-  struct R {
-    const char *from, *to;
-  } rs[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&#34;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const R& r : rs) {
-    std::string out;
-    size_t at = 0;
-    for (size_t i; (i = s.find(r.from, at)) != std::string::npos; at = i + strlen(r.from))
-      out += s.substr(at, i - at) + r.to;
-    s = out + s.substr(at);
-  }
-  return s;
-}
-
-// The texts of <pre class="code"> blocks outside examples (plain scanning:
-// std::regex recurses per character and overflows the stack on big pages).
-std::vector<std::string> declarations(const std::string& page) {
-  std::string body;
-  for (size_t at = 0;;) {
-    size_t ex = page.find("<details class=\"example\"", at);
-    if (ex == std::string::npos) {
-      body += page.substr(at);
-      break;
-    }
-    body += page.substr(at, ex - at);
-    size_t end = page.find("</details>", ex);
-    if (end == std::string::npos) break;
-    at = end + 10;
-  }
-  std::vector<std::string> out;
-  const std::string open = "<pre class=\"code\">";
-  for (size_t at = 0; (at = body.find(open, at)) != std::string::npos;) {
-    size_t start = at + open.size();
-    size_t end = body.find("</pre>", start);
-    if (end == std::string::npos) break;
-    out.push_back(unescape(body.substr(start, end - start)));
-    at = end;
-  }
-  return out;
-}
-
-std::string docAll(const std::string& pkg) {
-  const char* bin = std::getenv("BIN_DIR");
-  base::exec::Cmd cmd;
-  cmd.path = std::string(bin ? bin : "../../build/bin") + "/doc";
-  cmd.args = {"-all", pkg};
-  cmd.dir = "/";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; e++) env.push_back(*e);
-  env.push_back("GOROOT=" + testing::gorootForTests());
-  env.push_back("GO111MODULE=off");
-  env.push_back("GOOS=linux");
-  env.push_back("GOARCH=amd64");
-  cmd.env = env;
-  auto out = base::exec::Output(cmd);
-  EXPECT_TRUE(out.ok()) << (out.ok() ? "" : out.status().message());
-  return out.ok() ? out.value() : "";
-}
 
 TEST(PackagePage, DeclarationsAreDocAllBytes) {
   auto site = makeSite();
