@@ -4,88 +4,100 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
-#include "cmd/doc/dirs.h"
 #include "platform/base/file.h"
-#include "platform/base/log.h"
 #include "platform/base/path.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
 namespace doc {
 
-bool unexported = false;
-bool matchCase = false;
-bool showAll = false;
-bool showCmd = false;
-bool showSrc = false;
-bool short_ = false;
-
 namespace {
 
-// The flag set of the current run, for the listing in the usage text.
-base::FlagSet* currentFlags = nullptr;
+base::Status usageError(std::string line = "") {
+  return base::Status::Error(std::move(line), kUsage);
+}
 
 bool startsWithUpper(std::string_view s) {
   base::utf8::Decoded d = base::utf8::DecodeRune(s);
   return d.size > 0 && base::unicode::IsUpper(d.rune);
 }
 
-std::string workingDir() {
+// The working directory, found once per run.
+base::Result<std::string> workingDir(Run& run) {
+  if (!run.wd.empty()) return run.wd;
   std::string buf(4096, '\0');
   // Bounded: a working directory longer than PATH_MAX cannot be named anyway.
   for (int i = 0; i < 4; i++) {
     if (getcwd(buf.data(), buf.size()) != nullptr) {
       buf.resize(std::char_traits<char>::length(buf.data()));
+      run.wd = buf;
       return buf;
     }
     if (errno != ERANGE) break;
     buf.resize(buf.size() * 2);
   }
-  base::StdLog().Fatal("getwd: " + base::ErrnoText(errno));
+  return base::Status::Error("getwd: " + base::ErrnoText(errno), kFatal);
 }
 
 constexpr unsigned locatorMode = go::build::ImportComment;
 
-// Looks path up from srcDir; the found package, or the locator's error.
-base::Status importPath(std::string_view path, const std::string& srcDir, go::build::Package* pkg) {
-  return go::build::Import(locatorCtx(), path, srcDir, locatorMode, pkg);
+// Looks path up from srcDir; the found package, or the locator's error. A
+// local path names a directory, and is looked up as one.
+base::Status importPath(const Run& run, std::string_view path, const std::string& srcDir,
+                        go::build::Package* pkg) {
+  const go::build::Context& ctx = go::build::IsLocalImport(path) ? run.build : run.locator;
+  return go::build::Import(ctx, path, srcDir, locatorMode, pkg);
 }
 
-base::Status importFromDir(std::string_view dir, go::build::Package* pkg) {
-  return go::build::ImportDir(locatorCtx(), dir, locatorMode, pkg);
+// The package in dir. The plain build context, also in module mode: a
+// directory has an import path only inside GOROOT or GOPATH, and "." anywhere
+// else, so that messages name such a package by its directory (prettyPath),
+// not by a path derived from a module (which for a vendored package is no
+// import path at all). The package clause takes its import path from the
+// code roots.
+base::Status importFromDir(const Run& run, std::string_view dir, go::build::Package* pkg) {
+  return go::build::ImportDir(run.build, dir, locatorMode, pkg);
+}
+
+// Whether the partial-path search may offer dir: not when a package there was
+// tried already in this run, or a retry could find it again forever.
+bool untried(const Run& run, const std::string& dir) {
+  return run.tried.count(base::path::Clean(dir)) == 0;
 }
 
 }  // namespace
 
-const go::build::Context& locatorCtx() {
-  static const go::build::Context ctx = go::build::LocatorContext(buildCtx(), codeRoots());
-  return ctx;
+void registerFlags(base::FlagSet& flagSet, Options& opts) {
+  flagSet.BoolVar(&opts.unexported, "u", false, "show unexported symbols as well as exported");
+  flagSet.BoolVar(&opts.matchCase, "c", false, "symbol matching honors case (paths not affected)");
+  flagSet.BoolVar(&opts.showAll, "all", false, "show all documentation for package");
+  flagSet.BoolVar(&opts.showCmd, "cmd", false,
+                  "show symbols with package docs even if package is a command");
+  flagSet.BoolVar(&opts.showSrc, "src", false, "show source code for symbol");
+  flagSet.BoolVar(&opts.short_, "short", false, "one-line representation for each symbol");
 }
 
-void usage() {
-  std::string text =
-      "Usage of [go] doc:\n"
-      "\tgo doc\n"
-      "\tgo doc <pkg>\n"
-      "\tgo doc <sym>[.<methodOrField>]\n"
-      "\tgo doc [<pkg>.]<sym>[.<methodOrField>]\n"
-      "\tgo doc [<pkg>.][<sym>.]<methodOrField>\n"
-      "\tgo doc <pkg> <sym>[.<methodOrField>]\n"
-      "For more information run\n"
-      "\tgo help doc\n\n"
-      "Flags:\n";
-  if (currentFlags != nullptr) text += currentFlags->DefaultsText();
-  std::fputs(text.c_str(), stderr);
-  std::fflush(stderr);
-  std::exit(2);
+std::string usageText() {
+  base::FlagSet flags("doc", base::ErrorHandling::ContinueOnError);
+  Options unused;
+  registerFlags(flags, unused);
+  return "Usage of [go] doc:\n"
+         "\tgo doc\n"
+         "\tgo doc <pkg>\n"
+         "\tgo doc <sym>[.<methodOrField>]\n"
+         "\tgo doc [<pkg>.]<sym>[.<methodOrField>]\n"
+         "\tgo doc [<pkg>.][<sym>.]<methodOrField>\n"
+         "\tgo doc <pkg> <sym>[.<methodOrField>]\n"
+         "For more information run\n"
+         "\tgo help doc\n\n"
+         "Flags:\n" +
+         flags.DefaultsText();
 }
 
-std::pair<std::string, std::string> parseSymbol(std::string_view str) {
-  if (str.empty()) return {"", ""};
+base::Result<std::pair<std::string, std::string>> parseSymbol(std::string_view str) {
+  if (str.empty()) return std::pair<std::string, std::string>{};
   std::vector<std::string_view> elem;
   size_t start = 0;
   for (;;) {
@@ -97,12 +109,11 @@ std::pair<std::string, std::string> parseSymbol(std::string_view str) {
   }
   switch (elem.size()) {
     case 1:
-      return {std::string(elem[0]), ""};
+      return std::pair{std::string(elem[0]), std::string()};
     case 2:
-      return {std::string(elem[0]), std::string(elem[1])};
+      return std::pair{std::string(elem[0]), std::string(elem[1])};
     default:
-      base::StdLog().Print("too many periods in symbol specification");
-      usage();
+      return usageError("too many periods in symbol specification");
   }
 }
 
@@ -114,14 +125,15 @@ bool isDotSlash(std::string_view arg) {
   return false;
 }
 
-go::build::Package importDir(const std::string& dir) {
+base::Result<go::build::Package> importDir(const Run& run, const std::string& dir) {
   go::build::Package pkg;
-  base::Status st = importFromDir(dir, &pkg);
-  if (!st.ok()) base::StdLog().Fatal(st.message());
+  base::Status st = importFromDir(run, dir, &pkg);
+  if (!st.ok()) return fatal(st);
   return pkg;
 }
 
-std::optional<std::string> findNextPackage(std::string_view pkg) {
+std::optional<std::string> findNextPackage(Run& run, std::string_view pkg) {
+  Dirs& dirs = run.dirs;
   if (base::path::IsAbs(pkg)) {
     if (dirs.offset == 0) {
       dirs.offset = -1;
@@ -146,28 +158,35 @@ std::optional<std::string> findNextPackage(std::string_view pkg) {
   return d->dir;
 }
 
-ParsedArgs parseArgs(const std::vector<std::string>& args) {
-  std::string wd = workingDir();
-  if (args.empty()) return {importDir(wd), "", "", false};
+base::Result<ParsedArgs> parseArgs(Run& run, const std::vector<std::string>& args, bool retrying) {
+  auto wdOr = workingDir(run);
+  if (!wdOr.ok()) return wdOr.status();
+  const std::string wd = *wdOr;
+  if (args.empty()) {
+    auto pkg = importDir(run, wd);
+    if (!pkg.ok()) return pkg.status();
+    return ParsedArgs{std::move(pkg).value(), "", "", false};
+  }
   std::string arg = args[0];
   if (isDotSlash(arg)) arg = base::path::Join(wd, arg);
   go::build::Package pkg;
   if (args.size() == 2) {
-    if (importPath(args[0], wd, &pkg).ok()) return {pkg, args[0], args[1], false};
-    while (std::optional<std::string> dir = findNextPackage(arg)) {
-      if (importFromDir(*dir, &pkg).ok()) return {pkg, arg, args[1], true};
+    if (importPath(run, args[0], wd, &pkg).ok()) return ParsedArgs{pkg, args[0], args[1], false};
+    while (std::optional<std::string> dir = findNextPackage(run, arg)) {
+      if (untried(run, *dir) && importFromDir(run, *dir, &pkg).ok())
+        return ParsedArgs{pkg, arg, args[1], true};
     }
-    return {std::nullopt, args[0], args[1], false};
+    return ParsedArgs{std::nullopt, args[0], args[1], false};
   }
-  if (args.size() > 2) usage();
+  if (args.size() > 2) return usageError();
 
   base::Status importErr =
-      base::path::IsAbs(arg) ? importFromDir(arg, &pkg) : importPath(arg, wd, &pkg);
-  if (importErr.ok()) return {pkg, arg, "", false};
+      base::path::IsAbs(arg) ? importFromDir(run, arg, &pkg) : importPath(run, arg, wd, &pkg);
+  if (importErr.ok()) return ParsedArgs{pkg, arg, "", false};
 
   if (arg.find_first_of("/\\") == std::string::npos && startsWithUpper(arg)) {
     // Only a symbol of the current directory's package can look like this.
-    if (importFromDir(wd, &pkg).ok()) return {pkg, "", arg, false};
+    if (importFromDir(run, wd, &pkg).ok()) return ParsedArgs{pkg, "", arg, false};
   }
 
   size_t slash = arg.rfind('/');
@@ -185,21 +204,28 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
       symbol = arg.substr(dot + 1);
     }
     std::string prefix = arg.substr(0, period);
-    if (importPath(prefix, wd, &pkg).ok()) return {pkg, prefix, symbol, false};
-    while (std::optional<std::string> dir = findNextPackage(prefix)) {
-      if (importFromDir(*dir, &pkg).ok()) return {pkg, prefix, symbol, true};
+    if (importPath(run, prefix, wd, &pkg).ok()) return ParsedArgs{pkg, prefix, symbol, false};
+    while (std::optional<std::string> dir = findNextPackage(run, prefix)) {
+      if (untried(run, *dir) && importFromDir(run, *dir, &pkg).ok())
+        return ParsedArgs{pkg, prefix, symbol, true};
     }
-    dirs.Reset();
+    run.dirs.Reset();
     start = period + 1;
   }
 
   if (slash != std::string::npos) {
     std::string prefix = arg.substr(0, period);
     const std::string& msg = importErr.message();
-    if (msg.find(prefix) != std::string::npos) base::StdLog().Fatal(msg);
-    base::StdLog().Fatal("no such package " + prefix + ": " + msg);
+    if (msg.find(prefix) != std::string::npos) return base::Status::Error(msg, kFatal);
+    return base::Status::Error("no such package " + prefix + ": " + msg, kFatal);
   }
-  return {importDir(wd), "", arg, false};
+  // A retry goes on only with a package from the partial-path search: the
+  // current directory's package is of no use then, and a directory without
+  // one must not end the run with an error about it.
+  if (retrying) return ParsedArgs{std::nullopt, "", arg, false};
+  auto here = importDir(run, wd);
+  if (!here.ok()) return here.status();
+  return ParsedArgs{std::move(here).value(), "", arg, false};
 }
 
 base::Status failMessage(const std::vector<std::string>& paths, std::string_view symbol,
@@ -220,68 +246,65 @@ namespace {
 
 // One attempt after another until something is printed or no candidate is
 // left. Packages are kept in packages so that the caller flushes them.
-base::Status attempts(const Writer& writer, const std::vector<std::string>& args,
+base::Status attempts(const Writer& writer, Run& run, const std::vector<std::string>& args,
                       std::vector<std::unique_ptr<Package>>& packages) {
   std::vector<std::string> paths;
   std::string symbol, method;
-  // Every retry consumes at least one directory of the finite walk (more is
-  // only set by the partial-path search), so the loop ends.
+  // A retry needs more, which only the partial-path search sets, and the
+  // search offers each package directory once per run: the retries are
+  // bounded by the directories of the finite walk.
   for (int i = 0;; i++) {
-    ParsedArgs r = parseArgs(args);
-    if (i > 0 && !r.more) return failMessage(paths, symbol, method);
-    if (!r.pkg) return base::Status::Error("no such package: " + r.path);
-    std::tie(symbol, method) = parseSymbol(r.symbol);
-    packages.push_back(parsePackage(writer, *r.pkg));
+    auto r = parseArgs(run, args, i > 0);
+    if (!r.ok()) return r.status();
+    if (i > 0 && !r->more) return failMessage(paths, symbol, method);
+    if (!r->pkg) return base::Status::Error("no such package: " + r->path);
+    auto split = parseSymbol(r->symbol);
+    if (!split.ok()) return split.status();
+    std::tie(symbol, method) = *split;
+    run.tried.insert(base::path::Clean(r->pkg->dir));
+    auto loaded = parsePackage(writer, *r->pkg, run);
+    if (!loaded.ok()) return loaded.status();
+    packages.push_back(std::move(loaded).value());
     Package& p = *packages.back();
     paths.push_back(p.prettyPath());
-    if (r.pkg->importPath == "builtin") unexported = true;
-    if (showAll && symbol.empty()) {
-      p.allDoc();
-      return {};
-    }
+    // builtin's lower-case names are its documentation; this lasts for the
+    // rest of the run.
+    if (r->pkg->importPath == "builtin") run.opts.unexported = true;
+    if (run.opts.showAll && symbol.empty()) return p.allDoc();
     if (symbol.empty()) {
       p.packageDoc();
       return {};
     }
+    base::Result<bool> found = false;
     if (method.empty()) {
-      if (p.symbolDoc(symbol)) return {};
-    } else if (p.methodDoc(symbol, method) || p.fieldDoc(symbol, method)) {
-      return {};
+      found = p.symbolDoc(symbol);
+    } else {
+      found = p.methodDoc(symbol, method);
+      if (found.ok() && !*found) found = p.fieldDoc(symbol, method);
     }
+    if (!found.ok()) return found.status();
+    if (*found) return {};
   }
-}
-
-void flushAll(std::vector<std::unique_ptr<Package>>& packages) {
-  for (auto it = packages.rbegin(); it != packages.rend(); ++it) (*it)->flush();
 }
 
 }  // namespace
 
-base::Status do_(const Writer& writer, base::FlagSet& flagSet,
-                 const std::vector<std::string>& args) {
-  currentFlags = &flagSet;
-  flagSet.SetUsage(usage);
-  unexported = false;
-  matchCase = false;
-  flagSet.BoolVar(&unexported, "u", false, "show unexported symbols as well as exported");
-  flagSet.BoolVar(&matchCase, "c", false, "symbol matching honors case (paths not affected)");
-  flagSet.BoolVar(&showAll, "all", false, "show all documentation for package");
-  flagSet.BoolVar(&showCmd, "cmd", false,
-                  "show symbols with package docs even if package is a command");
-  flagSet.BoolVar(&showSrc, "src", false, "show source code for symbol");
-  flagSet.BoolVar(&short_, "short", false, "one-line representation for each symbol");
-  if (!flagSet.Parse(args).ok()) usage();
-  dirs.Reset();
+base::Status do_(const Writer& writer, Run& run, const std::vector<std::string>& args) {
+  base::FlagSet flagSet("doc", base::ErrorHandling::ContinueOnError);
+  // The flag parser has said what is wrong; main prints the usage text.
+  flagSet.SetUsage([] {});
+  registerFlags(flagSet, run.opts);
+  if (!flagSet.Parse(args).ok()) return usageError();
+  run.dirs.Reset();
 
   std::vector<std::unique_ptr<Package>> packages;
-  try {
-    base::Status st = attempts(writer, flagSet.Args(), packages);
-    flushAll(packages);
-    return st;
-  } catch (PackageError& e) {
-    flushAll(packages);
-    return base::Status::Error(e.text);
+  base::Status st = attempts(writer, run, flagSet.Args(), packages);
+  // A fatal error or a usage error ends the run before anything is written.
+  if (st.code() == kFatal || st.code() == kUsage) return st;
+  for (auto it = packages.rbegin(); it != packages.rend(); ++it) {
+    BASE_RETURN_IF_ERROR((*it)->flush());
   }
+  return st;
 }
 
 }  // namespace doc

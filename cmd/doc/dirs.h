@@ -1,10 +1,9 @@
-// The package directory search of doc: which source trees (code roots) to
-// look in, whether the run is in module mode, and a breadth-first walk of
-// those trees that the consumer drives.
+// The package directory search of doc: a breadth-first walk of the code roots
+// (go/build/code_roots.h) that the consumer drives, with the history that
+// rewinds replay.
 //
 // Callers may rely on:
-//  - dirsInit runs the `go` command queries, then sets up the walk; after it,
-//    `dirs.Next()` yields the directories that hold Go files in walk order:
+//  - After Start(roots), Next() yields the directories that hold Go files in walk order:
 //    code roots in order, breadth-first within a root, directories of one
 //    depth in the order their parents were reached and, within a parent, in
 //    the order the system lists them.
@@ -14,9 +13,9 @@
 //    import path it rejects is not looked into for Go files, and one that has
 //    no subdirectory of the wanted name is not listed (only later, if the walk
 //    needs its subdirectories).
-//  - `dirs.Reset()` rewinds to the first directory; directories already found
+//  - Reset() rewinds to the first directory; directories already found
 //    are replayed from memory without reading the disk again.
-//  - Everything here is used from one thread (the main one).
+//  - A Dirs is used from one thread.
 //  - Nothing here is fatal; unreadable directories are logged through
 //    base::StdLog() and skipped.
 #pragma once
@@ -29,13 +28,10 @@
 #include <vector>
 
 #include "cmd/doc/dir_walk.h"
-#include "platform/base/status.h"
-#include "platform/go/build/code_roots.h"
-#include "platform/go/build/context.h"
 
 namespace doc {
 
-// The directory scanner. One per process (dirs); tests may make their own.
+// The directory scanner of one run.
 class Dirs {
  public:
   Dirs();
@@ -69,30 +65,5 @@ class Dirs {
   // Where Next goes on in the walk.
   DirWalk::Position pos;
 };
-
-// The process-wide scanner.
-extern Dirs dirs;
-
-// Computes the code roots (running the `go` command up to four times), then
-// sets up the walk of dirs over them. Called once, from main, after the
-// logger is set up; a go command that cannot be run or fails is its error.
-[[nodiscard]] base::Status dirsInit();
-
-// The code roots that dirsInit computed (none before it).
-const go::build::CodeRoots& codeRoots();
-
-// Module mode: set when the code roots are computed.
-extern bool usingModules;
-
-// The workspace list of buildCtx() split at ':' (empty elements kept; an
-// empty list for an empty GOPATH).
-std::vector<std::string> splitGopath();
-
-// A copy of the package locator's default context; its goroot and gopath are
-// the installation root and workspace list searched. dirsInit takes the copy
-// that the rest of the run uses; before it, every call takes a fresh one (so
-// the environment a test sets is seen), overwriting what an earlier call
-// returned.
-const go::build::Context& buildCtx();
 
 }  // namespace doc

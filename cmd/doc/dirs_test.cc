@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "cmd/doc/run.h"
+#include "cmd/doc/test_util.h"
 #include "platform/base/exec.h"
 #include "platform/base/log.h"
+#include "platform/go/build/code_roots.h"
 
 namespace doc {
 
@@ -53,11 +56,6 @@ std::string makeTempDir(const std::string& tag) {
   EXPECT_NE(made, nullptr) << tmpl;
   tempDirs().push_back(fs::canonical(tmpl).string());
   return tempDirs().back();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << text;
 }
 
 // Sends the process-wide logger to a file, as main sets it up ("doc: ", no
@@ -122,26 +120,26 @@ class WalkTest : public ::testing::Test {
   void SetUp() override {
     onDirOpen = recordOpen;
     root = makeTempDir("walk");
-    writeFile(root + "/a.go", "package a\n");
+    testing::WriteFile(root + "/a.go", "package a\n");
     for (const char* skipped : {".git", "_obj", "testdata", "p/testdata"}) {
-      writeFile(root + "/" + skipped + "/x.go", "package x\n");
+      testing::WriteFile(root + "/" + skipped + "/x.go", "package x\n");
     }
-    writeFile(root + "/p/p.go", "package p\n");
-    writeFile(root + "/p/q/q.go", "package q\n");
-    writeFile(root + "/onlysub/deep/d.go", "package d\n");
-    writeFile(root + "/onlysub/deep/deeper/e.go", "package e\n");
-    writeFile(root + "/x.go/y.go", "package y\n");     // a directory named like a Go file
-    fs::create_directories(root + "/notgo/fake.go");   // ... holding nothing
-    writeFile(root + "/notgo/README.GO", "not Go\n");  // case counts
-    writeFile(root + "/vendor/v/v.go", "package v\n");
-    writeFile(root + "/nested/go.mod", "module example.com/nested\n");
-    writeFile(root + "/nested/n.go", "package n\n");
-    writeFile(root + "/nested/inner/i.go", "package i\n");
+    testing::WriteFile(root + "/p/p.go", "package p\n");
+    testing::WriteFile(root + "/p/q/q.go", "package q\n");
+    testing::WriteFile(root + "/onlysub/deep/d.go", "package d\n");
+    testing::WriteFile(root + "/onlysub/deep/deeper/e.go", "package e\n");
+    testing::WriteFile(root + "/x.go/y.go", "package y\n");     // a directory named like a Go file
+    fs::create_directories(root + "/notgo/fake.go");            // ... holding nothing
+    testing::WriteFile(root + "/notgo/README.GO", "not Go\n");  // case counts
+    testing::WriteFile(root + "/vendor/v/v.go", "package v\n");
+    testing::WriteFile(root + "/nested/go.mod", "module example.com/nested\n");
+    testing::WriteFile(root + "/nested/n.go", "package n\n");
+    testing::WriteFile(root + "/nested/inner/i.go", "package i\n");
     fs::create_directories(root + "/gomoddir/go.mod");  // a directory, not a module boundary
-    writeFile(root + "/gomoddir/g.go", "package g\n");
-    writeFile(root + "/linked/l.go", "package l\n");  // go.mod a link to a file: a module
+    testing::WriteFile(root + "/gomoddir/g.go", "package g\n");
+    testing::WriteFile(root + "/linked/l.go", "package l\n");  // go.mod a link to a file: a module
     fs::create_symlink("../a.go", root + "/linked/go.mod");
-    writeFile(root + "/dangling/d.go", "package d\n");  // go.mod a link to nothing: none
+    testing::WriteFile(root + "/dangling/d.go", "package d\n");  // go.mod a link to nothing: none
     fs::create_symlink("nowhere", root + "/dangling/go.mod");
   }
 
@@ -225,9 +223,9 @@ TEST_F(WalkTest, ResetReplaysHistoryWithoutReadingAgain) {
 TEST_F(WalkTest, WalkIsLazy) {
   CaptureLog log;
   std::string first = makeTempDir("lazy");
-  writeFile(first + "/m/m.go", "package m\n");
-  writeFile(first + "/m/x/x.go", "package x\n");
-  writeFile(first + "/m/y/y.go", "package y\n");
+  testing::WriteFile(first + "/m/m.go", "package m\n");
+  testing::WriteFile(first + "/m/x/x.go", "package x\n");
+  testing::WriteFile(first + "/m/y/y.go", "package y\n");
   std::string missing = first + "-missing";
   Dirs d;
   d.Start({{"", first, false}, {"", root, false}, {"", missing, false}});
@@ -257,8 +255,8 @@ TEST_F(WalkTest, WalkIsLazy) {
 
   // Nor is a directory whose subdirectories come after the one asked for.
   std::string two = makeTempDir("lazy-parents");
-  writeFile(two + "/a/ax/ax.go", "package ax\n");
-  writeFile(two + "/b/bx/bx.go", "package bx\n");
+  testing::WriteFile(two + "/a/ax/ax.go", "package ax\n");
+  testing::WriteFile(two + "/b/bx/bx.go", "package bx\n");
   const std::string p = inListingOrder(two, {"a", "b"})[0];
   Dirs d2;
   d2.Start({{"", two, false}});
@@ -270,8 +268,8 @@ TEST_F(WalkTest, WalkIsLazy) {
 
 TEST_F(WalkTest, HintPassesOverParentsWithoutThatSubdirectory) {
   std::string top = makeTempDir("hint");
-  writeFile(top + "/x/y/y.go", "package y\n");
-  writeFile(top + "/z/json/j.go", "package json\n");
+  testing::WriteFile(top + "/x/y/y.go", "package y\n");
+  testing::WriteFile(top + "/z/json/j.go", "package json\n");
   fs::create_symlink(top + "/z/json", top + "/x/json");  // a link is not walked
   Dirs d;
   d.Start({{"", top, false}});
@@ -341,8 +339,8 @@ TEST(DirWalkRandom, AgreesWithAnEagerWalk) {
         if (fs::exists(sub)) continue;
         fs::create_directories(sub);
         dirs.push_back(sub);
-        if (rnd(3) == 0) writeFile(sub + "/f.go", "package f\n");
-        if (rnd(12) == 0) writeFile(sub + "/go.mod", "module m\n");
+        if (rnd(3) == 0) testing::WriteFile(sub + "/f.go", "package f\n");
+        if (rnd(12) == 0) testing::WriteFile(sub + "/go.mod", "module m\n");
       }
     }
     const Dir root{tree % 2 ? "example.com/m" : "", top, tree % 2 == 1};
@@ -387,21 +385,27 @@ std::string fakeGoDir() {
   return fs::canonical(dir).string();
 }
 
-// The program's life: dirsInit, one directory taken, exit with the walk
+// The program's life: the code roots, one directory taken, exit with the walk
 // unfinished. Run in a child process (this test program again), which must
 // end normally.
-TEST(DirsInit, ProcessExitsWithTheWalkUnfinished) {
+TEST(RunStart, ProcessExitsWithTheWalkUnfinished) {
   if (std::getenv("DIRS_TEST_EXIT_CHILD") != nullptr) {
+    // The child: what main does up to the first directory; the test program
+    // then ends with the walk unfinished.
     base::StdLog().SetPrefix("doc: ");
     base::StdLog().SetFlags(0);
-    if (!dirsInit().ok()) std::exit(4);
-    std::optional<Dir> first = dirs.Next();
-    std::printf("first: %s\n", first ? first->importPath.c_str() : "(none)");
+    auto roots = go::build::FindCodeRoots(go::build::DefaultContext());
+    ASSERT_TRUE(roots.ok()) << roots.status().message();
+    doc::Run run;
+    run.Start(go::build::DefaultContext(), std::move(roots).value());
+    std::optional<Dir> first = run.dirs.Next();
+    ASSERT_TRUE(first);
+    std::printf("first: %s\n", first->importPath.c_str());
     std::fflush(stdout);
-    std::exit(first ? 0 : 3);
+    return;
   }
   base::exec::Cmd child{"/proc/self/exe",
-                        {"--gtest_filter=DirsInit.ProcessExitsWithTheWalkUnfinished"},
+                        {"--gtest_filter=RunStart.ProcessExitsWithTheWalkUnfinished"},
                         base::exec::Environ({"DIRS_TEST_EXIT_CHILD=1", "PATH=" + fakeGoDir(),
                                              "FAKEGO_GOMOD=", "FAKEGO_LOG="}),
                         ""};

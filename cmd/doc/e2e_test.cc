@@ -24,18 +24,12 @@
 #include "cmd/doc/test_util.h"
 #include "platform/base/exec.h"
 #include "platform/base/utf8.h"
-#include "platform/go/printer/printer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string goroot = GO_ROOT_FOR_TESTS;
-
-void writeFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << text;
-}
 
 // The fixture trees, made once per test program under TEST_TMP.
 struct Fixture {
@@ -45,33 +39,37 @@ struct Fixture {
     root = doc::testing::TempDir("doc_e2e");
     gopath = root + "/gopath";
     std::string src = gopath + "/src";
-    writeFile(src + "/cur/cur.go",
-              "// Package cur is the working directory's package.\n"
-              "package cur\n\n"
-              "// Answer is the answer.\nconst Answer = 42\n\n"
-              "// Greeting is a variable.\nvar Greeting = \"hi\"\n\n"
-              "// Reader reads.\ntype Reader struct {\n\tR int\n\tr int\n}\n\n"
-              "// NewReader makes a Reader.\nfunc NewReader() *Reader { return nil }\n\n"
-              "func (r *Reader) Read() int { return r.R }\n\n"
-              "// F does nothing.\nfunc F() {}\n\n"
-              "// BUG(me): F does nothing.\n");
-    writeFile(src + "/other/json/json.go",
-              "// Package json is another json.\npackage json\n\n// Other is not in "
-              "encoding/json.\nfunc Other() {}\n");
-    writeFile(src + "/hello/main.go",
-              "// Hello greets.\npackage main\n\n// Greeting is printed.\nconst Greeting = "
-              "\"hello\"\n\nfunc main() {}\n");
-    writeFile(src + "/imp/imp.go",
-              "// Package imp has an import comment.\npackage imp // import "
-              "\"example.org/imp\"\n\n// V is a value.\nvar V = 1\n");
-    writeFile(src + "/bad/bad.go",
-              "// Package bad does not parse.\npackage bad\n\nfunc F() {\n\treturn (\n}\n");
-    writeFile(src + "/two/a.go", "package a\n");
-    writeFile(src + "/two/b.go", "package b\n");
-    writeFile(src + "/conflict/a.go", "package conflict // import \"x/a\"\n");
-    writeFile(src + "/conflict/b.go", "package conflict // import \"x/b\"\n");
+    doc::testing::WriteFile(
+        src + "/cur/cur.go",
+        "// Package cur is the working directory's package.\n"
+        "package cur\n\n"
+        "// Answer is the answer.\nconst Answer = 42\n\n"
+        "// Greeting is a variable.\nvar Greeting = \"hi\"\n\n"
+        "// Reader reads.\ntype Reader struct {\n\tR int\n\tr int\n}\n\n"
+        "// NewReader makes a Reader.\nfunc NewReader() *Reader { return nil }\n\n"
+        "func (r *Reader) Read() int { return r.R }\n\n"
+        "// F does nothing.\nfunc F() {}\n\n"
+        "// BUG(me): F does nothing.\n");
+    doc::testing::WriteFile(src + "/other/json/json.go",
+                            "// Package json is another json.\npackage json\n\n// Other is not in "
+                            "encoding/json.\nfunc Other() {}\n");
+    doc::testing::WriteFile(
+        src + "/hello/main.go",
+        "// Hello greets.\npackage main\n\n// Greeting is printed.\nconst Greeting = "
+        "\"hello\"\n\nfunc main() {}\n");
+    doc::testing::WriteFile(src + "/imp/imp.go",
+                            "// Package imp has an import comment.\npackage imp // import "
+                            "\"example.org/imp\"\n\n// V is a value.\nvar V = 1\n");
+    doc::testing::WriteFile(
+        src + "/bad/bad.go",
+        "// Package bad does not parse.\npackage bad\n\nfunc F() {\n\treturn (\n}\n");
+    doc::testing::WriteFile(src + "/ex/x.v2/x.go", "package x\n\n// T is a type.\ntype T int\n");
+    doc::testing::WriteFile(src + "/two/a.go", "package a\n");
+    doc::testing::WriteFile(src + "/two/b.go", "package b\n");
+    doc::testing::WriteFile(src + "/conflict/a.go", "package conflict // import \"x/a\"\n");
+    doc::testing::WriteFile(src + "/conflict/b.go", "package conflict // import \"x/b\"\n");
     // Outside the code roots, so that no directory walk trips over it.
-    writeFile(root + "/locked/locked.go", "package locked\n");
+    doc::testing::WriteFile(root + "/locked/locked.go", "package locked\n");
     chmod((root + "/locked").c_str(), 0);
 
     // A module requiring example.com/dep through a local replacement.
@@ -80,19 +78,20 @@ struct Fixture {
         "{ return \"hello\" }\n";
     std::string main =
         "// Package m is the main module.\npackage m\n\n// M is exported.\nconst M = 1\n";
-    writeFile(root + "/dep/go.mod", "module example.com/dep\n\ngo 1.19\n");
-    writeFile(root + "/dep/dep.go", dep);
-    writeFile(root + "/mod/go.mod",
-              "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n\nreplace "
-              "example.com/dep => ../dep\n");
-    writeFile(root + "/mod/m.go", main);
+    doc::testing::WriteFile(root + "/dep/go.mod", "module example.com/dep\n\ngo 1.19\n");
+    doc::testing::WriteFile(root + "/dep/dep.go", dep);
+    doc::testing::WriteFile(
+        root + "/mod/go.mod",
+        "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n\nreplace "
+        "example.com/dep => ../dep\n");
+    doc::testing::WriteFile(root + "/mod/m.go", main);
     // The same module with the dependency vendored (and no replacement).
-    writeFile(root + "/vmod/go.mod",
-              "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n");
-    writeFile(root + "/vmod/m.go", main);
-    writeFile(root + "/vmod/vendor/modules.txt",
-              "# example.com/dep v0.1.0\n## explicit\nexample.com/dep\n");
-    writeFile(root + "/vmod/vendor/example.com/dep/dep.go", dep);
+    doc::testing::WriteFile(root + "/vmod/go.mod",
+                            "module example.com/m\n\ngo 1.19\n\nrequire example.com/dep v0.1.0\n");
+    doc::testing::WriteFile(root + "/vmod/m.go", main);
+    doc::testing::WriteFile(root + "/vmod/vendor/modules.txt",
+                            "# example.com/dep v0.1.0\n## explicit\nexample.com/dep\n");
+    doc::testing::WriteFile(root + "/vmod/vendor/example.com/dep/dep.go", dep);
   }
 };
 
@@ -261,35 +260,9 @@ std::string expand(std::string s) {
   return s;
 }
 
-// Cases that wait on another unit, with the reason; reported as a skip by
-// finishWaiting at the end of the test.
-std::vector<std::string> waiting;
-
-// Whether the source printer shows the marker field of a trimmed struct as
-// doc needs it, on a line of its own at the field indentation.
-bool printerShowsMarker() {
-  static const bool ok = [] {
-    auto b = doc::testing::ParseBare("package p\n\ntype T struct {\n\tA int\n\tb int\n}\n");
-    auto* spec = go::ast::Cast<go::ast::TypeSpec>(
-        go::ast::Cast<go::ast::GenDecl>(b.file->decls[0])->specs[0]);
-    b.pkg->trimUnexportedElems(spec);
-    std::string out;
-    (void)go::printer::Fprint(out, *b.pkg->fs, spec);
-    return out == "T struct {\n\tA int\n\t// Has unexported fields.\n}";
-  }();
-  return ok;
-}
-
 void check(const Case& c) {
   std::string joined;
   for (auto& a : c.args) joined += " " + a;
-  if (!c.name.empty() && readGolden(c.name).find("// Has unexported") != std::string::npos &&
-      !printerShowsMarker()) {
-    waiting.push_back("doc" + joined +
-                      ": the source printer does not yet print the \"// Has unexported\" marker"
-                      " line at the field indentation");
-    return;
-  }
   DocRun r = runDoc(c.mode, c.dir, c.args);
   EXPECT_EQ(r.status, c.status) << "doc" << joined << "\nstderr: " << r.err;
   EXPECT_EQ(r.err, expand(c.err)) << "doc" << joined;
@@ -301,14 +274,6 @@ void check(const Case& c) {
                         << ".golden\n--- output:\n"
                         << r.out;
   }
-}
-
-void finishWaiting() {
-  if (waiting.empty()) return;
-  std::string why;
-  for (auto& w : waiting) why += "\n  " + w;
-  waiting.clear();
-  GTEST_SKIP() << "cases waiting on other units:" << why;
 }
 
 const char* const ws = "gopath/src/cur";
@@ -343,7 +308,6 @@ TEST(E2E, WorkspacePackages) {
     for (auto& a : c.args) a = expand(a);
     check(c);
   }
-  finishWaiting();
 }
 
 TEST(E2E, WorkspaceSymbols) {
@@ -366,7 +330,6 @@ TEST(E2E, WorkspaceSymbols) {
       {"other_json_other", Mode::Workspace, ws, {"json.Other"}, 0, ""},
   };
   for (const Case& c : cases) check(c);
-  finishWaiting();
 }
 
 TEST(E2E, WorkspaceFailures) {
@@ -430,7 +393,6 @@ TEST(E2E, WorkspaceFailures) {
        "@/gopath/src/conflict/b.go\n"},
   };
   for (const Case& c : cases) check(c);
-  finishWaiting();
 }
 
 TEST(E2E, SyntaxError) {
@@ -443,13 +405,13 @@ TEST(E2E, SyntaxError) {
 }
 
 TEST(E2E, UnreadableDirectory) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
-    GTEST_SKIP() << "root without setpriv";
+  // Root reads a mode-000 directory: run doc as nobody (setpriv, from
+  // util-linux) so that the listing fails.
   DocRun r = runDoc(Mode::Workspace, "", {"./locked"}, geteuid() == 0);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  // The locator's own text for a directory it cannot list.
-  EXPECT_EQ(r.err, "doc: cannot find package \".\" in:\n\t" + fixture().root + "/locked\n");
+  // Why the locator cannot list the directory.
+  EXPECT_EQ(r.err, "doc: open " + fixture().root + "/locked: permission denied\n");
 }
 
 TEST(E2E, PackageErrorEndsTheRun) {
@@ -515,7 +477,52 @@ TEST(E2E, ModuleMode) {
       {"mod_main", Mode::Vendor, "vmod", {}, 0, ""},
   };
   for (const Case& c : cases) check(c);
-  finishWaiting();
+}
+
+// Module mode names a package found by directory by its directory, as the
+// locator gives "." for it; the clause still comes from the code roots.
+TEST(E2E, ModuleModeErrorTexts) {
+  const Case cases[] = {
+      {"", Mode::Module, "mod", {"Nope"}, 1, "doc: no symbol Nope in package @/mod\n"},
+      {"",
+       Mode::Module,
+       "mod",
+       {"Nope.X"},
+       1,
+       "doc: symbol Nope is not a type in package m installed in \".\"\n"},
+      {"", Mode::Module, "mod", {"dep.Nope"}, 1, "doc: no symbol Nope in package @/dep\n"},
+      {"",
+       Mode::Vendor,
+       "vmod",
+       {"dep.Nope"},
+       1,
+       "doc: no symbol Nope in package @/vmod/vendor/example.com/dep\n"},
+      {"", Mode::Vendor, "vmod", {"Nope"}, 1, "doc: no symbol Nope in package @/vmod\n"},
+      // By import path: the path.
+      {"",
+       Mode::Module,
+       "mod",
+       {"example.com/dep.Nope"},
+       1,
+       "doc: no symbol Nope in package example.com/dep\n"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A package in a gopkg.in style name.vN directory that lacks the symbol: the
+// retries end, every package tried once.
+TEST(E2E, RetriesEnd) {
+  const Case cases[] = {
+      {"", Mode::Workspace, ws, {"x.v2.Nope"}, 1, "doc: no symbol Nope in package ex/x.v2\n"},
+      {"", Mode::Workspace, "gopath", {"x.v2.Nope"}, 1, "doc: no symbol Nope in package ex/x.v2\n"},
+      {"",
+       Mode::Workspace,
+       ws,
+       {"x.v2.T.Nope"},
+       1,
+       "doc: no method or field T.Nope in package ex/x.v2\n"},
+  };
+  for (const Case& c : cases) check(c);
 }
 
 TEST(E2E, GoCommandOfGoroot) {

@@ -1,5 +1,5 @@
 // doc prints the documentation of a Go package, symbol, method or field.
-// Usage: see usage() in args.cc; exit status 0 on success, 1 on failure, 2 for
+// Usage: see usageText() in args.cc; exit status 0 on success, 1 on failure, 2 for
 // a usage error.
 #include <unistd.h>
 
@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "cmd/doc/args.h"
-#include "cmd/doc/dirs.h"
+#include "cmd/doc/run.h"
 #include "platform/base/file.h"
-#include "platform/base/flag.h"
 #include "platform/base/log.h"
+#include "platform/go/build/code_roots.h"
+#include "platform/go/build/context.h"
 
 namespace {
 
@@ -32,20 +33,36 @@ base::Status writeStdout(std::string_view b) {
   return {};
 }
 
+// The exit status for st, after writing what it says to standard error.
+int report(const base::Status& st) {
+  if (st.ok()) return 0;
+  if (st.code() == doc::kUsage) {
+    if (!st.message().empty()) base::StdLog().Print(st.message());
+    std::fputs(doc::usageText().c_str(), stderr);
+    return 2;
+  }
+  base::StdLog().Print(st.message());
+  return 1;
+}
+
+base::Status run(const std::vector<std::string>& args) {
+  // The code roots come first: the go command is asked before any argument
+  // is looked at.
+  go::build::Context ctx = go::build::DefaultContext();
+  auto roots = go::build::FindCodeRoots(ctx);
+  if (!roots.ok()) return roots.status();
+  // Lives until the process ends, which does not wait for its destruction.
+  auto* r = new doc::Run;
+  r->Start(std::move(ctx), std::move(roots).value());
+  return doc::do_(writeStdout, *r, args);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   base::StdLog().SetPrefix("doc: ");
   base::StdLog().SetFlags(0);
-  if (base::Status st = doc::dirsInit(); !st.ok()) base::StdLog().Fatal(st.message());
-  base::FlagSet flags("doc", base::ErrorHandling::ExitOnError);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  base::Status st = doc::do_(writeStdout, flags, args);
-  int status = 0;
-  if (!st.ok()) {
-    base::StdLog().Print(st.message());
-    status = 1;
-  }
+  int status = report(run(std::vector<std::string>(argv + 1, argv + argc)));
   // Nothing left needs releasing: leave without running static destructors.
   std::fflush(nullptr);
   std::_Exit(status);

@@ -47,25 +47,23 @@ TEST(Match, Rules) {
       {"reader", "reader", true, true, true},
   };
   for (auto r : rows) {
-    testing::ResetFlags();
-    unexported = r.u;
-    matchCase = r.c;
-    EXPECT_EQ(match(r.user, r.program), r.want)
+    Options opts;
+    opts.unexported = r.u;
+    opts.matchCase = r.c;
+    EXPECT_EQ(match(opts, r.user, r.program), r.want)
         << r.user << " vs " << r.program << " u=" << r.u << " c=" << r.c;
   }
-  testing::ResetFlags();
 }
 
 TEST(IsExported, UpperCaseOrU) {
-  testing::ResetFlags();
-  EXPECT_TRUE(isExported("Foo"));
-  EXPECT_TRUE(isExported("Σx"));
-  EXPECT_FALSE(isExported("foo"));
-  EXPECT_FALSE(isExported("_Foo"));
-  EXPECT_FALSE(isExported(""));
-  unexported = true;
-  EXPECT_TRUE(isExported("foo"));
-  testing::ResetFlags();
+  Options opts;
+  EXPECT_TRUE(isExported(opts, "Foo"));
+  EXPECT_TRUE(isExported(opts, "Σx"));
+  EXPECT_FALSE(isExported(opts, "foo"));
+  EXPECT_FALSE(isExported(opts, "_Foo"));
+  EXPECT_FALSE(isExported(opts, ""));
+  opts.unexported = true;
+  EXPECT_TRUE(isExported(opts, "foo"));
 }
 
 }  // namespace

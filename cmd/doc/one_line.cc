@@ -24,7 +24,7 @@ std::string oneLineValueDecl(Package& p, const ast::GenDecl* decl, int depth) {
     } else if (!spec->values.empty()) {
       typ.clear();
     }
-    if (spec->names.empty() || !isExported(spec->names[0]->name)) continue;
+    if (spec->names.empty() || !p.isExported(spec->names[0]->name)) continue;
     std::string val;
     if (!spec->values.empty()) val = " = " + p.oneLineNodeDepth(spec->values[0], depth);
     std::string_view keyword = decl->tok == token::Token::Const ? "const" : "var";

@@ -12,8 +12,9 @@ using testing::ParseBare;
 
 // The first declaration of the source (for a type declaration its type spec)
 // rendered on one line.
-std::string renderDecl(std::string_view decl) {
+std::string renderDecl(std::string_view decl, const Options& opts = {}) {
   auto b = ParseBare("package p\n\n" + std::string(decl) + "\n");
+  b.run->opts = opts;
   if (b.file == nullptr || b.file->decls.empty()) return "<no decl>";
   const ast::Node* n = b.file->decls[0];
   if (auto* g = ast::As<ast::GenDecl>(n); g != nullptr && g->tok == token::Token::Type)
@@ -77,11 +78,10 @@ TEST(OneLineNode, Declarations) {
 }
 
 TEST(OneLineNode, UnexportedUnderU) {
-  testing::ResetFlags();
-  unexported = true;
-  EXPECT_EQ(renderDecl("const (\n\ta = 1\n\tB = 2\n)"), "const a = 1 ...");
-  EXPECT_EQ(renderDecl("var x int"), "var x int");
-  testing::ResetFlags();
+  Options u;
+  u.unexported = true;
+  EXPECT_EQ(renderDecl("const (\n\ta = 1\n\tB = 2\n)", u), "const a = 1 ...");
+  EXPECT_EQ(renderDecl("var x int", u), "var x int");
 }
 
 TEST(OneLineNode, DepthLimit) {

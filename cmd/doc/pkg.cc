@@ -3,8 +3,6 @@
 
 #include <set>
 
-#include "cmd/doc/dirs.h"
-#include "platform/base/log.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
@@ -15,8 +13,8 @@
 
 namespace doc {
 
-bool isExported(std::string_view name) {
-  if (unexported) return true;
+bool isExported(const Options& opts, std::string_view name) {
+  if (opts.unexported) return true;
   base::utf8::Decoded d = base::utf8::DecodeRune(name);
   return d.size > 0 && base::unicode::IsUpper(d.rune);
 }
@@ -31,16 +29,17 @@ std::pair<std::string, bool> trim(std::string_view path, std::string_view prefix
 void pkgBuffer::Write(std::string_view bytes) {
   if (!printed) {
     printed = true;
-    if (pkg->name != "main" || showCmd) pkg->packageClause();
+    if (pkg->name != "main" || pkg->opts().showCmd) pkg->packageClause();
   }
   buf.append(bytes);
 }
 
-void Package::flush() {
-  if (buf.buf.empty()) return;
+base::Status Package::flush() {
+  if (buf.buf.empty()) return {};
   base::Status st = writer(buf.buf);
-  if (!st.ok()) base::StdLog().Fatal(st.message());
+  if (!st.ok()) return fatal(st);
   buf.buf.clear();
+  return {};
 }
 
 void Package::newlines(int n) {
@@ -70,16 +69,17 @@ void Package::toText(std::string_view text, std::string_view ind, std::string_vi
   buf.Write(out);
 }
 
-void Package::emit(std::string_view comment, const ast::Node* node) {
-  if (node == nullptr) return;
+base::Status Package::emit(std::string_view comment, const ast::Node* node) {
+  if (node == nullptr) return {};
   std::string out;
   base::Status st;
+  const bool showSrc = opts().showSrc;
   if (showSrc) {
     st = go::printer::Fprint(out, *fs, go::printer::CommentedNode{node, file->comments});
   } else {
     st = go::printer::Fprint(out, *fs, node);
   }
-  if (!st.ok()) base::StdLog().Fatal(st.message());
+  if (!st.ok()) return fatal(st);
   buf.Write(out);
   if (!comment.empty() && !showSrc) {
     newlines(1);
@@ -88,13 +88,15 @@ void Package::emit(std::string_view comment, const ast::Node* node) {
   } else {
     newlines(1);
   }
+  return {};
 }
 
 void Package::packageClause() {
-  if (short_) return;
+  if (opts().short_) return;
   std::string importPath = build.importComment.empty() ? build.importPath : build.importComment;
+  const bool usingModules = run->roots.usingModules;
   if (usingModules) {
-    for (const Dir& root : codeRoots().roots) {
+    for (const Dir& root : run->roots.roots) {
       if (build.dir == root.dir) {
         importPath = root.importPath;
         break;
@@ -118,9 +120,9 @@ std::string Package::prettyPath() const {
   std::string path = build.importComment.empty() ? build.importPath : build.importComment;
   if (!path.empty() && path != ".") return path;
   path = base::path::Clean(build.dir);
-  auto [inRoot, ok] = trim(path, base::path::Join(buildCtx().goroot, "src"));
+  auto [inRoot, ok] = trim(path, base::path::Join(run->build.goroot, "src"));
   if (ok) return inRoot;
-  for (const std::string& entry : splitGopath()) {
+  for (const std::string& entry : run->splitGopath()) {
     auto [inPath, found] = trim(path, entry);
     if (found) return inPath;
   }
@@ -145,6 +147,7 @@ bool Package::declaresName(std::string_view name) const {
 }
 
 base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build::Package& located,
+                                                  const Run& run,
                                                   std::unique_ptr<token::FileSet> fs,
                                                   std::unique_ptr<ast::Arena> arena,
                                                   std::map<std::string, ast::Package> parsed) {
@@ -153,6 +156,7 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
   if (parsed.size() > 1)
     return base::Status::Error("multiple packages in directory " + located.dir);
   auto p = std::make_unique<Package>();
+  p->run = &run;
   p->arena = std::move(arena);
   p->parsed = std::move(parsed);
   auto it = p->parsed.find(located.name);
@@ -161,7 +165,7 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
   ast::Package& astPkg = it->second;
 
   go::doc::Mode mode = go::doc::AllDecls;
-  if (showSrc) mode = mode | go::doc::PreserveAST;
+  if (run.opts.showSrc) mode = mode | go::doc::PreserveAST;
   auto extracted = go::doc::New(*p->arena, astPkg, located.importPath, mode);
   if (!extracted.ok()) return extracted.status();
   p->doc = std::move(extracted).value();
@@ -173,7 +177,7 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
     d.consts.insert(d.consts.end(), t->consts.begin(), t->consts.end());
     d.vars.insert(d.vars.end(), t->vars.begin(), t->vars.end());
     d.funcs.insert(d.funcs.end(), t->funcs.begin(), t->funcs.end());
-    if (!isExported(t->name)) continue;
+    if (!p->isExported(t->name)) continue;
     for (const go::doc::Value* v : t->consts) p->typedValue.insert(v);
     for (const go::doc::Value* v : t->vars) p->typedValue.insert(v);
     for (const go::doc::Func* f : t->funcs) p->constructor.insert(f);
@@ -202,7 +206,9 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
   return p;
 }
 
-std::unique_ptr<Package> parsePackage(Writer writer, const go::build::Package& located) {
+base::Result<std::unique_ptr<Package>> parsePackage(Writer writer,
+                                                    const go::build::Package& located,
+                                                    const Run& run) {
   std::set<std::string, std::less<>> accepted(located.goFiles.begin(), located.goFiles.end());
   accepted.insert(located.cgoFiles.begin(), located.cgoFiles.end());
   auto fs = std::make_unique<token::FileSet>();
@@ -210,11 +216,11 @@ std::unique_ptr<Package> parsePackage(Writer writer, const go::build::Package& l
   auto parsed = go::parser::ParseDir(
       *fs, *arena, located.dir, [&](std::string_view name) { return accepted.count(name) > 0; },
       go::parser::ParseComments);
-  if (!parsed.ok()) base::StdLog().Fatal(parsed.status().message());
-  auto p = newPackage(std::move(writer), located, std::move(fs), std::move(arena),
+  if (!parsed.ok()) return fatal(parsed.status());
+  auto p = newPackage(std::move(writer), located, run, std::move(fs), std::move(arena),
                       std::move(parsed).value());
-  if (!p.ok()) base::StdLog().Fatal(p.status().message());
-  return std::move(p).value();
+  if (!p.ok()) return fatal(p.status());
+  return p;
 }
 
 }  // namespace doc

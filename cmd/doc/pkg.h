@@ -7,14 +7,14 @@
 // into the buffer decides whether the package clause is printed, so the clause
 // always comes first.
 //
-// Printing operations that find the request malformed (a method of a name that
-// is no type) throw PackageError; the driver catches it after flushing every
-// buffer. Other failures (parse errors, printer errors, a failed write) are
-// fatal: they are logged with the "doc: " prefix and end the process with
-// status 1.
+// Failures are returned. A printing operation that finds the request
+// malformed (a method of a name that is no type) returns a plain error, which
+// the driver reports after writing every buffer. Other failures (parse
+// errors, printer errors, a failed write) carry the code kFatal: the run ends
+// at once and the buffers are not written.
 //
-// The option flags below are process-wide and read by every operation here.
-// Single-threaded: everything runs on the main thread.
+// Every operation reads the options of the Run the package was loaded in.
+// Single-threaded.
 #pragma once
 
 #include <fmt/format.h>
@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "cmd/doc/run.h"
 #include "platform/base/status.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
@@ -40,13 +41,15 @@ namespace doc {
 namespace ast = go::ast;
 namespace token = go::token;
 
-// Option flags, all false unless the command line sets them.
-extern bool unexported;  // -u: unexported names count as exported
-extern bool matchCase;   // -c: symbol names must match exactly
-extern bool showAll;     // -all
-extern bool showCmd;     // -cmd: package main gets its clause and summaries
-extern bool showSrc;     // -src: full source with comments
-extern bool short_;      // -short ("short" is a C++ keyword)
+// The status code of an error that ends the run at once, without writing the
+// buffers (a parse or printer failure, a failed write, a package that cannot
+// be located).
+inline constexpr int kFatal = 3;
+
+// err with the code kFatal.
+inline base::Status fatal(const base::Status& err) {
+  return base::Status::Error(err.message(), kFatal);
+}
 
 inline constexpr int punchedCardWidth = 80;
 inline constexpr int indentedWidth = 76;  // punchedCardWidth minus the indent
@@ -58,13 +61,8 @@ inline constexpr std::string_view newlineBytes = "\n\n";
 // buffer. A failure is fatal.
 using Writer = std::function<base::Status(std::string_view)>;
 
-// The abort of one run's printing; text is the whole message.
-struct PackageError {
-  std::string text;
-};
-
 // True when -u is set or name starts with an upper-case letter.
-bool isExported(std::string_view name);
+bool isExported(const Options& opts, std::string_view name);
 
 // trim(path, prefix): the rest of path after prefix and a '/', or path itself
 // when it equals prefix; ok is false (and path is returned) otherwise.
@@ -78,7 +76,7 @@ std::string joinStrings(const std::vector<std::string>& list);
 char32_t simpleFold(char32_t r);
 // Loose symbol matching: a lower-case letter typed by the user matches either
 // case; program must pass isExported. Under -c only equality matches.
-bool match(std::string_view user, std::string_view program);
+bool match(const Options& opts, std::string_view user, std::string_view program);
 
 struct Package;
 
@@ -97,6 +95,8 @@ struct Package {
   std::unique_ptr<ast::Arena> arena;
   std::map<std::string, ast::Package> parsed;
 
+  // The run this package was loaded in: its options, roots and context.
+  const Run* run = nullptr;
   Writer writer;
   std::string name;
   ast::Package* pkg = nullptr;
@@ -119,13 +119,21 @@ struct Package {
   void Printf(fmt::format_string<Args...> f, Args&&... args) {
     buf.Write(fmt::format(f, std::forward<Args>(args)...));
   }
+  // The error that ends the printing of a malformed request (reported after
+  // the buffers are written).
   template <typename... Args>
-  [[noreturn]] void Fatalf(fmt::format_string<Args...> f, Args&&... args) {
-    throw PackageError{fmt::format(f, std::forward<Args>(args)...)};
+  base::Status packageError(fmt::format_string<Args...> f, Args&&... args) const {
+    return base::Status::Error(fmt::format(f, std::forward<Args>(args)...));
   }
-  void flush();
+  const Options& opts() const { return run->opts; }
+  bool isExported(std::string_view name) const { return doc::isExported(opts(), name); }
+  bool match(std::string_view user, std::string_view program) const {
+    return doc::match(opts(), user, program);
+  }
+  // Writes the buffer out and empties it; a failed write is fatal.
+  [[nodiscard]] base::Status flush();
   void newlines(int n);
-  void emit(std::string_view comment, const ast::Node* node);
+  [[nodiscard]] base::Status emit(std::string_view comment, const ast::Node* node);
   void packageClause();
   std::string prettyPath() const;
   // The comment formatter on text, written through the buffer.
@@ -141,25 +149,27 @@ struct Package {
 
   // ---- summaries (summary.cc) ----
   void packageDoc();
-  void allDoc();
+  [[nodiscard]] base::Status allDoc();
   void valueSummary(const std::vector<go::doc::Value*>& groups, bool showGrouped);
   void funcSummary(const std::vector<go::doc::Func*>& funcs, bool showConstructors);
   void typeSummary();
   void bugs();
 
   // ---- symbols, methods, fields (symbol.cc) ----
-  bool symbolDoc(std::string_view symbol);
-  bool methodDoc(std::string_view symbol, std::string_view method);
-  bool fieldDoc(std::string_view symbol, std::string_view field);
-  bool printMethodDoc(std::string_view symbol, std::string_view method);
-  bool printFieldDoc(std::string_view symbol, std::string_view fieldName);
+  // Whether something was found and printed, or why the printing failed.
+  base::Result<bool> symbolDoc(std::string_view symbol);
+  base::Result<bool> methodDoc(std::string_view symbol, std::string_view method);
+  base::Result<bool> fieldDoc(std::string_view symbol, std::string_view field);
+  base::Result<bool> printMethodDoc(std::string_view symbol, std::string_view method);
+  base::Result<bool> printFieldDoc(std::string_view symbol, std::string_view fieldName);
   std::vector<go::doc::Func*> findFuncs(std::string_view symbol);
   std::vector<go::doc::Value*> findValues(std::string_view symbol,
                                           const std::vector<go::doc::Value*>& groups);
   std::vector<go::doc::Type*> findTypes(std::string_view symbol);
   ast::TypeSpec* findTypeSpec(ast::GenDecl* decl, std::string_view name);
-  void valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenDecl*>& printed);
-  void typeDoc(go::doc::Type* typ);
+  [[nodiscard]] base::Status valueDoc(go::doc::Value* value,
+                                      std::unordered_set<const ast::GenDecl*>& printed);
+  [[nodiscard]] base::Status typeDoc(go::doc::Type* typ);
   void trimUnexportedElems(ast::TypeSpec* spec);
   ast::FieldList* trimUnexportedFields(ast::FieldList* fields, bool isInterface);
 
@@ -169,13 +179,16 @@ struct Package {
 };
 
 // Parses the located package's files with comments, extracts their
-// documentation and returns the Package that prints it. Parse errors and a
-// directory without (or with several) packages are fatal.
-std::unique_ptr<Package> parsePackage(Writer writer, const go::build::Package& located);
+// documentation and returns the Package that prints it, loaded in run. Parse
+// errors and a directory without (or with several) packages are fatal.
+base::Result<std::unique_ptr<Package>> parsePackage(Writer writer,
+                                                    const go::build::Package& located,
+                                                    const Run& run);
 
 // Builds a Package from parsed trees (the part of parsePackage after parsing);
-// tests use it on sources they parse themselves. Failures are returned.
+// tests use it on sources they parse themselves.
 base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build::Package& located,
+                                                  const Run& run,
                                                   std::unique_ptr<token::FileSet> fs,
                                                   std::unique_ptr<ast::Arena> arena,
                                                   std::map<std::string, ast::Package> parsed);

@@ -8,9 +8,9 @@ namespace doc {
 
 namespace {
 
-bool hasExportedName(const go::doc::Value* v) {
+bool hasExportedName(const Options& opts, const go::doc::Value* v) {
   for (const auto& name : v->names) {
-    if (isExported(name)) return true;
+    if (isExported(opts, name)) return true;
   }
   return false;
 }
@@ -18,18 +18,19 @@ bool hasExportedName(const go::doc::Value* v) {
 }  // namespace
 
 void Package::packageDoc() {
+  const Options& o = opts();
   Printf("");
-  if (!short_) {
+  if (!o.short_) {
     toText(doc->doc, "", indent, indentedWidth);
     newlines(1);
   }
-  if (name == "main" && !showCmd) return;
-  if (!short_) newlines(2);
+  if (name == "main" && !o.showCmd) return;
+  if (!o.short_) newlines(2);
   valueSummary(doc->consts, false);
   valueSummary(doc->vars, false);
   funcSummary(doc->funcs, false);
   typeSummary();
-  if (!short_) bugs();
+  if (!o.short_) bugs();
 }
 
 void Package::valueSummary(const std::vector<go::doc::Value*>& groups, bool showGrouped) {
@@ -82,7 +83,7 @@ void Package::bugs() {
   for (const auto* note : it->second) Printf("{}: {}\n", "BUG", note->body);
 }
 
-void Package::allDoc() {
+base::Status Package::allDoc() {
   Printf("");
   toText(doc->doc, "", indent, indentedWidth);
   newlines(1);
@@ -97,25 +98,26 @@ void Package::allDoc() {
   };
 
   for (go::doc::Value* v : doc->consts) {
-    if (!hasExportedName(v) || typedValue.count(v)) continue;
+    if (!hasExportedName(opts(), v) || typedValue.count(v)) continue;
     heading("CONSTANTS");
-    valueDoc(v, printed);
+    BASE_RETURN_IF_ERROR(valueDoc(v, printed));
   }
   for (go::doc::Value* v : doc->vars) {
-    if (!hasExportedName(v) || typedValue.count(v)) continue;
+    if (!hasExportedName(opts(), v) || typedValue.count(v)) continue;
     heading("VARIABLES");
-    valueDoc(v, printed);
+    BASE_RETURN_IF_ERROR(valueDoc(v, printed));
   }
   for (go::doc::Func* f : doc->funcs) {
     if (!isExported(f->name) || constructor.count(f)) continue;
     heading("FUNCTIONS");
-    emit(f->doc, f->decl);
+    BASE_RETURN_IF_ERROR(emit(f->doc, f->decl));
   }
   for (go::doc::Type* t : doc->types) {
     if (!isExported(t->name)) continue;
     heading("TYPES");
-    typeDoc(t);
+    BASE_RETURN_IF_ERROR(typeDoc(t));
   }
+  return {};
 }
 
 }  // namespace doc

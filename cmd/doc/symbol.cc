@@ -36,9 +36,9 @@ char32_t simpleFold(char32_t r) {
   return cur;
 }
 
-bool match(std::string_view user, std::string_view program) {
-  if (!isExported(program)) return false;
-  if (matchCase) return user == program;
+bool match(const Options& opts, std::string_view user, std::string_view program) {
+  if (!isExported(opts, program)) return false;
+  if (opts.matchCase) return user == program;
   while (!user.empty()) {
     base::utf8::Decoded u = base::utf8::DecodeRune(user);
     user.remove_prefix(u.size);
@@ -91,10 +91,10 @@ ast::TypeSpec* Package::findTypeSpec(ast::GenDecl* decl, std::string_view name) 
   return nullptr;
 }
 
-bool Package::symbolDoc(std::string_view symbol) {
+base::Result<bool> Package::symbolDoc(std::string_view symbol) {
   bool found = false;
   for (go::doc::Func* f : findFuncs(symbol)) {
-    emit(f->doc, f->decl);
+    BASE_RETURN_IF_ERROR(emit(f->doc, f->decl));
     found = true;
   }
   std::vector<go::doc::Value*> values = findValues(symbol, doc->consts);
@@ -102,20 +102,21 @@ bool Package::symbolDoc(std::string_view symbol) {
   values.insert(values.end(), vars.begin(), vars.end());
   std::unordered_set<const ast::GenDecl*> printed;
   for (go::doc::Value* v : values) {
-    valueDoc(v, printed);
+    BASE_RETURN_IF_ERROR(valueDoc(v, printed));
     found = true;
   }
   for (go::doc::Type* t : findTypes(symbol)) {
-    typeDoc(t);
+    BASE_RETURN_IF_ERROR(typeDoc(t));
     found = true;
   }
   if (found) return true;
   return printMethodDoc("", symbol);
 }
 
-void Package::valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenDecl*>& printed) {
+base::Status Package::valueDoc(go::doc::Value* value,
+                               std::unordered_set<const ast::GenDecl*>& printed) {
   ast::GenDecl* decl = value->decl;
-  if (decl == nullptr || printed.count(decl)) return;
+  if (decl == nullptr || printed.count(decl)) return {};
   std::vector<ast::Spec*> kept;
   ast::Expr* typ = nullptr;
   for (ast::Spec* s : decl->specs) {
@@ -124,7 +125,7 @@ void Package::valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenD
     if (spec->type != nullptr) typ = spec->type;
     bool exported = false;
     for (const ast::Ident* id : spec->names) exported = exported || isExported(id->name);
-    if (!showSrc && !exported) continue;
+    if (!opts().showSrc && !exported) continue;
     if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
       // A continuation line of an iota block shows the type it inherits.
       ast::Ident* id = newNode<ast::Ident>(*arena);
@@ -135,13 +136,14 @@ void Package::valueDoc(go::doc::Value* value, std::unordered_set<const ast::GenD
     kept.push_back(spec);
     typ = nullptr;
   }
-  if (kept.empty()) return;
+  if (kept.empty()) return {};
   decl->specs = arena->CopyArray<ast::Spec*>(kept);
-  emit(value->doc, decl);
+  BASE_RETURN_IF_ERROR(emit(value->doc, decl));
   printed.insert(decl);
+  return {};
 }
 
-void Package::typeDoc(go::doc::Type* typ) {
+base::Status Package::typeDoc(go::doc::Type* typ) {
   ast::GenDecl* decl = typ->decl;
   ast::TypeSpec* spec = findTypeSpec(decl, typ->name);
   trimUnexportedElems(spec);
@@ -149,34 +151,35 @@ void Package::typeDoc(go::doc::Type* typ) {
     ast::Spec* only[] = {spec};
     decl->specs = arena->CopyArray<ast::Spec*>(only);
   }
-  emit(typ->doc, decl);
+  BASE_RETURN_IF_ERROR(emit(typ->doc, decl));
   newlines(2);
-  if (showAll) {
+  if (opts().showAll) {
     std::unordered_set<const ast::GenDecl*> printed;
     for (const auto* list : {&typ->consts, &typ->vars}) {
       for (go::doc::Value* v : *list) {
         bool exported = false;
         for (const auto& n : v->names) exported = exported || isExported(n);
-        if (exported) valueDoc(v, printed);
+        if (exported) BASE_RETURN_IF_ERROR(valueDoc(v, printed));
       }
     }
     for (const auto* list : {&typ->funcs, &typ->methods}) {
       for (go::doc::Func* f : *list) {
         if (!isExported(f->name)) continue;
-        emit(f->doc, f->decl);
+        BASE_RETURN_IF_ERROR(emit(f->doc, f->decl));
         if (f->doc.empty()) newlines(2);
       }
     }
-    return;
+    return {};
   }
   valueSummary(typ->consts, true);
   valueSummary(typ->vars, true);
   funcSummary(typ->funcs, true);
   funcSummary(typ->methods, true);
+  return {};
 }
 
 void Package::trimUnexportedElems(ast::TypeSpec* spec) {
-  if (unexported || showSrc || spec == nullptr) return;
+  if (opts().unexported || opts().showSrc || spec == nullptr) return;
   if (auto* st = ast::As<ast::StructType>(spec->type)) {
     st->fields = trimUnexportedFields(st->fields, false);
   } else if (auto* it = ast::As<ast::InterfaceType>(spec->type)) {
@@ -248,19 +251,19 @@ ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInt
   return out;
 }
 
-bool Package::printMethodDoc(std::string_view symbol, std::string_view method) {
+base::Result<bool> Package::printMethodDoc(std::string_view symbol, std::string_view method) {
   std::vector<go::doc::Type*> types = findTypes(symbol);
   if (types.empty()) {
     if (symbol.empty()) return false;
-    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name,
-           base::Quote(build.importPath));
+    return packageError("symbol {} is not a type in package {} installed in {}", symbol, name,
+                        base::Quote(build.importPath));
   }
   bool found = false;
   for (go::doc::Type* t : types) {
     if (!t->methods.empty()) {
       for (go::doc::Func* m : t->methods) {
         if (match(method, m->name)) {
-          emit(m->doc, m->decl);
+          BASE_RETURN_IF_ERROR(emit(m->doc, m->decl));
           found = true;
         }
       }
@@ -289,12 +292,12 @@ bool Package::printMethodDoc(std::string_view symbol, std::string_view method) {
   return found;
 }
 
-bool Package::printFieldDoc(std::string_view symbol, std::string_view fieldName) {
+base::Result<bool> Package::printFieldDoc(std::string_view symbol, std::string_view fieldName) {
   if (symbol.empty() || fieldName.empty()) return false;
   std::vector<go::doc::Type*> types = findTypes(symbol);
   if (types.empty()) {
-    Fatalf("symbol {} is not a type in package {} installed in {}", symbol, name,
-           base::Quote(build.importPath));
+    return packageError("symbol {} is not a type in package {} installed in {}", symbol, name,
+                        base::Quote(build.importPath));
   }
   bool found = false;
   int numUnmatched = 0;
@@ -337,11 +340,11 @@ bool Package::printFieldDoc(std::string_view symbol, std::string_view fieldName)
   return found;
 }
 
-bool Package::methodDoc(std::string_view symbol, std::string_view method) {
+base::Result<bool> Package::methodDoc(std::string_view symbol, std::string_view method) {
   return printMethodDoc(symbol, method);
 }
 
-bool Package::fieldDoc(std::string_view symbol, std::string_view field) {
+base::Result<bool> Package::fieldDoc(std::string_view symbol, std::string_view field) {
   return printFieldDoc(symbol, field);
 }
 

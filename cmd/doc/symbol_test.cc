@@ -17,20 +17,28 @@ go::build::Package located(const std::string& name = "p") {
   return b;
 }
 
+// A package loaded in a run of its own, whose options a test may change.
 struct Loaded {
   std::string out;
+  std::unique_ptr<Run> run = std::make_unique<Run>();
   std::unique_ptr<Package> pkg;
 };
 
 std::unique_ptr<Loaded> load(const std::string& src) {
   auto l = std::make_unique<Loaded>();
-  l->pkg = testing::Load(l->out, located(), {{"p.go", src}});
+  l->pkg = testing::Load(l->out, *l->run, located(), {{"p.go", src}});
   return l;
 }
 
 std::string printed(Loaded& l) {
-  l.pkg->flush();
+  EXPECT_TRUE(l.pkg->flush().ok());
   return l.out;
+}
+
+// The outcome of a lookup that must not fail.
+bool found(const base::Result<bool>& r) {
+  EXPECT_TRUE(r.ok()) << r.status().message();
+  return r.ok() && *r;
 }
 
 std::vector<std::string> specNames(const ast::GenDecl* d) {
@@ -42,15 +50,13 @@ std::vector<std::string> specNames(const ast::GenDecl* d) {
 }
 
 TEST(ValueDoc, InjectsTheIotaTypeOnce) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load("package p\n\ntype T int\n\nconst (\n\ta T = iota\n\tB\n\tC\n)\n");
   ASSERT_TRUE(l->pkg);
   go::doc::Value* group = nullptr;
   for (go::doc::Value* v : l->pkg->doc->consts) group = v;
   ASSERT_NE(group, nullptr);
   std::unordered_set<const ast::GenDecl*> seen;
-  l->pkg->valueDoc(group, seen);
+  ASSERT_TRUE(l->pkg->valueDoc(group, seen).ok());
   EXPECT_EQ(specNames(group->decl), (std::vector<std::string>{"B", "C"}));
   auto* b = ast::Cast<ast::ValueSpec>(group->decl->specs[0]);
   auto* c = ast::Cast<ast::ValueSpec>(group->decl->specs[1]);
@@ -62,17 +68,15 @@ TEST(ValueDoc, InjectsTheIotaTypeOnce) {
   EXPECT_TRUE(seen.count(group->decl));
   EXPECT_EQ(printed(*l), "package p // import \"p\"\n\nconst (\n\tB T\n\tC\n)\n");
   // Printed once per set.
-  l->pkg->valueDoc(group, seen);
+  ASSERT_TRUE(l->pkg->valueDoc(group, seen).ok());
   EXPECT_EQ(printed(*l), "package p // import \"p\"\n\nconst (\n\tB T\n\tC\n)\n");
 }
 
 TEST(ValueDoc, NothingExportedPrintsNothing) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load("package p\n\nvar (\n\ta = 1\n\tb = 2\n)\n");
   ASSERT_TRUE(l->pkg);
   std::unordered_set<const ast::GenDecl*> seen;
-  l->pkg->valueDoc(l->pkg->doc->vars[0], seen);
+  ASSERT_TRUE(l->pkg->valueDoc(l->pkg->doc->vars[0], seen).ok());
   EXPECT_EQ(printed(*l), "");
   EXPECT_TRUE(seen.empty());
 }
@@ -97,8 +101,6 @@ std::string fieldsOf(Package& p, const ast::FieldList* list) {
 }
 
 TEST(TrimUnexportedFields, StructsAndInterfaces) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load(
       "package p\n\nimport \"io\"\n\n"
       "type S struct {\n\tA int\n\tb int\n\t*C\n\t*d\n\tio.Reader\n\tio.lower\n\tE\n\tf, G "
@@ -136,23 +138,18 @@ TEST(TrimUnexportedFields, StructsAndInterfaces) {
 }
 
 TEST(TrimUnexportedFields, NotUnderUOrSrc) {
-  DOC_REQUIRE_PLATFORM();
   for (int flag = 0; flag < 2; flag++) {
-    testing::ResetFlags();
     auto l = load("package p\n\ntype S struct {\n\tA int\n\tb int\n}\n");
     ASSERT_TRUE(l->pkg);
-    (flag == 0 ? unexported : showSrc) = true;
+    (flag == 0 ? l->run->opts.unexported : l->run->opts.showSrc) = true;
     auto* sp = l->pkg->findTypeSpec(l->pkg->doc->types[0]->decl, "S");
     ast::FieldList* before = ast::Cast<ast::StructType>(sp->type)->fields;
     l->pkg->trimUnexportedElems(sp);
     EXPECT_EQ(ast::Cast<ast::StructType>(sp->type)->fields, before);
   }
-  testing::ResetFlags();
 }
 
 TEST(TrimUnexportedFields, PackageDeclaresError) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   // Here error names the package's own unexported type, so it is hidden.
   auto l = load("package p\n\ntype error interface{}\n\ntype I interface {\n\terror\n\tM()\n}\n");
   ASSERT_TRUE(l->pkg);
@@ -167,8 +164,6 @@ TEST(TrimUnexportedFields, PackageDeclaresError) {
 }
 
 TEST(TrimUnexportedFields, UnexpectedEmbeddedFormIsLoggedAndKept) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load("package p\n\ntype C interface {\n\t~int | ~string\n\tm()\n}\n");
   ASSERT_TRUE(l->pkg);
   ast::TypeSpec* sp = l->pkg->findTypeSpec(l->pkg->doc->types[0]->decl, "C");
@@ -193,42 +188,36 @@ TEST(TrimUnexportedFields, UnexpectedEmbeddedFormIsLoggedAndKept) {
 }
 
 TEST(PrintMethodDoc, InterfaceMethodWithComments) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load(
       "package p\n\n// I is an interface.\ntype I interface {\n\t// M does things.\n\t// "
       "More.\n\tM(x int) error // the line\n"
       "\tN()\n}\n");
   ASSERT_TRUE(l->pkg);
-  EXPECT_TRUE(l->pkg->methodDoc("I", "m"));
+  EXPECT_TRUE(found(l->pkg->methodDoc("I", "m")));
   EXPECT_EQ(printed(*l),
             "package p // import \"p\"\n\n// M does things.\n// More.\nfunc M(x int) error  // the "
             "line\n");
 }
 
 TEST(PrintMethodDoc, NotATypeIsAPackageError) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load("package p\n\nfunc F() {}\n");
   ASSERT_TRUE(l->pkg);
-  try {
-    l->pkg->methodDoc("F", "x");
-    FAIL() << "no PackageError";
-  } catch (const PackageError& e) {
-    EXPECT_EQ(e.text, "symbol F is not a type in package p installed in \"p\"");
+  for (const base::Result<bool>& r : {l->pkg->methodDoc("F", "x"), l->pkg->fieldDoc("F", "x")}) {
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().message(), "symbol F is not a type in package p installed in \"p\"");
+    EXPECT_NE(r.status().code(), kFatal);
   }
-  EXPECT_FALSE(l->pkg->methodDoc("", "x"));
+  EXPECT_FALSE(found(l->pkg->methodDoc("", "x")));
+  EXPECT_EQ(printed(*l), "");
 }
 
 TEST(PrintFieldDoc, OutlineWithElision) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load(
       "package p\n\ntype S struct {\n\t// A is documented.\n\tA, B int // line\n\tC "
       "map[string]int\n}\n\n"
       "type U struct {\n\tC int\n}\n");
   ASSERT_TRUE(l->pkg);
-  EXPECT_TRUE(l->pkg->fieldDoc("S", "a"));
+  EXPECT_TRUE(found(l->pkg->fieldDoc("S", "a")));
   EXPECT_EQ(printed(*l),
             "package p // import \"p\"\n\ntype S struct {\n    // A is documented.\n    A int  // "
             "line\n\n"
@@ -237,44 +226,40 @@ TEST(PrintFieldDoc, OutlineWithElision) {
       load("package p\n\ntype S struct {\n\tC map[string]int\n}\n\ntype U struct {\n\tC int\n}\n");
   ASSERT_TRUE(m->pkg);
   // Every name matches: no elision line.
-  EXPECT_TRUE(m->pkg->fieldDoc("S", "C"));
+  EXPECT_TRUE(found(m->pkg->fieldDoc("S", "C")));
   EXPECT_EQ(printed(*m), "package p // import \"p\"\n\ntype S struct {\n    C map[string]int\n}\n");
-  EXPECT_FALSE(m->pkg->fieldDoc("S", "Nope"));
-  EXPECT_FALSE(m->pkg->fieldDoc("", "C"));
+  EXPECT_FALSE(found(m->pkg->fieldDoc("S", "Nope")));
+  EXPECT_FALSE(found(m->pkg->fieldDoc("", "C")));
 }
 
 TEST(SymbolDoc, MatchingAndOncePerGroup) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load("package p\n\n// Reader reads.\ntype Reader int\n\nfunc reader() {}\n");
   ASSERT_TRUE(l->pkg);
   EXPECT_EQ(l->pkg->findTypes("reader").size(), 1u);
   EXPECT_TRUE(l->pkg->findFuncs("reader").empty());
-  unexported = true;
+  l->run->opts.unexported = true;
   EXPECT_EQ(l->pkg->findFuncs("reader").size(), 1u);
   EXPECT_TRUE(l->pkg->findFuncs("Reader").empty());
 
   auto c = load("package p\n\nconst (\n\tc = 1\n\tC = 2\n)\n");
   ASSERT_TRUE(c->pkg);
+  c->run->opts.unexported = true;
   EXPECT_EQ(c->pkg->findValues("c", c->pkg->doc->consts).size(), 2u);
-  EXPECT_TRUE(c->pkg->symbolDoc("c"));
+  EXPECT_TRUE(found(c->pkg->symbolDoc("c")));
   EXPECT_EQ(printed(*c), "package p // import \"p\"\n\nconst (\n\tc = 1\n\tC = 2\n)\n");
-  testing::ResetFlags();
 }
 
 TEST(SymbolDoc, FallsBackToMethodsOfAllTypes) {
-  DOC_REQUIRE_PLATFORM();
-  testing::ResetFlags();
   auto l = load(
       "package p\n\ntype A int\ntype B int\n\n// Close closes A.\nfunc (A) Close() error { return "
       "nil }\n\n"
       "func (*B) Close() error { return nil }\n\ntype I interface{ Close() error }\n");
   ASSERT_TRUE(l->pkg);
-  EXPECT_TRUE(l->pkg->symbolDoc("Close"));
+  EXPECT_TRUE(found(l->pkg->symbolDoc("Close")));
   EXPECT_EQ(printed(*l),
             "package p // import \"p\"\n\nfunc (A) Close() error\n    Close closes A.\n\nfunc (*B) "
             "Close() error\n");
-  EXPECT_FALSE(l->pkg->symbolDoc("Nothing"));
+  EXPECT_FALSE(found(l->pkg->symbolDoc("Nothing")));
 }
 
 }  // namespace

@@ -3,17 +3,17 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-
-#include "platform/go/doc/comment/comment.h"
-#include "platform/go/printer/printer.h"
+#include <fstream>
 
 namespace doc::testing {
 
 BarePackage ParseBare(std::string_view src) {
   BarePackage b;
+  b.run = std::make_unique<Run>();
   b.pkg = std::make_unique<Package>();
+  b.pkg->run = b.run.get();
   b.pkg->arena = std::make_unique<ast::Arena>();
   b.pkg->fs = std::make_unique<token::FileSet>();
   b.pkg->buf.pkg = b.pkg.get();
@@ -24,7 +24,7 @@ BarePackage ParseBare(std::string_view src) {
   return b;
 }
 
-std::unique_ptr<Package> Load(std::string& out, const go::build::Package& located,
+std::unique_ptr<Package> Load(std::string& out, const Run& run, const go::build::Package& located,
                               const std::vector<std::pair<std::string, std::string>>& files) {
   auto fs = std::make_unique<token::FileSet>();
   auto arena = std::make_unique<ast::Arena>();
@@ -42,49 +42,10 @@ std::unique_ptr<Package> Load(std::string& out, const go::build::Package& locate
     out.append(b);
     return base::Status();
   };
-  auto p = newPackage(w, located, std::move(fs), std::move(arena), std::move(parsed));
+  auto p = newPackage(w, located, run, std::move(fs), std::move(arena), std::move(parsed));
   EXPECT_TRUE(p.ok()) << p.status().message();
   if (!p.ok()) return nullptr;
   return std::move(p).value();
-}
-
-std::string PlatformMissing() {
-  go::ast::Arena arena;
-  go::token::FileSet fs;
-  auto f = go::parser::ParseFile(fs, arena, "x.go", "package p\n\n// T is.\ntype T int\n",
-                                 go::parser::ParseComments);
-  if (!f.ok()) return "the parser";
-  ast::Package pkg;
-  pkg.name = "p";
-  pkg.files["x.go"] = *f;
-  auto d = go::doc::New(arena, pkg, "p", go::doc::AllDecls);
-  if (!d.ok()) return "the documentation extractor (" + d.status().message() + ")";
-  std::string out;
-  auto* id = arena.Make<ast::Ident>();
-  id->kind = ast::Kind::Ident;
-  id->name = "x";
-  auto* star = arena.Make<ast::StarExpr>();
-  star->kind = ast::Kind::StarExpr;
-  star->x = id;
-  if (!go::printer::Fprint(out, fs, star).ok() || out != "*x") return "the source printer";
-  std::string text;
-  go::doc::comment::ToText(text, "a\nb\n", "", "", 76);
-  if (text != "a b\n") return "the comment formatter";
-  return "";
-}
-
-void ExpectInChild(const std::function<std::string()>& body) {
-  // A fresh process: the state computed once per process (code roots, build
-  // context, the walk) must not come from earlier tests.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::string failures = body();
-        std::fputs(failures.c_str(), stderr);
-        std::fflush(stderr);
-        _exit(failures.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 std::string TempDir(const std::string& name) {
@@ -98,6 +59,9 @@ std::string TempDir(const std::string& name) {
   return dir.string();
 }
 
-void ResetFlags() { unexported = matchCase = showAll = showCmd = showSrc = short_ = false; }
+void WriteFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << text;
+}
 
 }  // namespace doc::testing

@@ -226,11 +226,9 @@ void sortUnique(std::vector<std::string>& v) {
 // Scans the files of pkg->dir.
 base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
   std::vector<std::string> names;
-  base::Status st = listFiles(p->dir, &names);
-  if (!st.ok()) {
-    return base::Status::Error(
-        "cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir, ErrNotFound);
-  }
+  // The directory exists (Import has looked): a listing that fails says why,
+  // such as "open DIR: permission denied".
+  BASE_RETURN_IF_ERROR(listFiles(p->dir, &names));
   TagSet seen;
   base::Status firstBad;
   auto badFile = [&](const std::string& name, base::Status err) {

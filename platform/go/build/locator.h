@@ -84,8 +84,10 @@ struct Package {
 // Looks up path as imported from srcDir and scans the package's directory.
 // *pkg is filled as far as possible even when an error is returned: like a
 // build, the first problem found is the error and the file lists still hold
-// every readable file. Error kinds: ErrBadPath, ErrNotFound, ErrBadFile,
-// ErrMultiplePackages, ErrNoGo (the directory exists but no Go file applies).
+// every readable file. Error kinds: ErrBadPath, ErrNotFound (also for a
+// directory that cannot be listed, with the system's reason: "open DIR:
+// permission denied"), ErrBadFile, ErrMultiplePackages, ErrNoGo (the
+// directory exists but no Go file applies).
 base::Status Import(const Context& ctx, std::string_view path, std::string_view srcDir,
                     unsigned mode, Package* pkg);
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -298,6 +301,55 @@ TEST(Locator, ErrorKinds) {
   EXPECT_EQ(Import(c, "/abs/path", "", 0, &p).code(), ErrBadPath);
   EXPECT_EQ(Import(c, "./x", "", 0, &p).code(), ErrBadPath);
   EXPECT_EQ(Import(c, "", "", 0, &p).code(), ErrBadPath);
+}
+
+// A package directory that exists but cannot be listed: the error is the
+// system's reason, not "cannot find package".
+TEST(Locator, UnreadableDirectoryKeepsTheRealError) {
+  tempTree t;
+  Context c = DefaultContext();
+  c.gopath = t.dir();
+  std::string dir = t.write("src/locked", {{"p.go", "package p\n"}});
+  struct Row {
+    const char* name;
+    bool rootReadsIt;  // root is not stopped by it
+    std::function<void()> before, after;
+    std::string want;
+  };
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const Row rows[] = {
+      {"mode 000", true, [&] { chmod(dir.c_str(), 0); }, [&] { chmod(dir.c_str(), 0755); },
+       "open " + dir + ": permission denied"},
+      // Every descriptor in use, which stops root as well: the lowest free
+      // descriptor becomes the limit.
+      {"no descriptor left", false,
+       [&] {
+         int lowest = dup(0);
+         close(lowest);
+         struct rlimit low = saved;
+         low.rlim_cur = static_cast<rlim_t>(lowest);
+         setrlimit(RLIMIT_NOFILE, &low);
+       },
+       [&] { setrlimit(RLIMIT_NOFILE, &saved); }, "open " + dir + ": too many open files"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.rootReadsIt && geteuid() == 0) {
+      // Not a regression: root may list any directory, so this row cannot
+      // fail here; the next row covers the same path for root.
+      std::printf("note: row \"%s\" needs a user that mode 000 stops; running as root\n", r.name);
+      continue;
+    }
+    Package p;
+    r.before();
+    base::Status byDir = ImportDir(c, dir, 0, &p);
+    base::Status byPath = Import(c, "locked", "", 0, &p);
+    r.after();
+    EXPECT_EQ(byDir.message(), r.want);
+    EXPECT_EQ(byDir.code(), ErrNotFound);
+    EXPECT_EQ(byPath.message(), r.want);
+  }
 }
 
 TEST(Locator, ImportComments) {

@@ -1,9 +1,11 @@
+// Test support of the extractor: a directory's documentation as a dump, and
+// the standard library's packages from `go list`.
 #include "platform/go/doc/extract_for_test.h"
 
 #include <cstdlib>
 
 #include "platform/base/exec.h"
-#include "platform/base/path.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/doc/dump.h"
 #include "platform/go/parser/parser.h"
 
@@ -31,13 +33,14 @@ base::Result<std::string> DumpDir(const std::string& dir, const std::set<std::st
 }
 
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {
-  base::exec::Cmd cmd;
-  cmd.path = base::path::Join(goroot, "bin/go");
-  cmd.args = {"list", "-f",
+  build::GoRequest req;
+  req.args = {"list", "-f",
               "{{.ImportPath}}\t{{.Dir}}\t{{join .GoFiles \" \"}} {{join .CgoFiles \" \"}}", "std"};
-  cmd.env = base::exec::Environ({"GOROOT=" + goroot, "GOFLAGS="});
-  auto out = base::exec::Output(cmd);
-  if (!out.ok()) return out.status();
+  req.env = base::exec::Environ({"GOROOT=" + goroot, "GOFLAGS="});
+  build::GoOutput listed = build::RunGo(req);
+  if (!listed.run.ok()) return listed.run.Wrap("go list std: ");
+  if (listed.tooLarge) return base::Status::Error("go list std: output too large");
+  const std::string* out = &listed.output;
   std::vector<StdPackage> pkgs;
   std::string_view rest = *out;
   while (!rest.empty()) {

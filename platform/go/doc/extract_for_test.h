@@ -26,7 +26,8 @@ struct StdPackage {
 // $GOROOT, else the installation the build was configured with.
 std::string GoRootForTests();
 
-// The packages of `go list std` of the installation at goroot.
+// The packages of `go list std` of the installation at goroot, from the go
+// command that go::build::RunGo runs.
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot);
 
 }  // namespace go::doc

@@ -1,0 +1,3 @@
+module docextractpeer
+
+go 1.19

@@ -1,0 +1,15 @@
+// Setting up the state of one run.
+#include "cmd/doc/run.h"
+
+#include <utility>
+
+namespace doc {
+
+void Run::Start(go::build::Context ctx, go::build::CodeRoots found) {
+  build = std::move(ctx);
+  roots = std::move(found);
+  locator = go::build::LocatorContext(build, roots);
+  dirs.Start(roots.roots);
+}
+
+}  // namespace doc
