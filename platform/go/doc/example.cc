@@ -84,16 +84,15 @@ bool parseOutput(std::string_view text, std::string& output, bool& unordered) {
   return true;
 }
 
-// The last comment group lying inside body's braces, or null.
-const ast::CommentGroup* lastBodyComment(const ast::File* file, const ast::BlockStmt* body) {
-  const ast::CommentGroup* last = nullptr;
-  for (const ast::CommentGroup* g : file->comments) {
-    token::Pos p = ast::NodePos(g);
-    if (p <= body->lbrace) continue;
-    if (p >= body->rbrace) break;
-    last = g;
-  }
-  return last;
+// The comment groups lying inside body's braces (file->comments is in
+// source order).
+std::span<ast::CommentGroup* const> bodyComments(const ast::File* file,
+                                                 const ast::BlockStmt* body) {
+  std::span<ast::CommentGroup* const> all = file->comments;
+  auto before = [](const ast::CommentGroup* g, token::Pos p) { return ast::NodePos(g) < p; };
+  auto first = std::lower_bound(all.begin(), all.end(), body->lbrace, before);
+  auto last = std::lower_bound(first, all.end(), body->rbrace, before);
+  return all.subspan(static_cast<size_t>(first - all.begin()), static_cast<size_t>(last - first));
 }
 
 // The printed block "{\n\t...\n}" as its statements: braces gone and one tab
@@ -102,6 +101,8 @@ std::string unindentBlock(std::string_view printed) {
   if (!printed.starts_with("{") || !printed.ends_with("}")) return std::string(printed);
   printed.remove_prefix(1);
   printed.remove_suffix(1);
+  // What shares the line of the opening brace (a comment) starts a line.
+  while (printed.starts_with(" ")) printed.remove_prefix(1);
   if (printed.starts_with("\n")) printed.remove_prefix(1);
   std::string out;
   out.reserve(printed.size());
@@ -162,12 +163,8 @@ std::string unindentBlock(std::string_view printed) {
   return out;
 }
 
-base::Status printBody(std::string& code, const token::FileSet& fset, const ast::File* file,
-                       const ast::BlockStmt* body, const ast::CommentGroup* skip) {
-  std::vector<ast::CommentGroup*> comments;
-  for (ast::CommentGroup* g : file->comments) {
-    if (g != skip) comments.push_back(g);
-  }
+base::Status printBody(std::string& code, const token::FileSet& fset, const ast::BlockStmt* body,
+                       std::span<ast::CommentGroup* const> comments) {
   std::string printed;
   base::Status st = printer::Fprint(printed, fset, printer::CommentedNode{body, comments});
   if (!st.ok()) return st;
@@ -213,14 +210,14 @@ base::Result<std::vector<Example>> Examples(const token::FileSet& fset, ast::Are
       ex.pos = ast::NodePos(fn);
       ex.filename = std::string(fset.PositionOf(ex.pos).filename);
       ex.decl = fn;
-      const ast::CommentGroup* last = lastBodyComment(file, fn->body);
-      const ast::CommentGroup* skip = nullptr;
-      if (last != nullptr && parseOutput(ast::CommentText(last), ex.output, ex.unordered)) {
+      std::span<ast::CommentGroup* const> comments = bodyComments(file, fn->body);
+      if (!comments.empty() &&
+          parseOutput(ast::CommentText(comments.back()), ex.output, ex.unordered)) {
         ex.hasOutput = true;
         ex.emptyOutput = ex.output.empty();
-        skip = last;
+        comments = comments.first(comments.size() - 1);
       }
-      if (base::Status st = printBody(ex.code, fset, file, fn->body, skip); !st.ok()) return st;
+      if (base::Status st = printBody(ex.code, fset, fn->body, comments); !st.ok()) return st;
       if (whole) {
         std::string printed;
         if (base::Status st = printer::FormatFile(printed, fset, file, arena); !st.ok()) return st;

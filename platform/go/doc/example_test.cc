@@ -68,6 +68,9 @@ TEST(Examples, NamesAndSuffixes) {
                      "ExampleSquare_Area|Square_Area|",
                      "ExampleSquare_Area_big|Square_Area_big|big",
                      "ExampleSum|Sum|",
+                     "ExampleSum_after|Sum_after|after",
+                     "ExampleSum_block|Sum_block|block",
+                     "ExampleSum_caps|Sum_caps|caps",
                      "ExampleSum_lower|Sum_lower|lower",
                      "Example_second|_second|second",
                      "Example_whole|_whole|whole",
@@ -75,7 +78,7 @@ TEST(Examples, NamesAndSuffixes) {
   const Example* pkg = find(all, "Example");
   ASSERT_NE(pkg, nullptr);
   EXPECT_EQ(pkg->doc, "This example shows the package.\n");
-  EXPECT_EQ(p.fset.PositionOf(pkg->pos).line, 11);
+  EXPECT_EQ(p.fset.PositionOf(pkg->pos).line, 12);
   EXPECT_EQ(pkg->filename, "testdata/examples/example_test.go");
   EXPECT_EQ(pkg->decl->name->name, "Example");
 }
@@ -96,6 +99,10 @@ TEST(Examples, OutputBlocks) {
            Want{"ExampleSquare_Area", true, false, false, "9"},
            Want{"ExampleSquare_Area_big", true, false, true, ""},
            Want{"ExampleSum_lower", false, false, false, ""},
+           Want{"ExampleSum_block", true, false, false, "1"},
+           // A comment after the closing brace is outside the body.
+           Want{"ExampleSum_after", false, false, false, ""},
+           Want{"ExampleSum_caps", true, true, false, "1\n2"},
            Want{"ExampleMissing", false, false, false, ""},
        }) {
     const Example* e = find(all, w.name);
@@ -127,6 +134,34 @@ TEST(Examples, CodeIsTheBodyAsGofmtPrintsIt) {
     const Example* e = find(all, w.name);
     ASSERT_NE(e, nullptr) << w.name;
     EXPECT_EQ(e->code, w.code) << w.name;
+  }
+}
+
+TEST(Examples, CodeOfUnusualBodies) {
+  struct Case {
+    const char* name;
+    const char* src;
+    const char* code;
+  };
+  for (const Case& c : {
+           Case{"one line", "package p\n\nfunc Example() { f(1) }\n", "f(1)\n"},
+           Case{"comment by the brace", "package p\n\nfunc Example() { // first\n\tf()\n}\n",
+                "// first\nf()\n"},
+           Case{"output only", "package p\n\nfunc Example() {\n\t// Output: x\n}\n", ""},
+           Case{"nested blocks",
+                "package p\n\nfunc Example() {\n\tif x {\n\t\t/* a\n\t\t   b */\n\t\ty()\n\t}\n}\n",
+                "if x {\n\t/* a\n\t   b */\n\ty()\n}\n"},
+           Case{"strings with quotes and backquotes",
+                "package p\n\nfunc Example() {\n\ts := \"`\"\n\tr := '`'\n\tt := `a\n\tb`\n\tf(s, "
+                "r, t)\n}\n",
+                "s := \"`\"\nr := '`'\nt := `a\n\tb`\nf(s, r, t)\n"},
+       }) {
+    Parsed q;
+    parseInto(q, "x_test.go", c.src);
+    base::Result<std::vector<Example>> r = Examples(q.fset, q.arena, q.files);
+    ASSERT_TRUE(r.ok()) << c.name;
+    ASSERT_EQ(r.value().size(), 1u) << c.name;
+    EXPECT_EQ(r.value()[0].code, c.code) << c.name;
   }
 }
 
@@ -210,6 +245,9 @@ TEST(Examples, Targets) {
                      {"ExampleSquare_Area", "method Square.Area "},
                      {"ExampleSquare_Area_big", "method Square.Area big"},
                      {"ExampleSum", "func .Sum "},
+                     {"ExampleSum_after", "func .Sum after"},
+                     {"ExampleSum_block", "func .Sum block"},
+                     {"ExampleSum_caps", "func .Sum caps"},
                      {"ExampleSum_lower", "func .Sum lower"},
                  }));
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,92 @@ TEST(HTML, HostileInputRendersInert) {
   for (const Case& c : cases) EXPECT_EQ(render(c.in), c.want) << c.name;
 }
 
+// The markup of an HTML fragment is only ours: every '<' opens one of the
+// printer's elements, attribute values hold no quote or angle bracket, and
+// every href is a safe URL.
+::testing::AssertionResult onlyOurMarkup(std::string_view html) {
+  static const std::vector<std::string_view> tags = {
+      "<p>",  "</p>",  "<pre>",     "</pre>",     "<ul>",         "</ul>",
+      "<ol>", "</ol>", "<li>",      "</li>",      "<i>",          "</i>",
+      "</a>", "</h3>", "<h3 id=\"", "<a href=\"", "<li value=\"", "<p class=\""};
+  for (size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1)) {
+    std::string_view rest = html.substr(i);
+    std::string_view tag;
+    for (std::string_view t : tags) {
+      if (rest.starts_with(t)) tag = t;
+    }
+    if (tag.empty())
+      return ::testing::AssertionFailure() << "foreign markup at " << rest.substr(0, 40);
+    if (!tag.ends_with("\"")) continue;
+    std::string_view value = rest.substr(tag.size());
+    size_t end = value.find('"');
+    if (end == std::string_view::npos || value.substr(end).substr(0, 2) != "\">") {
+      return ::testing::AssertionFailure() << "broken attribute at " << rest.substr(0, 60);
+    }
+    value = value.substr(0, end);
+    if (value.find_first_of("<>'") != std::string_view::npos) {
+      return ::testing::AssertionFailure() << "unescaped attribute " << value;
+    }
+    if (tag == "<a href=\"" && !IsSafeURL(value)) {
+      return ::testing::AssertionFailure() << "unsafe href " << value;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(HTML, HostileFixture) {
+  base::Result<std::string> comment = base::ReadFile("testdata/hostile_comment.txt", 1 << 20);
+  ASSERT_TRUE(comment.ok()) << comment.status().String();
+  std::string html = render(comment.value());
+  EXPECT_TRUE(onlyOurMarkup(html)) << html;
+  // The good links survive, the others are their text.
+  EXPECT_NE(html.find("<a href=\"https://go.dev/\">fine</a>"), std::string::npos) << html;
+  EXPECT_NE(
+      html.find("<a href=\"https://example.com/&#34;&gt;&lt;script&gt;alert(3)&lt;/script&gt;\">"
+                "quoted</a>"),
+      std::string::npos)
+      << html;
+  EXPECT_NE(html.find(" spaced, "), std::string::npos) << html;
+  EXPECT_NE(html.find("<a href=\"https://example.com/?q=\">"), std::string::npos) << html;
+  size_t links = 0;
+  for (size_t i = html.find("<a "); i != std::string::npos; i = html.find("<a ", i + 1)) links++;
+  EXPECT_EQ(links, 3u) << html;
+  for (const char* shown : {"<ol>", "<ul>", "<pre>&lt;/pre&gt;", "<h3 ",
+                            "<p class=\"deprecated\">Deprecated: &lt;script&gt;"}) {
+    EXPECT_NE(html.find(shown), std::string::npos) << shown << "\n" << html;
+  }
+}
+
+TEST(HTML, RandomHostileCommentsStayInert) {
+  // The checker itself catches what it is for.
+  EXPECT_FALSE(onlyOurMarkup("<p><script>x</script></p>"));
+  EXPECT_FALSE(onlyOurMarkup("<p><a href=\"javascript:x\">y</a></p>"));
+  EXPECT_FALSE(onlyOurMarkup("<h3 id=\"a\" onload=\"x\">y</h3>"));
+  EXPECT_TRUE(onlyOurMarkup("<p><a href=\"/x#y\">y</a> &lt;script&gt;</p>"));
+
+  const std::vector<std::string_view> pieces = {
+      "<script>",    "</script>", "\"",       "'",        "javascript:", "JaVaScRiPt:",
+      "alert(1)",    "[x]",       "\n[x]: ",  "https://", "http://a.b/", "ftp://c.d/",
+      "\n",          "\n\n",      "\t",       "  - ",     "\n 1. ",      "\n# ",
+      "&",           "&amp;",     "[Reader]", "[T.M]",    "[*T]",        "[fmt.X]",
+      "[nowhere.Y]", "word",      " onload=", ">",        "<",           "Deprecated: ",
+      "``",          "''",        "\x01",     "\xff",     "{",           "`"};
+  uint64_t state = 0x9e3779b97f4a7c15u;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int n = 0; n < 20000; n++) {
+    std::string comment;
+    size_t len = next() % 24;
+    for (size_t k = 0; k < len; k++) comment += pieces[next() % pieces.size()];
+    std::string html = render(comment);
+    ASSERT_TRUE(onlyOurMarkup(html)) << "comment:\n" << comment << "\nhtml:\n" << html;
+  }
+}
+
 TEST(HTML, SafeURLs) {
   for (const char* ok : {"https://go.dev", "HTTP://x", "/pkg/fmt#Println", "../fmt/index.html",
                          "#hdr-Usage", "x/y:z", "?q=a:b", ""}) {
@@ -185,31 +273,24 @@ TEST(HTML, SafeURLs) {
   }
 }
 
-// The words of text, dropping the markup the text printer adds: "# " before
-// a heading, list markers, and the used link definitions listed at the end.
+// The words the text printer shows for each block, without the markup it
+// adds: "#" before a heading and the list markers (continuation lines of a
+// list item start with four spaces, so only marker lines start otherwise).
 std::vector<std::string> textWords(const Doc& doc) {
   Printer p;
   p.textWidth = -1;
-  std::string text = p.Text(doc);
   std::vector<std::string> words;
-  for (std::string_view line : internal::SplitLines(text)) {
-    if (line.starts_with("\t")) {
-      for (std::string_view w : internal::Fields(line)) words.emplace_back(w);
-      continue;
+  for (const Block& b : doc.content) {
+    Doc one;
+    one.content.push_back(b);
+    std::string text = p.Text(one);
+    for (std::string_view line : internal::SplitLines(text)) {
+      std::vector<std::string_view> f = internal::Fields(line);
+      size_t i = 0;
+      if (b.kind == BlockKind::Heading && line.starts_with("# ")) i = 1;
+      if (b.kind == BlockKind::List && !f.empty() && !line.starts_with("    ")) i = 1;
+      for (; i < f.size(); i++) words.emplace_back(f[i]);
     }
-    bool def = false;
-    for (const LinkDef& d : doc.links)
-      def = def || (d.used && line == "[" + d.text + "]: " + d.url);
-    if (def) continue;
-    std::vector<std::string_view> f = internal::Fields(line);
-    size_t i = 0;
-    if (!f.empty() && (f[0] == "#" || f[0] == "-" ||
-                       (f[0].size() > 1 && f[0].back() == '.' &&
-                        f[0].find_first_not_of("0123456789") == f[0].size() - 1))) {
-      // Only markers the text printer wrote: the line starts with one.
-      if (line.starts_with("# ") || line.starts_with("  - ") || line.starts_with(" ")) i = 1;
-    }
-    for (; i < f.size(); i++) words.emplace_back(f[i]);
   }
   return words;
 }
@@ -300,6 +381,59 @@ TEST(HTML, StdPackageCommentsKeepTheTextPrintersWords) {
     EXPECT_EQ(htmlWords(html), textWords(doc)) << file;
     EXPECT_EQ(html.find("<script"), std::string::npos) << file;
   }
+}
+
+// Every block of "//" lines in the std sources: the HTML never fails, shows
+// the same words as the text printer, and holds no markup from the comment.
+TEST(HTML, EveryStdCommentKeepsTheTextPrintersWords) {
+  namespace fs = std::filesystem;
+  fs::path src = fs::path(env("GOROOT", GO_ROOT_FOR_TESTS)) / "src";
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator();
+       ++it) {
+    if (it->is_directory() && (it->path() == src / "cmd" || it->path().filename() == "testdata")) {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file() && it->path().extension() == ".go") {
+      files.push_back(it->path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  Parser p;
+  p.lookupSym = [](std::string_view, std::string_view name) {
+    return !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
+  };
+  HTMLOptions o;
+  o.docLinkURL = testURL;
+  size_t blocks = 0, mismatches = 0;
+  for (const std::string& f : files) {
+    base::Result<std::string> text = base::ReadFile(f, 16 << 20);
+    ASSERT_TRUE(text.ok()) << f;
+    std::string block;
+    auto check = [&] {
+      if (block.empty()) return;
+      blocks++;
+      Doc doc = p.Parse(block);
+      std::string html = HTML(doc, o);
+      if (htmlWords(html) != textWords(doc) && ++mismatches <= 5) {
+        ADD_FAILURE() << f << ":\n" << block << "\nhtml:\n" << html;
+      }
+      block.clear();
+    };
+    for (std::string_view line : internal::SplitLines(text.value())) {
+      std::string_view t = internal::TrimSpace(line);
+      if (t.starts_with("//") && !t.starts_with("//go:") && !t.starts_with("//line ")) {
+        t.remove_prefix(2);
+        if (t.starts_with(" ")) t.remove_prefix(1);
+        block += t;
+        block += '\n';
+        continue;
+      }
+      check();
+    }
+    check();
+  }
+  EXPECT_GT(blocks, 10000u);
+  EXPECT_EQ(mismatches, 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@ package shapes_test
 import (
 	"fmt"
 	"sort"
+	"testing"
 
 	"example.com/shapes"
 )
@@ -53,6 +54,22 @@ func ExampleNewSquare() {
 
 func ExamplePerimeter_len() {
 	sort.Ints(nil)
+}
+
+func ExampleSum_block() {
+	fmt.Println(1)
+	/* Output: 1 */
+}
+
+func ExampleSum_after() {
+	fmt.Println(1)
+} // Output: 1
+
+func ExampleSum_caps() {
+	fmt.Println(2)
+	fmt.Println(1)
+	// UNORDERED OUTPUT:   1
+	// 2
 }
 
 func ExampleMissing() {}
