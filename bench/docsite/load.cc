@@ -3,8 +3,9 @@
 //   bench_docsite_load start DOCSITE RUNS
 //     starts docsite (-http 127.0.0.1:0) RUNS times and reports the time from
 //     the spawn to the first complete page (/pkg/fmt/, then the index).
-//   bench_docsite_load load DOCSITE SECONDS CLIENTS
+//   bench_docsite_load load DOCSITE SECONDS CLIENTS [PATH...]
 //     starts docsite, lets CLIENTS keep-alive clients fetch a mix of pages
+//     (or the PATHs given)
 //     for SECONDS, and reports throughput, p50/p99 latency, errors and the
 //     server's peak resident memory (VmHWM).
 // Every loop is bounded in time and count; the server is stopped at the end.
@@ -120,24 +121,25 @@ int startBench(const std::string& bin, int runs) {
   return 0;
 }
 
-int loadBench(const std::string& bin, int seconds, int clients) {
+int loadBench(const std::string& bin, int seconds, int clients, std::vector<std::string> only) {
   Child child;
   if (!startDocsite(bin, child)) {
     std::fprintf(stderr, "docsite did not start\n");
     return 1;
   }
-  const std::vector<std::string> paths = {"/",
-                                          "/pkg/net/http/",
-                                          "/pkg/fmt/",
-                                          "/src/net/http/server.go",
-                                          "/search?q=Reader",
-                                          "/pkg/strings/",
-                                          "/pkg/os/",
-                                          "/_/style.css",
-                                          "/pkg/encoding/json/",
-                                          "/src/fmt/print.go",
-                                          "/search?q=Client",
-                                          "/pkg/sort/"};
+  std::vector<std::string> paths = {"/",
+                                    "/pkg/net/http/",
+                                    "/pkg/fmt/",
+                                    "/src/net/http/server.go",
+                                    "/search?q=Reader",
+                                    "/pkg/strings/",
+                                    "/pkg/os/",
+                                    "/_/style.css",
+                                    "/pkg/encoding/json/",
+                                    "/src/fmt/print.go",
+                                    "/search?q=Client",
+                                    "/pkg/sort/"};
+  if (!only.empty()) paths = only;
   std::atomic<long> errors{0};
   std::mutex mu;
   std::vector<double> latencies;
@@ -183,10 +185,11 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "start" && argc == 4) return startBench(argv[2], std::atoi(argv[3]));
-  if (mode == "load" && argc == 5)
-    return loadBench(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (mode == "load" && argc >= 5)
+    return loadBench(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                     std::vector<std::string>(argv + 5, argv + argc));
   std::fprintf(stderr,
                "usage: bench_docsite_load start DOCSITE RUNS\n"
-               "       bench_docsite_load load DOCSITE SECONDS CLIENTS\n");
+               "       bench_docsite_load load DOCSITE SECONDS CLIENTS [PATH...]\n");
   return 2;
 }

@@ -180,27 +180,34 @@ std::vector<PackageEntry> Catalog::ListRoot(size_t rootIndex, int threads) {
   const SiteRoot& root = roots_.roots[rootIndex];
   auto dirs = walk(root);
   std::vector<PackageEntry> out(dirs.size());
+  // Unchanged directories come from the cache on this thread; only the
+  // others are summarised, on several threads when there are many.
+  std::vector<std::pair<size_t, std::string>> misses;  // index, signature
+  {
+    std::vector<std::string> sigs(dirs.size());
+    for (size_t i = 0; i < dirs.size(); i++) sigs[i] = DirSignature(dirs[i].second);
+    std::lock_guard<std::mutex> lock(mu_);
+    for (size_t i = 0; i < dirs.size(); i++) {
+      auto it = cache_.find(dirs[i].second);
+      if (it != cache_.end() && it->second.signature == sigs[i]) {
+        out[i] = it->second.entry;
+        out[i].importPath = dirs[i].first;
+      } else {
+        misses.emplace_back(i, std::move(sigs[i]));
+      }
+    }
+  }
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i = next++; i < dirs.size(); i = next++) {
-      const auto& [ip, dir] = dirs[i];
-      std::string sig = DirSignature(dir);
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        auto it = cache_.find(dir);
-        if (it != cache_.end() && it->second.signature == sig) {
-          out[i] = it->second.entry;
-          out[i].importPath = ip;
-          continue;
-        }
-      }
-      PackageEntry e = summarise(ip, dir);
+    for (size_t m = next++; m < misses.size(); m = next++) {
+      size_t i = misses[m].first;
+      PackageEntry e = summarise(dirs[i].first, dirs[i].second);
       out[i] = e;
       std::lock_guard<std::mutex> lock(mu_);
-      cache_[dir] = Cached{sig, std::move(e)};
+      cache_[dirs[i].second] = Cached{misses[m].second, std::move(e)};
     }
   };
-  int n = std::max(1, std::min<int>(threads, static_cast<int>(dirs.size())));
+  int n = misses.size() < 16 ? 1 : std::min<int>(threads, static_cast<int>(misses.size() / 8));
   std::vector<std::thread> pool;
   for (int t = 1; t < n; t++) pool.emplace_back(work);
   work();

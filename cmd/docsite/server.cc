@@ -1,7 +1,10 @@
 // cpp-httplib wiring: limits, the Host check, method filter, headers.
 #include "cmd/docsite/server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <charconv>
 
@@ -25,6 +28,27 @@ void plain(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
   setHeaders(res);
   res.set_content(text + "\n", "text/plain; charset=utf-8");
+}
+
+// The library listens with a backlog of 5 (fixed when it was built): the
+// relay's connections of a burst of clients overflow it, and the kernel then
+// retries them only after a second. Listening again on the same socket
+// widens the queue; the library offers no handle to it, so it is found
+// among our descriptors as the listening socket on that loopback port.
+void widenBacklog(int port) {
+  for (int fd = 0; fd < 1024; fd++) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_in addr{};
+    socklen_t alen = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0 ||
+        addr.sin_family != AF_INET || ntohs(addr.sin_port) != port ||
+        addr.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+      continue;
+    (void)::listen(fd, 1024);
+    return;
+  }
 }
 
 bool isLoopbackName(std::string_view h) {
@@ -107,6 +131,9 @@ base::Status Server::Bind(const ServeOptions& options) {
   int threads = std::max(2, options.threads);
   s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   // GET and HEAD carry no body: anything larger than this is refused.
+  // Headers and body go out in separate writes: without this, Nagle and
+  // delayed acknowledgements hold small answers for 40 ms.
+  s.set_tcp_nodelay(true);
   s.set_payload_max_length(1024);
   s.set_read_timeout(5, 0);
   s.set_write_timeout(10, 0);
@@ -160,6 +187,7 @@ base::Status Server::Bind(const ServeOptions& options) {
   int p = s.bind_to_any_port("127.0.0.1");
   if (p <= 0) return base::Status::Error("cannot listen on a loopback port");
   upstreamPort_ = p;
+  widenBacklog(p);
   return {};
 }
 
