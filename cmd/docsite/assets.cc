@@ -52,6 +52,9 @@ p.deprecated-note { border-left: 3px solid var(--warn); padding-left: .6rem; }
 table.pkgs { border-collapse: collapse; width: 100%; }
 table.pkgs td { padding: .25rem .6rem .25rem 0; vertical-align: top; border-bottom: 1px solid var(--rule); }
 table.pkgs td.path { white-space: nowrap; }
+table.pkgs tr.group th { text-align: left; padding: .5rem 0 .2rem; font-weight: 600; color: var(--muted);
+  border-bottom: 1px solid var(--rule); }
+table.pkgs tr.member td.path { padding-left: 1.2rem; }
 .cmd { font-size: .72rem; color: var(--accent); border: 1px solid var(--accent); border-radius: 3px; padding: 0 .3rem; margin-left: .3rem; }
 ul.index { list-style: none; padding-left: 0; }
 ul.index ul { list-style: none; padding-left: 1.4rem; }

@@ -538,9 +538,32 @@ std::string IndexPage(const std::vector<RootListing>& roots, const LinkForm& f) 
       continue;
     }
     out += "<table class=\"pkgs\">\n";
+    // Within a root, packages in path order, grouped by the first element
+    // of the path below the root: a group of several gets a heading row and
+    // its members are indented.
+    auto groupOf = [&](const PackageEntry& e) {
+      std::string_view rel = e.importPath;
+      const std::string& prefix = r.root->importPath;
+      if (!prefix.empty() && rel.substr(0, prefix.size()) == prefix)
+        rel.remove_prefix(prefix.size());
+      if (!rel.empty() && rel[0] == '/') rel.remove_prefix(1);
+      return std::string(rel.substr(0, rel.find('/')));
+    };
+    std::map<std::string, int> groupSize;
+    for (const PackageEntry& e : r.packages) {
+      if (HasPackagePage(f, e.importPath)) groupSize[groupOf(e)]++;
+    }
+    std::string group;
     for (const PackageEntry& e : r.packages) {
       if (!HasPackagePage(f, e.importPath)) continue;
-      out += "<tr><td class=\"path\"><a href=\"" + esc(PkgURL(f, e.importPath)) + "\">" +
+      std::string g = groupOf(e);
+      bool member = groupSize[g] > 1;
+      if (member && g != group) {
+        out += "<tr class=\"group\"><th colspan=\"2\">" + esc(g) + "/</th></tr>\n";
+      }
+      group = g;
+      out += std::string(member ? "<tr class=\"member\">" : "<tr>") +
+             "<td class=\"path\"><a href=\"" + esc(PkgURL(f, e.importPath)) + "\">" +
              esc(e.importPath) + "</a>" + (e.command ? "<span class=\"cmd\">command</span>" : "") +
              "</td><td class=\"synopsis\">" + esc(e.error.empty() ? e.synopsis : e.error) +
              "</td></tr>\n";

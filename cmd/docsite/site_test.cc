@@ -189,6 +189,13 @@ TEST(IndexPage, EveryRootGroupedWithSynopsesAndCommands) {
   EXPECT_NE(b.find("example.com/demo/cmd/tool</a><span class=\"cmd\">command</span>"),
             std::string::npos);
   EXPECT_LT(b.find("net/http"), b.find("example.com/demo"));
+  // Grouped by the first path element within a root.
+  EXPECT_LT(b.find("<tr class=\"group\"><th colspan=\"2\">net/</th></tr>"),
+            b.find("<tr class=\"member\"><td class=\"path\"><a href=\"/pkg/net/http/\">"));
+  EXPECT_NE(b.find("<th colspan=\"2\">example.com/</th>"), std::string::npos);
+  // A package alone in its group stands without a heading.
+  EXPECT_NE(b.find("<tr><td class=\"path\"><a href=\"/pkg/bufio/\">"), std::string::npos);
+  EXPECT_EQ(b.find("<th colspan=\"2\">bufio/</th>"), std::string::npos);
   // The toolchain's commands are not among the library's packages.
   EXPECT_EQ(b.find("href=\"/pkg/cmd/"), std::string::npos);
   EXPECT_EQ(site->Get("/pkg/cmd/go/", "", "").status, 404);
