@@ -61,10 +61,8 @@ int main(int argc, char** argv) {
   std::string* out = flags.String("out", "", "write a static site into DIR instead of serving");
   std::string* goos = flags.String("goos", "", "default GOOS of the pages");
   std::string* goarch = flags.String("goarch", "", "default GOARCH of the pages");
-  flags.SetUsage([&] {
-    usage(flags);
-    std::exit(2);
-  });
+  // The set ends the process: status 0 after -h, 2 after a bad option.
+  flags.SetUsage([&] { usage(flags); });
   base::Status parsed = flags.Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) return 2;
   if (out->empty() && flags.NArg() > 0) {
