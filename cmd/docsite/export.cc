@@ -61,6 +61,37 @@ bool MatchPattern(std::string_view pattern, std::string_view path) {
   return p == pattern.size();
 }
 
+base::Result<std::string> ImportPattern(const SiteRoots& roots, const std::string& dir,
+                                        const std::string& pattern) {
+  std::string_view p = pattern;
+  std::string_view wild;
+  if (p == "...") return pattern;
+  if (p.size() >= 4 && p.substr(p.size() - 4) == "/...") {
+    wild = "/...";
+    p.remove_suffix(4);
+  }
+  if (!go::build::IsLocalImport(p)) return pattern;
+  std::string abs = base::path::Clean(base::path::Join(dir, p));
+  for (const SiteRoot& r : roots.roots) {
+    std::string_view d = r.dir;
+    std::string rel;
+    if (abs == d) {
+      rel = "";
+    } else if (abs.size() > d.size() && abs.compare(0, d.size(), d) == 0 && abs[d.size()] == '/') {
+      rel = abs.substr(d.size() + 1);
+    } else {
+      continue;
+    }
+    std::string ip = r.importPath.empty() ? rel
+                     : rel.empty()        ? r.importPath
+                                          : r.importPath + "/" + rel;
+    if (ip.empty()) return std::string("...");  // the whole of an import-path-less root
+    return ip + std::string(wild);
+  }
+  return base::Status::Error("pattern " + pattern + ": directory " + abs +
+                             " is outside the code roots");
+}
+
 base::Status WriteBelow(int rootFd, std::string_view rel, std::string_view data) {
   std::vector<std::string> parts;
   size_t start = 0;

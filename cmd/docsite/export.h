@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd/docsite/roots.h"
 #include "cmd/docsite/site.h"
 #include "platform/base/status.h"
 
@@ -30,6 +31,12 @@ struct ExportResult {
 // Whether importPath matches a `go list` style pattern ("..." matches any
 // string; "x/..." matches x too).
 bool MatchPattern(std::string_view pattern, std::string_view importPath);
+
+// A pattern given relative to dir ("./...", "../x", ".") as the import path
+// pattern of the root holding it; other patterns unchanged. An error for a
+// relative pattern outside every root.
+base::Result<std::string> ImportPattern(const SiteRoots& roots, const std::string& dir,
+                                        const std::string& pattern);
 
 // Writes the site. A failing package is listed in failed and still gets its
 // error page; a write failure is the returned error.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,14 @@ int main(int argc, char** argv) {
   }
   auto roots = docsite::FindRoots(ctx);
   if (!roots.ok()) return fail(roots.status().message());
+  std::vector<std::string> patterns;
+  char cwd[4096];
+  std::string here = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  for (const std::string& p : flags.Args()) {
+    auto ip = docsite::ImportPattern(roots.value(), here, p);
+    if (!ip.ok()) return fail(ip.status().message());
+    patterns.push_back(ip.value());
+  }
 
   int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   docsite::SiteOptions options;
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
   if (!out->empty()) {
     docsite::ExportOptions eo;
     eo.outDir = *out;
-    eo.patterns = flags.Args();
+    eo.patterns = patterns;
     eo.threads = cores;
     auto res = docsite::Export(site, eo);
     if (!res.ok()) return fail(res.status().message());

@@ -71,6 +71,12 @@ TEST(Modes, PlainGopath) {
   EXPECT_TRUE(fs::exists(work + "/out/pkg/fmt/index.html"));
   std::string index = slurp(work + "/out/index.html");
   EXPECT_NE(index.find("GOPATH " + testing::fixtureGopath()), std::string::npos);
+  // A pattern relative to the current directory names the packages below it.
+  RunResult rel = docsite(testing::fixtureGopath() + "/src/example.com/demo",
+                          {"-out", work + "/rel", "./..."}, "off", testing::fixtureGopath());
+  ASSERT_TRUE(rel.ok) << rel.stderrText;
+  EXPECT_TRUE(fs::exists(work + "/rel/pkg/example.com/demo/cmd/tool/index.html"));
+  EXPECT_FALSE(fs::exists(work + "/rel/pkg/example.com/hostile/index.html"));
 }
 
 TEST(Modes, ModuleWithItsPackages) {
