@@ -1,0 +1,4 @@
+// Tool is a command of the demo tree.
+package main
+
+func main() {}
