@@ -73,7 +73,7 @@ void writeBuffered(const std::string& text) {
 }
 
 int run(int argc, char** argv) {
-  base::FlagSet flags(argc > 0 ? argv[0] : "api", base::ErrorHandling::ExitOnError);
+  base::FlagSet flags(argc > 0 ? argv[0] : "api");
   std::string checkFile, exceptFile, nextFile, forceCtx;
   bool allowNew = true, verboseFlag = false;
   flags.StringVar(&checkFile, "c", "", "optional comma-separated filename(s) to check API against");
@@ -91,7 +91,7 @@ int run(int argc, char** argv) {
       &forceCtx, "contexts", "",
       "optional comma-separated list of <goos>-<goarch>[-cgo] to override default contexts.");
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  (void)flags.Parse(args);  // exits on errors and on -h
+  if (base::Status st = flags.Parse(args); !st.ok()) return base::ParseExitStatus(st);
   setVerbose(verboseFlag);
 
   std::string_view release = releaseString;

@@ -80,7 +80,7 @@ void registerFlags(base::FlagSet& flagSet, Options& opts) {
 }
 
 std::string usageText() {
-  base::FlagSet flags("doc", base::ErrorHandling::ContinueOnError);
+  base::FlagSet flags("doc");
   Options unused;
   registerFlags(flags, unused);
   return "Usage of [go] doc:\n"
@@ -290,7 +290,7 @@ base::Status attempts(const Writer& writer, Run& run, const std::vector<std::str
 }  // namespace
 
 base::Status do_(const Writer& writer, Run& run, const std::vector<std::string>& args) {
-  base::FlagSet flagSet("doc", base::ErrorHandling::ContinueOnError);
+  base::FlagSet flagSet("doc");
   // The flag parser has said what is wrong; main prints the usage text.
   flagSet.SetUsage([] {});
   registerFlags(flagSet, run.opts);

@@ -55,17 +55,16 @@ pid_t openBrowser(const std::string& url) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  base::FlagSet flags("docsite", base::ErrorHandling::ExitOnError);
+  base::FlagSet flags("docsite");
   std::string* http =
       flags.String("http", "127.0.0.1:0", "listen on ADDR (host:port; port 0 picks a free one)");
   bool* open = flags.Bool("open", false, "start the browser on the site");
   std::string* out = flags.String("out", "", "write a static site into DIR instead of serving");
   std::string* goos = flags.String("goos", "", "default GOOS of the pages");
   std::string* goarch = flags.String("goarch", "", "default GOARCH of the pages");
-  // The set ends the process: status 0 after -h, 2 after a bad option.
   flags.SetUsage([&] { usage(flags); });
   base::Status parsed = flags.Parse(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.ok()) return 2;
+  if (!parsed.ok()) return base::ParseExitStatus(parsed);
   if (out->empty() && flags.NArg() > 0) {
     std::fprintf(stderr, "docsite: package patterns go with -out\n");
     usage(flags);

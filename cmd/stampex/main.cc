@@ -18,7 +18,7 @@
 namespace {
 
 base::Logger logger(stderr, "stampex: ", 0);
-base::FlagSet flags("stampex", base::ErrorHandling::ExitOnError);
+base::FlagSet flags("stampex");
 
 [[noreturn]] void usage() {
   std::fputs("usage: go tool stampex [-w] file\n", stderr);
@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   flags.SetUsage(usage);
   bool* wflag = flags.Bool("w", false, "write build ID");
-  (void)flags.Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (base::Status st = flags.Parse(std::vector<std::string>(argv + 1, argv + argc)); !st.ok()) {
+    return base::ParseExitStatus(st);
+  }
   if (flags.NArg() != 1) usage();
 
   const std::string file = flags.Arg(0);

@@ -45,11 +45,11 @@ struct countWriter {
 };
 
 int run(const std::vector<std::string>& args) {
-  base::FlagSet flags("verdictor", base::ErrorHandling::ExitOnError);
+  base::FlagSet flags("verdictor");
   flags.SetUsage(usage);
   flags.StringVar(&flagP, "p", "", "report `pkg` as the package being tested in each event");
   flags.BoolVar(&flagT, "t", false, "include timestamps in events");
-  (void)flags.Parse(args);
+  if (base::Status st = flags.Parse(args); !st.ok()) return base::ParseExitStatus(st);
 
   Mode mode = flagT ? Timestamp : Mode{0};
   // Standard output, one event line per write(2) call with no buffering, so

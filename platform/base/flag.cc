@@ -90,8 +90,7 @@ std::pair<std::string, std::string> unquoteUsage(const std::string& usage, const
 
 }  // namespace
 
-FlagSet::FlagSet(std::string name, ErrorHandling handling)
-    : name_(std::move(name)), handling_(handling) {}
+FlagSet::FlagSet(std::string name) : name_(std::move(name)) {}
 
 void FlagSet::define(Kind kind, void* p, const std::string& name, std::string defValue,
                      const std::string& usage) {
@@ -220,11 +219,6 @@ Status FlagSet::Parse(const std::vector<std::string>& args) {
   args_ = args;
   Status err;
   while (parseOne(err)) {
-  }
-  if (err.ok()) return err;
-  if (handling_ == ErrorHandling::ExitOnError) {
-    std::fflush(nullptr);
-    std::exit(err.code() == ErrHelp ? 0 : 2);
   }
   return err;
 }

@@ -28,14 +28,14 @@ namespace base {
 // Status code returned by Parse when -h or -help was given and not defined.
 inline constexpr int ErrHelp = 2;
 
-enum class ErrorHandling {
-  ContinueOnError,  // Parse returns the error
-  ExitOnError,      // exit status 2 on an error, 0 on -h/-help
-};
+// The exit status a program gives after Parse failed with err: 0 after -h or
+// -help (ErrHelp), 2 after any other option error. Parse itself never ends
+// the process; the program's main does.
+inline int ParseExitStatus(const Status& err) { return err.code() == ErrHelp ? 0 : 2; }
 
 class FlagSet {
  public:
-  FlagSet(std::string name, ErrorHandling handling);
+  explicit FlagSet(std::string name);
   FlagSet(const FlagSet&) = delete;
   FlagSet& operator=(const FlagSet&) = delete;
 
@@ -89,7 +89,6 @@ class FlagSet {
   void usage() const;
 
   std::string name_;
-  ErrorHandling handling_;
   std::FILE* out_ = stderr;
   std::function<void()> usage_;
   std::map<std::string, Flag> formal_;

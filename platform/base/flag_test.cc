@@ -20,7 +20,7 @@ std::string contents(std::FILE* f) {
 
 struct Fixture {
   std::FILE* out = std::tmpfile();
-  FlagSet fs{"prog", ErrorHandling::ContinueOnError};
+  FlagSet fs{"prog"};
   bool* b;
   std::string* s;
   int64_t* i;
@@ -104,7 +104,7 @@ TEST(FlagSet, HelpCallsUsageOnly) {
 }
 
 TEST(FlagSet, DefaultsListing) {
-  FlagSet fs("api", ErrorHandling::ContinueOnError);
+  FlagSet fs("api");
   fs.String("c", "", "optional comma-separated filename(s) to check API against");
   fs.Bool("allow_new", true, "allow API additions");
   fs.Bool("v", false, "verbose debugging");
@@ -124,7 +124,7 @@ TEST(FlagSet, DefaultsListing) {
 
 TEST(FlagSet, DefaultUsage) {
   std::FILE* out = std::tmpfile();
-  FlagSet fs("prog", ErrorHandling::ContinueOnError);
+  FlagSet fs("prog");
   fs.SetOutput(out);
   fs.Bool("w", false, "write build ID");
   EXPECT_FALSE(fs.Parse({"-q"}).ok());
@@ -133,16 +133,22 @@ TEST(FlagSet, DefaultUsage) {
   std::fclose(out);
 }
 
-TEST(FlagSetDeathTest, ExitOnError) {
-  auto run = [](std::vector<std::string> args) {
-    FlagSet fs("prog", ErrorHandling::ExitOnError);
+// Parse never ends the process: -h, an undefined option and a good line all
+// come back, and the program picks its exit status from the error.
+TEST(FlagSet, ParseReturnsWhatTheProgramExitsWith) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;  // ParseExitStatus of the error; -1 for no error
+  } cases[] = {{{"-h"}, 0}, {{"-help"}, 0}, {{"-q"}, 2}, {{"-w=maybe"}, 2}, {{"-w"}, -1}};
+  for (const Case& c : cases) {
+    FlagSet fs("prog");
+    FILE* out = std::tmpfile();
+    fs.SetOutput(out);
     fs.Bool("w", false, "write");
-    (void)fs.Parse(args);
-    std::exit(7);
-  };
-  EXPECT_EXIT(run({"-h"}), testing::ExitedWithCode(0), "Usage of prog:");
-  EXPECT_EXIT(run({"-q"}), testing::ExitedWithCode(2), "flag provided but not defined: -q");
-  EXPECT_EXIT(run({"-w"}), testing::ExitedWithCode(7), "");
+    Status st = fs.Parse(c.args);
+    EXPECT_EQ(st.ok() ? -1 : ParseExitStatus(st), c.status) << c.args[0];
+    std::fclose(out);
+  }
 }
 
 }  // namespace

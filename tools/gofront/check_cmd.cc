@@ -69,7 +69,7 @@ void reserveHeap() {
 }  // namespace
 
 int gofrontCheck(const std::vector<std::string>& args) {
-  base::FlagSet flags("gofront check", base::ErrorHandling::ContinueOnError);
+  base::FlagSet flags("gofront check");
   flags.SetUsage([&] {
     std::fputs(usageLine, stderr);
     flags.PrintDefaults();

@@ -83,7 +83,7 @@ std::string joinComma(const std::vector<std::string>& v) {
 }  // namespace
 
 int gofrontFiles(const std::vector<std::string>& args) {
-  base::FlagSet flags("gofront files", base::ErrorHandling::ContinueOnError);
+  base::FlagSet flags("gofront files");
   flags.SetUsage([&] {
     std::fputs(usageLine, stderr);
     flags.PrintDefaults();

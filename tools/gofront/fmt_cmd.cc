@@ -107,7 +107,7 @@ int writeFailed(const base::Status& err) {
 }  // namespace
 
 int gofrontFmt(const std::vector<std::string>& args) {
-  base::FlagSet flags("gofront fmt", base::ErrorHandling::ContinueOnError);
+  base::FlagSet flags("gofront fmt");
   bool* list = flags.Bool("l", false, "list files whose formatting differs from gofmt's");
   int64_t* jobs = flags.Int("j", 0, "threads for -l (0: one per processor)");
   flags.SetUsage([&] {

@@ -10,7 +10,7 @@
 #include "platform/go/token/position.h"
 
 int gofrontParse(const std::vector<std::string>& args) {
-  base::FlagSet flags("gofront parse", base::ErrorHandling::ContinueOnError);
+  base::FlagSet flags("gofront parse");
   bool* comments = flags.Bool("comments", false, "keep comments");
   flags.SetUsage([&] {
     std::fprintf(stderr, "usage: gofront parse [-comments] FILE...\n");
