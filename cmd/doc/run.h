@@ -8,8 +8,11 @@
 //    Packages (pkg.h) point back at the Run they were loaded in, which must
 //    outlive them.
 //  - Used from one thread.
+//  - The packages a run of do_ loaded stay alive, in done, until the Run is
+//    destroyed.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "platform/go/build/context.h"
 
 namespace doc {
+
+struct Package;  // pkg.h
 
 // The option flags, all false unless the command line sets them.
 struct Options {
@@ -49,8 +54,12 @@ struct Run {
   // The cleaned directory of every package tried so far, which the
   // partial-path search never offers again.
   std::set<std::string> tried;
+  // The packages of finished calls of do_, written out already. main leaves
+  // its Run alive at exit, which so spends no time taking the trees apart.
+  std::vector<std::unique_ptr<Package>> done;
 
-  Run() = default;
+  Run();
+  ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
