@@ -1,7 +1,8 @@
 // The state of one run of doc: the options the command line set, where
 // packages are looked for (the build context and the code roots found at
 // start), the directory walk over those roots, and what the retries have
-// tried so far. main makes one Run; tests make as many as they like.
+// tried so far. main makes one Run (a second when the go command refuses
+// the roots it guessed); tests make as many as they like.
 //
 // Callers may rely on:
 //  - A Run is a plain value owned by its creator; nothing here is global.
