@@ -1,6 +1,7 @@
 // doc prints the documentation of a Go package, symbol, method or field.
 // Usage: see usageText() in args.cc; exit status 0 on success, 1 on failure, 2 for
 // a usage error.
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -162,6 +163,9 @@ base::Status run(const std::vector<std::string>& args) {
   g->answer = answer.get_future();
   g->logs = open_memstream(&g->held, &g->heldSize);
   if (g->logs == nullptr) return runAfterRoots(std::move(ctx), args);
+  // One malloc arena for both threads: a thread's own arena grows by a
+  // system call every few pages, and main allocates little meanwhile.
+  mallopt(M_ARENA_MAX, 1);
   // The parser and the printer recurse as deep as the main thread may.
   pthread_attr_t attr;
   pthread_t thread;
