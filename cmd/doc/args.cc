@@ -304,6 +304,7 @@ base::Status do_(const Writer& writer, Run& run, const std::vector<std::string>&
   for (auto it = packages.rbegin(); it != packages.rend(); ++it) {
     BASE_RETURN_IF_ERROR((*it)->flush());
   }
+  for (auto& p : packages) run.done.push_back(std::move(p));
   return st;
 }
 

@@ -548,4 +548,57 @@ TEST(E2E, FailingGoCommandIsReported) {
   EXPECT_EQ(r.err, "doc: go env GOMOD: exec: \"go\": executable file not found in $PATH\n");
 }
 
+// With GO111MODULE=off doc looks its arguments up while the go command is
+// asked, on the roots of workspace mode; what it reports is still what the go
+// command's answer gives: its failure alone, or the lookup in the mode it
+// names, with nothing from the guessed lookup.
+TEST(E2E, WorkspaceGuessYieldsToTheGoCommand) {
+  std::string root = doc::testing::TempDir("doc_e2e_guess");
+  fs::create_directories(root + "/broken/bin");
+  std::ofstream(root + "/broken/bin/go") << "#!/bin/sh\necho 'go: broken' >&2\nexit 1\n";
+  fs::permissions(root + "/broken/bin/go", fs::perms::owner_all);
+  // Modules on without a main module: only the installation's roots, which
+  // here hold nothing, so the workspace's packages are not found.
+  fs::create_directories(root + "/modules/bin");
+  fs::create_directories(root + "/modules/src");
+  std::ofstream(root + "/modules/bin/go") << "#!/bin/sh\necho /dev/null\n";
+  fs::permissions(root + "/modules/bin/go", fs::perms::owner_all);
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"imp"},
+                                               {"imp.V"},
+                                               {"-all", "imp"},
+                                               {"-u", "nosuch"},
+                                               {"-badflag"}}) {
+    std::string what = ::testing::PrintToString(args);
+    DocRun r = runDoc(Mode::Workspace, "", args, false,
+                      {"GOROOT=" + root + "/broken", "PATH=/nonexistent"});
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(r.err, "doc: go env GOMOD: exit status 1: go: broken\n") << what;
+
+    // The same go command with modules left to it gives what must be seen.
+    std::vector<std::string> env = {"GOROOT=" + root + "/modules", "PATH=/nonexistent"};
+    DocRun off = runDoc(Mode::Workspace, "", args, false, env);
+    env.push_back("GO111MODULE=");
+    DocRun plain = runDoc(Mode::Workspace, "", args, false, env);
+    EXPECT_NE(plain.status, 0) << what;
+    EXPECT_EQ(off.status, plain.status) << what;
+    EXPECT_EQ(off.out, plain.out) << what;
+    EXPECT_EQ(off.err, plain.err) << what;
+  }
+  // The guess holds: the workspace's package is found, and the walk's log
+  // lines, held till the answer came, come out before the failure.
+  DocRun r = runDoc(Mode::Workspace, "", {"imp.V"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("package imp // import \"example.org/imp\"\n", 0), 0u) << r.out;
+  std::string missing = root + "/missing";
+  r = runDoc(Mode::Workspace, "", {"nosuch.X"}, false,
+             {"GOPATH=" + fixture().gopath + ":" + missing});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  std::string logged = "doc: open " + missing + "/src: no such file or directory\n";
+  EXPECT_EQ(r.err.substr(0, logged.size()), logged) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
 }  // namespace

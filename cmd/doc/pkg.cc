@@ -1,8 +1,15 @@
 // Package loading, the output buffer and the shared printing primitives.
 #include "cmd/doc/pkg.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <set>
 
+#include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
@@ -206,16 +213,62 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
   return p;
 }
 
+namespace {
+
+// The located package's files parsed with comments, in name order, grouped by
+// package name and keyed by their paths, as go::parser::ParseDir would give
+// them; the locator has listed the directory already, so it is not listed
+// again. The arena is reserved from the files' sizes as ParseDir reserves it.
+base::Result<std::map<std::string, ast::Package>> parseFiles(token::FileSet& fs, ast::Arena& arena,
+                                                             const go::build::Package& located) {
+  std::vector<std::string> names = located.goFiles;
+  names.insert(names.end(), located.cgoFiles.begin(), located.cgoFiles.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  const std::string& dir = located.dir;
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) {
+    paths.push_back(dir.empty() ? name : dir.back() == '/' ? dir + name : dir + "/" + name);
+  }
+  // Sizes through the directory, which spares the system the long path of
+  // each file; one that cannot be sized is left to the read to report. Each
+  // counts up to the parser's own bound on a file.
+  constexpr size_t kMaxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
+  size_t sourceBytes = 0;
+  {
+    base::Fd d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (size_t i = 0; i < names.size(); i++) {
+      struct stat st;
+      int rc =
+          d.valid() ? ::fstatat(d.get(), names[i].c_str(), &st, 0) : ::stat(paths[i].c_str(), &st);
+      if (rc == 0 && st.st_size > 0)
+        sourceBytes += std::min(static_cast<size_t>(st.st_size), kMaxSourceFile);
+    }
+  }
+  // Trees take five to eight times their source (which the arena holds too).
+  constexpr size_t kArenaPerSourceByte = 8, kMaxReserve = size_t{64} << 20;
+  arena.Reserve(std::min(sourceBytes, kMaxReserve / kArenaPerSourceByte) * kArenaPerSourceByte);
+  std::map<std::string, ast::Package> pkgs;
+  for (const std::string& path : paths) {
+    auto f = go::parser::ParseFileFromDisk(fs, arena, path, go::parser::ParseComments);
+    if (!f.ok()) return f.status();
+    std::string pkgName((*f)->name->name);
+    ast::Package& pkg = pkgs[pkgName];
+    pkg.name = pkgName;
+    pkg.files[path] = *f;
+  }
+  return pkgs;
+}
+
+}  // namespace
+
 base::Result<std::unique_ptr<Package>> parsePackage(Writer writer,
                                                     const go::build::Package& located,
                                                     const Run& run) {
-  std::set<std::string, std::less<>> accepted(located.goFiles.begin(), located.goFiles.end());
-  accepted.insert(located.cgoFiles.begin(), located.cgoFiles.end());
   auto fs = std::make_unique<token::FileSet>();
   auto arena = std::make_unique<ast::Arena>();
-  auto parsed = go::parser::ParseDir(
-      *fs, *arena, located.dir, [&](std::string_view name) { return accepted.count(name) > 0; },
-      go::parser::ParseComments);
+  auto parsed = parseFiles(*fs, *arena, located);
   if (!parsed.ok()) return fatal(parsed.status());
   auto p = newPackage(std::move(writer), located, run, std::move(fs), std::move(arena),
                       std::move(parsed).value());

@@ -1,4 +1,5 @@
-// The package buffer, the package clause, trim and prettyPath.
+// Loading a located package, the package buffer, the package clause, trim
+// and prettyPath.
 #include <gtest/gtest.h>
 
 #include "cmd/doc/test_util.h"
@@ -173,6 +174,58 @@ TEST(PrettyPath, Table) {
     b.pkg->build.dir = r.dir;
     EXPECT_EQ(b.pkg->prettyPath(), r.want) << r.dir;
   }
+}
+
+// parsePackage reads exactly the files the locator chose (cgo ones merged in
+// name order), keyed by their paths; a chosen file that is gone, or one that
+// does not parse, is fatal.
+TEST(ParsePackage, LocatedFilesOnly) {
+  std::string dir = testing::TempDir("parse_package");
+  testing::WriteFile(dir + "/b.go", "package p\n\n// B is b.\nfunc B() {}\n");
+  testing::WriteFile(dir + "/a.go", "package p\n\n// A is a.\nfunc A() {}\n");
+  testing::WriteFile(dir + "/c.go", "package p\n\nfunc C() {}\n");
+  testing::WriteFile(dir + "/skipped.go", "package p\n\nfunc Skipped() {\n");
+  testing::WriteFile(dir + "/bad.go", "package p\n\nfunc Bad() {\n\treturn (\n}\n");
+  doc::Run run;
+  go::build::Package located;
+  located.dir = dir;
+  located.name = "p";
+  located.importPath = "p";
+  located.goFiles = {"b.go", "c.go"};
+  located.cgoFiles = {"a.go"};
+  std::string out;
+  auto writer = [&out](std::string_view b) {
+    out.append(b);
+    return base::Status();
+  };
+  auto p = parsePackage(writer, located, run);
+  ASSERT_TRUE(p.ok()) << p.status().message();
+  std::vector<std::string> keys;
+  for (const auto& [path, f] : (*p)->pkg->files) keys.push_back(path);
+  EXPECT_EQ(keys, (std::vector<std::string>{dir + "/a.go", dir + "/b.go", dir + "/c.go"}));
+  std::vector<std::string> funcs;
+  for (const go::doc::Func* f : (*p)->doc->funcs) funcs.push_back(f->name);
+  EXPECT_EQ(funcs, (std::vector<std::string>{"A", "B", "C"}));
+
+  located.dir = dir + "/";
+  auto trailing = parsePackage(writer, located, run);
+  ASSERT_TRUE(trailing.ok()) << trailing.status().message();
+  EXPECT_EQ((*trailing)->pkg->files.begin()->first, dir + "/a.go");
+
+  located.dir = dir;
+  located.goFiles = {"b.go", "gone.go"};
+  auto gone = parsePackage(writer, located, run);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.status().code(), kFatal);
+  EXPECT_EQ(gone.status().message().rfind("open " + dir + "/gone.go: ", 0), 0u)
+      << gone.status().message();
+
+  located.goFiles = {"bad.go", "b.go"};
+  auto bad = parsePackage(writer, located, run);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.status().code(), kFatal);
+  EXPECT_EQ(bad.status().message().rfind(dir + "/bad.go:5:1: ", 0), 0u) << bad.status().message();
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 
 #include <utility>
 
+#include "cmd/doc/pkg.h"
+
 namespace doc {
+
+Run::Run() = default;
+Run::~Run() = default;
 
 void Run::Start(go::build::Context ctx, go::build::CodeRoots found) {
   build = std::move(ctx);

@@ -1,15 +1,19 @@
 // The state of one run of doc: the options the command line set, where
 // packages are looked for (the build context and the code roots found at
 // start), the directory walk over those roots, and what the retries have
-// tried so far. main makes one Run; tests make as many as they like.
+// tried so far. main makes one Run (a second when the go command refuses
+// the roots it guessed); tests make as many as they like.
 //
 // Callers may rely on:
 //  - A Run is a plain value owned by its creator; nothing here is global.
 //    Packages (pkg.h) point back at the Run they were loaded in, which must
 //    outlive them.
 //  - Used from one thread.
+//  - The packages a run of do_ loaded stay alive, in done, until the Run is
+//    destroyed.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "platform/go/build/context.h"
 
 namespace doc {
+
+struct Package;  // pkg.h
 
 // The option flags, all false unless the command line sets them.
 struct Options {
@@ -49,8 +55,12 @@ struct Run {
   // The cleaned directory of every package tried so far, which the
   // partial-path search never offers again.
   std::set<std::string> tried;
+  // The packages of finished calls of do_, written out already. main leaves
+  // its Run alive at exit, which so spends no time taking the trees apart.
+  std::vector<std::unique_ptr<Package>> done;
 
-  Run() = default;
+  Run();
+  ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 

@@ -10,6 +10,7 @@
 namespace go::doc {
 
 bool Package::LookupSym(std::string_view recv, std::string_view name) const {
+  std::call_once(symsOnce_, [this] { collectSyms(); });
   if (recv.empty()) return syms_.find(name) != syms_.end();
   std::string key;
   key.reserve(recv.size() + 1 + name.size());
@@ -65,29 +66,30 @@ void appendFuncs(const Builder& b, const std::map<std::string, Func*, std::less<
 
 }  // namespace
 
-void internal::Builder::CollectSyms() {
-  auto values = [&](const std::vector<Value*>& list) {
+void Package::collectSyms() const {
+  auto addSym = [this](std::string s) { syms_.insert(std::move(s)); };
+  auto addValues = [&](const std::vector<Value*>& list) {
     for (const Value* v : list)
       for (const std::string& n : v->names) addSym(n);
   };
   // Methods under their receiver text without a leading '*' ("T.M", and
   // "G[P].M" for generic receivers, which links do not reach).
-  auto funcs = [&](const std::vector<Func*>& list) {
+  auto addFuncs = [&](const std::vector<Func*>& list) {
     for (const Func* f : list) {
       std::string_view recv = f->recv;
       if (!recv.empty() && recv.front() == '*') recv.remove_prefix(1);
       addSym(recv.empty() ? f->name : std::string(recv) + "." + f->name);
     }
   };
-  values(out.consts);
-  values(out.vars);
-  funcs(out.funcs);
-  for (const Type* t : out.types) {
+  addValues(consts);
+  addValues(vars);
+  addFuncs(funcs);
+  for (const Type* t : types) {
     addSym(t->name);
-    values(t->consts);
-    values(t->vars);
-    funcs(t->funcs);
-    funcs(t->methods);
+    addValues(t->consts);
+    addValues(t->vars);
+    addFuncs(t->funcs);
+    addFuncs(t->methods);
   }
 }
 
@@ -128,7 +130,6 @@ base::Result<std::unique_ptr<Package>> New(ast::Arena& arena, ast::Package& pkg,
       if (listMethod(b, m)) t->methods.push_back(m);
     out->types.push_back(t);
   }
-  b.CollectSyms();
   return out;
 }
 

@@ -67,6 +67,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -135,7 +136,9 @@ struct Package {
   // The names the lists document (for doc-link lookups): with recv empty,
   // types, functions, constructors, constants and variables; otherwise the
   // methods, own and promoted, with recv the receiver text without its '*'
-  // ("T"; "G[P]" for a generic receiver).
+  // ("T"; "G[P]" for a generic receiver). The names are gathered from the
+  // lists at the first lookup (most runs never make one); calls from several
+  // threads at once are safe.
   bool LookupSym(std::string_view recv, std::string_view name) const;
   // The import path an imported package name refers to in this package's
   // files: the import's own name, else the path's last element (a "vN"
@@ -151,7 +154,10 @@ struct Package {
   std::deque<Func> funcStore_;
   std::deque<Type> typeStore_;
   std::deque<Note> noteStore_;
-  std::set<std::string, std::less<>> syms_;                       // "Name" and "Recv.Name"
+  // "Name" and "Recv.Name", filled by collectSyms at the first LookupSym.
+  void collectSyms() const;
+  mutable std::once_flag symsOnce_;
+  mutable std::set<std::string, std::less<>> syms_;
   std::map<std::string, std::string, std::less<>> importByName_;  // "" value: ambiguous
 };
 

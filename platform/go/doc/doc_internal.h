@@ -79,9 +79,6 @@ struct Builder {
   Func* newFunc() { return &out.funcStore_.emplace_back(); }
   Type* newType() { return &out.typeStore_.emplace_back(); }
   Note* newNote() { return &out.noteStore_.emplace_back(); }
-  void addSym(std::string s) { out.syms_.insert(std::move(s)); }
-  // Records the names of the finished lists for LookupSym.
-  void CollectSyms();
   void addImport(std::string_view name, std::string_view path);
 
   // reader.cc

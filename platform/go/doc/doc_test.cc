@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -521,6 +522,24 @@ const ( K1 T = 1; K2 T = 2 )
   EXPECT_TRUE(exported.doc->LookupSym("", "T"));
   EXPECT_FALSE(exported.doc->LookupSym("", "t2"));
   EXPECT_FALSE(exported.doc->LookupSym("t2", "m"));
+}
+
+// The names are gathered at the first lookup: threads that make it at once
+// all see the whole set.
+TEST(Package, LookupSymFirstCallFromThreads) {
+  Extracted e({{"a.go", "package p\ntype T int\nfunc (T) M() {}\nfunc F() {}\nconst C = 1\n"}},
+              AllDecls);
+  ASSERT_TRUE(e.doc) << e.error;
+  std::vector<int> found(8, 0);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < found.size(); i++) {
+    threads.emplace_back([&, i] {
+      found[i] = e.doc->LookupSym("T", "M") + e.doc->LookupSym("", "F") +
+                 e.doc->LookupSym("", "C") + !e.doc->LookupSym("", "M");
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int n : found) EXPECT_EQ(n, 4);
 }
 
 TEST(Notes, MarkersAndBodies) {
