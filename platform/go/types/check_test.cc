@@ -118,6 +118,21 @@ TEST(Check, Constants) {
       {"comparisons are untyped bool",
        {"package p\nconst T = 1 < 2\nconst F = \"a\" == \"b\"\nconst X = T && !F\n"},
        "const F untyped bool = false\nconst T untyped bool = true\nconst X untyped bool = true\n"},
+      {"integer and rune literals of every form, at the edges of 63 bits",
+       {"package p\nconst (\n\tD17 = 99999999999999999\n\tD18 = 999999999999999999\n"
+        "\tD19 = 9999999999999999999\n\tH15 = 0xFFFFFFFFFFFFFFF\n\tH16 = 0xffffffffffffffff\n"
+        "\tH17 = 0X1_0000000000000000\n\tO = 0777\n\tO2 = 0o17\n\tB = 0b101\n\tZ = 0\n"
+        "\tS = 1_000\n\tR = 'a'\n\tRQ = '\\''\n\tRN = '\\n'\n\tRU = '\xc3\xa9'\n"
+        "\tRS = ' '\n)\n"},
+       "const B untyped int = 5\nconst D17 untyped int = 99999999999999999\n"
+       "const D18 untyped int = 999999999999999999\n"
+       "const D19 untyped int = 9999999999999999999\n"
+       "const H15 untyped int = 1152921504606846975\n"
+       "const H16 untyped int = 18446744073709551615\n"
+       "const H17 untyped int = 18446744073709551616\nconst O untyped int = 511\n"
+       "const O2 untyped int = 15\nconst R untyped rune = 97\nconst RN untyped rune = 10\n"
+       "const RQ untyped rune = 39\nconst RS untyped rune = 32\nconst RU untyped rune = 233\n"
+       "const S untyped int = 1000\nconst Z untyped int = 0\n"},
       {"declaration order does not matter",
        {"package p\nconst A = B * 2\nconst B = C + 1\n", "package p\nconst C = 20\n"},
        "const A untyped int = 42\nconst B untyped int = 21\nconst C untyped int = 20\n"},

@@ -16,6 +16,49 @@ bool isUniverse(const Object* obj, std::string_view name) {
   return obj->pkg == nullptr && obj->parent == UniverseScope() && obj->name == name;
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of the commonest literals without the general literal reader:
+// decimal and hexadecimal integers too short to overflow 63 bits, and a
+// rune literal of one printable ASCII character other than a backslash.
+// Tables of such literals make up much of what a package's declarations
+// evaluate, and the general reader goes through arbitrary precision for
+// each. False when text is anything else (separators, other bases, escapes,
+// malformed text): the general reader then decides, errors included.
+bool smallLiteral(std::string_view text, token::Token tok, constant::Value* v) {
+  if (tok == token::Token::Char) {
+    if (text.size() != 3 || text[0] != '\'' || text[2] != '\'') return false;
+    char c = text[1];
+    if (c < 0x20 || c > 0x7e || c == '\\' || c == '\'') return false;
+    *v = constant::MakeInt64(c);
+    return true;
+  }
+  if (tok != token::Token::Int || text.empty()) return false;
+  int64_t n = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 + 15) return false;
+    for (size_t i = 2; i < text.size(); ++i) {
+      int d = hexDigit(text[i]);
+      if (d < 0) return false;
+      n = n * 16 + d;
+    }
+  } else {
+    // A leading 0 makes an octal (or another base's prefix) unless alone.
+    if (text.size() > 18 || (text[0] == '0' && text.size() > 1)) return false;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+  }
+  *v = constant::MakeInt64(n);
+  return true;
+}
+
 }  // namespace
 
 void Checker::expr(Operand& x, ast::Expr* e, Type* hint) {
@@ -332,6 +375,12 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
           kind = constant::LiteralKind::String;
           bk = BasicKind::UntypedString;
           break;
+      }
+      if (constant::Value small; smallLiteral(lit->value, lit->tok, &small)) {
+        x.mode = Mode::Constant;
+        x.type = Typ(bk);
+        x.val = std::move(small);
+        return;
       }
       base::Result<constant::Value> v = constant::MakeFromLiteral(lit->value, kind);
       if (!v.ok()) {
