@@ -6,7 +6,13 @@ namespace go::types {
 
 namespace {
 constexpr size_t kBlockSize = 64 * 1024;
+
+// A block left uninitialised: everything in it is constructed or copied in
+// before use, so zeroing it first (some 3% of checking std) bought nothing.
+std::unique_ptr<std::byte[]> newBlock(size_t size) {
+  return std::unique_ptr<std::byte[]>(new std::byte[size]);
 }
+}  // namespace
 
 Arena::~Arena() {
   for (size_t i = dtors_.size(); i > 0; --i) dtors_[i - 1].run(dtors_[i - 1].obj);
@@ -19,12 +25,12 @@ void* Arena::allocate(size_t size, size_t align) {
     // Large requests get a block of their own so the current block keeps its room.
     size_t need = size + align;
     if (need > kBlockSize / 4) {
-      blocks_.push_back(std::make_unique<std::byte[]>(need));
+      blocks_.push_back(newBlock(need));
       reserved_ += need;
       auto base = reinterpret_cast<uintptr_t>(blocks_.back().get());
       return reinterpret_cast<void*>((base + align - 1) & ~(uintptr_t(align) - 1));
     }
-    blocks_.push_back(std::make_unique<std::byte[]>(kBlockSize));
+    blocks_.push_back(newBlock(kBlockSize));
     reserved_ += kBlockSize;
     next_ = blocks_.back().get();
     end_ = next_ + kBlockSize;
