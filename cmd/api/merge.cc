@@ -18,6 +18,69 @@ void featureTable::Add(uint32_t context, const std::unordered_set<std::string>& 
   }
 }
 
+void featureTable::Add(uint32_t context, std::string_view f) {
+  auto [it, fresh] = slot_.emplace(f, static_cast<uint32_t>(texts_.size()));
+  if (fresh) {
+    texts_.push_back(f);
+    contexts_.emplace_back();
+  }
+  contexts_[it->second].push_back(context);
+}
+
+sortedFeatures mergeSharedLists(const std::vector<sharedList>& lists) {
+  std::vector<uint32_t> order(lists.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return lists[a].prefix < lists[b].prefix; });
+  bool apart = true;  // no prefix begins another, and every line has its own
+  for (size_t k = 0; apart && k < order.size(); ++k) {
+    const sharedList& l = lists[order[k]];
+    if (l.prefix.empty()) apart = false;
+    if (k + 1 < order.size()) {
+      std::string_view next = lists[order[k + 1]].prefix;
+      if (next != l.prefix && next.starts_with(l.prefix)) apart = false;
+    }
+    for (const std::string& f : *l.lines) {
+      if (!std::string_view(f).starts_with(l.prefix)) apart = false;
+    }
+  }
+  if (!apart) {
+    featureTable table;
+    for (const sharedList& l : lists) {
+      for (const std::string& f : *l.lines) {
+        for (uint32_t c : l.contexts) table.Add(c, f);
+      }
+    }
+    return table.TakeSorted();
+  }
+
+  sortedFeatures out;
+  std::vector<std::pair<std::string_view, uint32_t>> lines;  // line, list
+  for (size_t k = 0; k < order.size();) {
+    size_t end = k + 1;
+    while (end < order.size() && lists[order[end]].prefix == lists[order[k]].prefix) ++end;
+    lines.clear();
+    for (size_t j = k; j < end; ++j) {
+      for (const std::string& f : *lists[order[j]].lines) lines.emplace_back(f, order[j]);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (size_t i = 0; i < lines.size();) {
+      std::vector<uint32_t> ctxs = lists[lines[i].second].contexts;
+      size_t same = i + 1;
+      for (; same < lines.size() && lines[same].first == lines[i].first; ++same) {
+        const std::vector<uint32_t>& more = lists[lines[same].second].contexts;
+        ctxs.insert(ctxs.end(), more.begin(), more.end());
+      }
+      if (same > i + 1) std::sort(ctxs.begin(), ctxs.end());
+      out.texts.push_back(lines[i].first);
+      out.contexts.push_back(std::move(ctxs));
+      i = same;
+    }
+    k = end;
+  }
+  return out;
+}
+
 sortedFeatures featureTable::TakeSorted() {
   std::vector<uint32_t> order(texts_.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;

@@ -66,6 +66,57 @@ TEST(Merge, TableKeepsContextsPerFeature) {
   EXPECT_EQ(s.contexts[1], (std::vector<uint32_t>{3, 5}));
 }
 
+// Shared lists give what a table of every context's own features gives:
+// the same texts in the same order with the same contexts, whether the
+// prefixes keep the lines apart (the direct way) or not (the table's way).
+TEST(Merge, SharedListsAgreeWithTheTable) {
+  struct list {
+    std::string prefix;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> contexts;
+  };
+  struct row {
+    const char* name;
+    std::vector<list> lists;
+  };
+  const row rows[] = {
+      {"variants of one package share some lines",
+       {{"pkg net, ", {"pkg net, var B int", "pkg net, func A()"}, {0, 2}},
+        {"pkg net, ", {"pkg net, func A()", "pkg net, func C()"}, {1}},
+        {"pkg fmt, ", {"pkg fmt, func Println()"}, {0, 1, 2}}}},
+      {"paths that begin other paths sort by the whole line",
+       {{"pkg a/b, ", {"pkg a/b, var V int"}, {0}},
+        {"pkg a, ", {"pkg a, var V int", "pkg a, const Z = 1"}, {0, 1}},
+        {"pkg a-b, ", {"pkg a-b, var V int"}, {1}},
+        {"pkg a!, ", {"pkg a!, var V int"}, {1}}}},
+      {"a prefix that begins another",
+       {{"pkg a, ", {"pkg a, var V int"}, {0}}, {"pkg a, b, ", {"pkg a, b, var W int"}, {1}}}},
+      {"a line without its prefix",
+       {{"pkg a, ", {"pkg a, var V int", "pkg z, var Z int"}, {0}},
+        {"pkg m, ", {"pkg m, var M int"}, {1}}}},
+      {"nothing", {}},
+  };
+  for (const row& r : rows) {
+    std::vector<sharedList> shared;
+    featureTable table;
+    for (const list& l : r.lists) {
+      shared.push_back({l.prefix, &l.lines, l.contexts});
+      for (const std::string& f : l.lines) {
+        for (uint32_t c : l.contexts) table.Add(c, f);
+      }
+    }
+    sortedFeatures got = mergeSharedLists(shared);
+    sortedFeatures want = table.TakeSorted();
+    EXPECT_EQ(got.texts, want.texts) << r.name;
+    ASSERT_EQ(got.contexts.size(), want.contexts.size()) << r.name;
+    for (size_t k = 0; k < want.contexts.size(); ++k) {
+      std::vector<uint32_t> w = want.contexts[k];
+      std::sort(w.begin(), w.end());
+      EXPECT_EQ(got.contexts[k], w) << r.name << ": " << want.texts[k];
+    }
+  }
+}
+
 TEST(Merge, WithContext) {
   EXPECT_EQ(withContext("pkg syscall, const X = 1", "windows-386"),
             "pkg syscall (windows-386), const X = 1");

@@ -256,6 +256,9 @@ const std::vector<std::string>* sourceSet::Tags(const std::string& dir) const {
 
 std::vector<std::string> Walker::Features() const {
   std::vector<std::string> out(features.begin(), features.end());
+  for (const exportedPackage* e : exports) {
+    out.insert(out.end(), e->features.begin(), e->features.end());
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -94,24 +94,40 @@ class sourceSet {
   std::unordered_map<std::string, std::vector<std::string>> tags_;
 };
 
+// The features of one exported package, in the order they were emitted;
+// each begins with "pkg PATH, " (features.cc).
+struct exportedPackage {
+  const go::types::Package* pkg = nullptr;
+  std::vector<std::string> features;
+};
+
 // The checked packages of one GOOS/GOARCH group of walkers, with the type
 // arena they live in and the features of each package exported before (a
-// checked package shared by several contexts has the same features in each).
-// One thread at a time.
+// checked package shared by several contexts has the same features in each,
+// kept here once for all of them). One thread at a time.
 struct packageCache {
   go::types::Arena typeArena;
   // Tag key -> checked package.
   std::unordered_map<std::string, go::types::Package*> packages;
-  // Package -> its features, in the order they were emitted (features.cc).
-  std::unordered_map<const go::types::Package*, std::vector<std::string>> exported;
+  // Package -> its features (features.cc); entries never move.
+  std::unordered_map<const go::types::Package*, exportedPackage> exported;
 };
+
+struct exportInProgress;
 
 struct Walker {
   const BuildContext* context = nullptr;  // null: the locator's plain context
   std::string root;                       // installation root joined with "src"
   std::vector<std::string> scope;         // feature prefix stack (features.h)
   go::types::Package* current = nullptr;  // the package being exported
+  // The features of this walker: those of the packages it exported, in
+  // order (kept once per group in its cache), and those emitted outside a
+  // package's export (emitf on its own). Features() gives them all.
+  std::vector<const exportedPackage*> exports;
   std::unordered_set<std::string> features;
+  // The paths of exports: a package exported again under a path already
+  // exported is checked for duplicates against every feature recorded.
+  std::unordered_set<std::string_view> exportedPaths;
   // Import path -> checked package, or the in-progress marker.
   std::unordered_map<std::string, go::types::Package*> imported;
   std::shared_ptr<const listImports> listing;  // null without a context
@@ -132,16 +148,15 @@ struct Walker {
   // the driver's own imports); mode is ignored.
   base::Result<go::types::Package*> ImportFrom(std::string_view path, std::string_view fromDir,
                                                int mode);
-  // The features of this walker, sorted by bytes.
+  // All features of this walker, sorted by bytes.
   std::vector<std::string> Features() const;
 
   // Imports being checked, one inside the other (bounded, so that a hostile
   // tree of thousands of chained packages cannot exhaust the stack).
   int importDepth = 0;
 
-  // When set, every feature recorded is also appended here (features.cc uses
-  // it to remember the features of a package).
-  std::vector<std::string>* recording = nullptr;
+  // The export under way, while exportPackage runs (features.cc).
+  exportInProgress* exporting = nullptr;
 
   // When set, the -v traces of this walker are appended here instead of
   // being logged at once (features.cc), so that concurrent walkers can have
