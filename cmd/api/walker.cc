@@ -165,6 +165,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
     if (std::optional<types::Sizes> sizes = types::SizesFor(context->goarch)) config.sizes = *sizes;
   }
   config.fakeImportC = true;
+  config.literals = sources->literals();
   config.importer = [this](std::string_view path,
                            std::string_view from) -> base::Result<types::Package*> {
     base::Result<types::Package*> r = ImportFrom(path, from, 0);

@@ -44,6 +44,7 @@
 #include "platform/go/build/locator.h"
 #include "platform/go/token/position.h"
 #include "platform/go/types/arena.h"
+#include "platform/go/types/literal_cache.h"
 #include "platform/go/types/package.h"
 #include "platform/go/types/type.h"
 
@@ -66,9 +67,9 @@ struct contextScan {
 
 struct Walker;
 
-// The parsed files and the recorded directory tags of one run. Filled by one
-// thread (Adopt); once filling is over, the const operations are safe on any
-// number of threads.
+// The parsed files and the recorded directory tags of one run, with the
+// values of the files' literals. Filled by one thread (Adopt); once filling
+// is over, the const operations are safe on any number of threads.
 class sourceSet {
  public:
   // Records the tags of each directory of scan not recorded yet, parses
@@ -84,6 +85,9 @@ class sourceSet {
   // The tags of dir as first recorded; null when none were.
   const std::vector<std::string>* Tags(const std::string& dir) const;
   const go::token::FileSet& fset() const { return fset_; }
+  // The values of the files' literals, shared by every check (safe on any
+  // thread).
+  go::types::LiteralCache* literals() const { return &literals_; }
 
  private:
   base::Result<go::ast::File*> parse(const std::string& path);
@@ -92,6 +96,7 @@ class sourceSet {
   go::ast::Arena astArena_;
   std::unordered_map<std::string, base::Result<go::ast::File*>> files_;
   std::unordered_map<std::string, std::vector<std::string>> tags_;
+  mutable go::types::LiteralCache literals_;
 };
 
 // The features of one exported package, in the order they were emitted;

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/literal_cache.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/typestring.h"
 
@@ -478,6 +480,39 @@ TEST(Check, Imports) {
   r = g.Run(
       {{"a", {"package a\nconst k = 1\n"}}, {"b", {"package b\nimport \"a\"\nconst L = a.k\n"}}});
   EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
+}
+
+// Checks of one set of trees for several targets at once, sharing a cache of
+// literal values, give every target what a check of its own gives.
+TEST(Check, SharedLiteralValues) {
+  token::FileSet fset;
+  ast::Arena astArena;
+  auto f = parser::ParseFile(
+      fset, astArena, "p.go",
+      "package p\nimport \"unsafe\"\nconst S = \"tab\\there\"\nconst R = `raw`\nconst B = 1 << 40\n"
+      "const O = 0o777_777\nconst F = 1.5e300\nconst C = 2.5i\nconst Q = '\\u00e9'\n"
+      "var Z = [...]uint32{0x10, 1_000, 0777}\nconst W = unsafe.Sizeof(uintptr(0)) * 0x1p4\n",
+      0);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  ast::File* files[] = {*f};
+  auto checkFor = [&](const char* goarch, LiteralCache* cache) {
+    Config config;
+    config.sizes = *SizesFor(goarch);
+    config.literals = cache;
+    Arena arena;
+    auto pkg = Check(config, arena, fset, "p", files);
+    return pkg.ok() ? DumpPackage(*pkg) : pkg.status().message();
+  };
+  const std::string want64 = checkFor("amd64", nullptr), want32 = checkFor("386", nullptr);
+  EXPECT_NE(want64, want32);
+  LiteralCache cache;
+  std::vector<std::string> got(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < got.size(); ++i) {
+    threads.emplace_back([&, i] { got[i] = checkFor(i % 2 == 0 ? "amd64" : "386", &cache); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i % 2 == 0 ? want64 : want32) << i;
 }
 
 // Instances are complete when the check returns: their underlying types and

@@ -1,9 +1,11 @@
 // Expressions, wherever a declaration needs their type or constant value.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
 #include "platform/go/types/check_internal.h"
+#include "platform/go/types/literal_cache.h"
 #include "platform/go/types/lookup.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/universe.h"
@@ -382,6 +384,14 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
         x.val = std::move(small);
         return;
       }
+      if (config_.literals != nullptr) {
+        if (std::optional<constant::Value> known = config_.literals->Find(lit)) {
+          x.mode = Mode::Constant;
+          x.type = Typ(bk);
+          x.val = std::move(*known);
+          return;
+        }
+      }
       base::Result<constant::Value> v = constant::MakeFromLiteral(lit->value, kind);
       if (!v.ok()) {
         errorf(lit->valuePos, v.status().message());
@@ -392,6 +402,7 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
                "excessively large constant " + std::string(lit->value.substr(0, 20)));
         return;
       }
+      if (config_.literals != nullptr) config_.literals->Store(lit, *v);
       x.mode = Mode::Constant;
       x.type = Typ(bk);
       x.val = std::move(*v);
