@@ -488,6 +488,69 @@ TEST(Check, Imports) {
   EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
 }
 
+// String literals of every form get the value the general literal reader
+// gives them: escapes of one byte (decoded by the checker itself), and
+// everything else (other escapes, non-ASCII text, raw strings).
+TEST(Check, StringLiteralValues) {
+  std::vector<std::string> lits = {R"("")",
+                                   R"("plain")",
+                                   R"("tab\there")",
+                                   R"("\a\b\f\n\r\t\v\\\"")",
+                                   R"("\x00\xff\xAb")",
+                                   R"("\000\377\101")",
+                                   R"("\u00e9\U0001F600")",
+                                   R"("é\x41")",
+                                   "\"\ttab\"",
+                                   R"(`raw\x41`)",
+                                   "`a\r\nb`"};
+  // Random bytes, each written in one of the forms a byte can take.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7fff; };
+  for (int n = 0; n < 300; ++n) {
+    std::string lit = "\"";
+    for (int len = next() % 40; len > 0; --len) {
+      unsigned char b = static_cast<unsigned char>(next() % 256);
+      char buf[8];
+      switch (next() % 3) {
+        case 0:
+          if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') {
+            lit += static_cast<char>(b);
+            break;
+          }
+          [[fallthrough]];
+        case 1:
+          std::snprintf(buf, sizeof buf, "\\x%02x", b);
+          lit += buf;
+          break;
+        default:
+          std::snprintf(buf, sizeof buf, "\\%03o", b);
+          lit += buf;
+          break;
+      }
+    }
+    lits.push_back(lit + "\"");
+  }
+  std::string src = "package p\n";
+  for (size_t i = 0; i < lits.size(); ++i)
+    src += "const S" + std::to_string(i) + " = " + lits[i] + "\n";
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
+  auto f = parser::ParseFile(fset, astArena, "p.go", src, 0);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  ast::File* files[] = {*f};
+  auto pkg = Check(Config{}, arena, fset, "p", files);
+  ASSERT_TRUE(pkg.ok()) << pkg.status().message();
+  for (size_t i = 0; i < lits.size(); ++i) {
+    auto* c = As<Const>((*pkg)->scope->Lookup("S" + std::to_string(i)));
+    ASSERT_NE(c, nullptr) << lits[i];
+    base::Result<constant::Value> want =
+        constant::MakeFromLiteral(lits[i], constant::LiteralKind::String);
+    ASSERT_TRUE(want.ok()) << lits[i];
+    EXPECT_EQ(c->val.ExactString(), want->ExactString()) << lits[i];
+  }
+}
+
 // Checks of one set of trees for several targets at once, sharing a cache of
 // literal values, give every target what a check of its own gives.
 TEST(Check, SharedLiteralValues) {

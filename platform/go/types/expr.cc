@@ -25,9 +25,92 @@ int hexDigit(char c) {
   return -1;
 }
 
+// Appends the byte an escape of one character (after the backslash) stands
+// for in a double-quoted string; false for any other escape.
+bool simpleEscape(char c, std::string& out) {
+  switch (c) {
+    case 'a':
+      out += '\a';
+      return true;
+    case 'b':
+      out += '\b';
+      return true;
+    case 'f':
+      out += '\f';
+      return true;
+    case 'n':
+      out += '\n';
+      return true;
+    case 'r':
+      out += '\r';
+      return true;
+    case 't':
+      out += '\t';
+      return true;
+    case 'v':
+      out += '\v';
+      return true;
+    case '\\':
+      out += '\\';
+      return true;
+    case '"':
+      out += '"';
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value of a double-quoted string of printable ASCII and tabs whose
+// escapes all stand for one byte (\n, \\, \xHH, \NNN, ...), the form of
+// std's long binary tables (time/tzdata's archive, for one), decoded in one
+// pass; false for anything else, which the general reader then decides.
+bool byteString(std::string_view text, constant::Value* v) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  std::string_view body = text.substr(1, text.size() - 2);
+  std::string out;
+  out.reserve(body.size());
+  for (size_t i = 0; i < body.size();) {
+    char c = body[i];
+    if (c != '\\') {
+      if ((c < 0x20 && c != '\t') || c > 0x7e || c == '"') return false;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= body.size()) return false;
+    char e = body[i + 1];
+    if (e == 'x') {
+      if (i + 3 >= body.size()) return false;
+      int hi = hexDigit(body[i + 2]), lo = hexDigit(body[i + 3]);
+      if (hi < 0 || lo < 0) return false;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 4;
+    } else if (e >= '0' && e <= '7') {
+      if (i + 3 >= body.size()) return false;
+      int n = 0;
+      for (size_t k = i + 1; k <= i + 3; ++k) {
+        if (body[k] < '0' || body[k] > '7') return false;
+        n = n * 8 + (body[k] - '0');
+      }
+      if (n > 255) return false;
+      out += static_cast<char>(n);
+      i += 4;
+    } else if (simpleEscape(e, out)) {
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  constant::Value s = constant::MakeString(out);
+  if (s.kind() == constant::Kind::Unknown) return false;
+  *v = std::move(s);
+  return true;
+}
+
 // The value of the commonest literals without the general literal reader:
-// decimal and hexadecimal integers too short to overflow 63 bits, and a
-// rune literal of one printable ASCII character other than a backslash.
+// decimal and hexadecimal integers too short to overflow 63 bits, a rune
+// literal of one printable ASCII character other than a backslash.
 // Tables of such literals make up much of what a package's declarations
 // evaluate, and the general reader goes through arbitrary precision for
 // each. False when text is anything else (separators, other bases, escapes,
@@ -378,10 +461,12 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
           bk = BasicKind::UntypedString;
           break;
       }
-      if (constant::Value small; smallLiteral(lit->value, lit->tok, &small)) {
+      constant::Value quick;
+      const bool isString = lit->tok == token::Token::String;
+      if (!isString && smallLiteral(lit->value, lit->tok, &quick)) {
         x.mode = Mode::Constant;
         x.type = Typ(bk);
-        x.val = std::move(small);
+        x.val = std::move(quick);
         return;
       }
       if (config_.literals != nullptr) {
@@ -392,7 +477,9 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
           return;
         }
       }
-      base::Result<constant::Value> v = constant::MakeFromLiteral(lit->value, kind);
+      base::Result<constant::Value> v = isString && byteString(lit->value, &quick)
+                                            ? base::Result<constant::Value>(std::move(quick))
+                                            : constant::MakeFromLiteral(lit->value, kind);
       if (!v.ok()) {
         errorf(lit->valuePos, v.status().message());
         return;
