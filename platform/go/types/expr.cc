@@ -25,39 +25,30 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Appends the byte an escape of one character (after the backslash) stands
-// for in a double-quoted string; false for any other escape.
-bool simpleEscape(char c, std::string& out) {
+// The byte an escape of one character (after the backslash) stands for in
+// a double-quoted string; -1 for any other escape.
+int simpleEscape(char c) {
   switch (c) {
     case 'a':
-      out += '\a';
-      return true;
+      return '\a';
     case 'b':
-      out += '\b';
-      return true;
+      return '\b';
     case 'f':
-      out += '\f';
-      return true;
+      return '\f';
     case 'n':
-      out += '\n';
-      return true;
+      return '\n';
     case 'r':
-      out += '\r';
-      return true;
+      return '\r';
     case 't':
-      out += '\t';
-      return true;
+      return '\t';
     case 'v':
-      out += '\v';
-      return true;
+      return '\v';
     case '\\':
-      out += '\\';
-      return true;
+      return '\\';
     case '"':
-      out += '"';
-      return true;
+      return '"';
     default:
-      return false;
+      return -1;
   }
 }
 
@@ -68,13 +59,13 @@ bool simpleEscape(char c, std::string& out) {
 bool byteString(std::string_view text, constant::Value* v) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
   std::string_view body = text.substr(1, text.size() - 2);
-  std::string out;
-  out.reserve(body.size());
+  std::string out(body.size(), '\0');  // the value is never longer
+  char* p = out.data();
   for (size_t i = 0; i < body.size();) {
     char c = body[i];
     if (c != '\\') {
       if ((c < 0x20 && c != '\t') || c > 0x7e || c == '"') return false;
-      out += c;
+      *p++ = c;
       ++i;
       continue;
     }
@@ -84,7 +75,7 @@ bool byteString(std::string_view text, constant::Value* v) {
       if (i + 3 >= body.size()) return false;
       int hi = hexDigit(body[i + 2]), lo = hexDigit(body[i + 3]);
       if (hi < 0 || lo < 0) return false;
-      out += static_cast<char>(hi * 16 + lo);
+      *p++ = static_cast<char>(hi * 16 + lo);
       i += 4;
     } else if (e >= '0' && e <= '7') {
       if (i + 3 >= body.size()) return false;
@@ -94,14 +85,16 @@ bool byteString(std::string_view text, constant::Value* v) {
         n = n * 8 + (body[k] - '0');
       }
       if (n > 255) return false;
-      out += static_cast<char>(n);
+      *p++ = static_cast<char>(n);
       i += 4;
-    } else if (simpleEscape(e, out)) {
+    } else if (int b = simpleEscape(e); b >= 0) {
+      *p++ = static_cast<char>(b);
       i += 2;
     } else {
       return false;
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   constant::Value s = constant::MakeString(out);
   if (s.kind() == constant::Kind::Unknown) return false;
   *v = std::move(s);
