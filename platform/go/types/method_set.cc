@@ -29,6 +29,52 @@ struct Candidate {
   std::optional<Selection> sel;  // empty: a collision
 };
 
+// The method set of n (or of *n when isPtr) when n's underlying type embeds
+// nothing: then the set is n's declared methods, less those whose name is
+// declared twice (blank ones) or also names a field, and for n itself less
+// those with pointer receivers. False when n embeds something or is an
+// interface: the general walk below decides those.
+bool declaredOnly(Named* n, bool isPtr, MethodSet& ms) {
+  Type* u = n->Underlying();
+  if (u == nullptr || As<Interface>(u) != nullptr) return false;
+  const Struct* s = As<Struct>(u);
+  if (s != nullptr) {
+    for (const Var* f : s->fields) {
+      if (f->embedded) return false;
+    }
+  }
+  auto sameMember = [](const Object* a, const Object* b) {
+    if (a->name != b->name) return false;
+    bool plainA = a->Exported() || a->pkg == nullptr, plainB = b->Exported() || b->pkg == nullptr;
+    if (plainA || plainB) return plainA == plainB;
+    return a->pkg->path == b->pkg->path;
+  };
+  const std::vector<Func*>& methods = n->DeclaredMethods();
+  for (size_t i = 0; i < methods.size(); ++i) {
+    Func* m = methods[i];
+    bool twice = false;
+    for (size_t j = 0; j < methods.size() && !twice; ++j) {
+      twice = j != i && sameMember(m, methods[j]);
+    }
+    if (twice) continue;
+    if (s != nullptr) {
+      bool field = false;
+      for (const Var* f : s->fields) {
+        if (sameMember(m, f)) {
+          field = true;
+          break;
+        }
+      }
+      if (field) continue;
+    }
+    if (!isPtr && m->hasPtrRecv) continue;
+    ms.methods.push_back(Selection{m, {static_cast<int>(i)}, isPtr});
+  }
+  std::sort(ms.methods.begin(), ms.methods.end(),
+            [](const Selection& a, const Selection& b) { return LessId(a.obj, b.obj); });
+  return true;
+}
+
 }  // namespace
 
 const Selection* MethodSet::Lookup(const Package* pkg, std::string_view name) const {
@@ -55,6 +101,10 @@ MethodSet NewMethodSet(Type* T) {
     if (Named* n = As<Named>(start)) {
       if (As<Pointer>(Underlying(n)) != nullptr) return ms;
     }
+  }
+  if (Named* n = As<Named>(start)) {
+    // Most named types embed nothing; their method sets need no walk.
+    if (declaredOnly(n, isPtr, ms)) return ms;
   }
   if (TypeParam* tp = As<TypeParam>(start)) {
     Interface* iface = ConstraintInterface(tp);

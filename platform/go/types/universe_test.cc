@@ -119,5 +119,27 @@ TEST(Scope, SmallAndLargeAgree) {
   }
 }
 
+// Objects order by name, unexported ones of a package by "path.name": the
+// order of the texts, whatever the lengths of their parts.
+TEST(Object, LessIdIsTheOrderOfTheQualifiedNames) {
+  Arena arena;
+  std::vector<Package*> pkgs = {nullptr, NewPackage(arena, "a", "a"), NewPackage(arena, "a.b", "b"),
+                                NewPackage(arena, "ab", "ab"), NewPackage(arena, "a/b", "b")};
+  std::vector<Object*> objs;
+  std::vector<std::string> keys;
+  for (Package* p : pkgs) {
+    for (const char* name : {"x", "X", "b.x", "a", "ab", "_", "Zz", "x.y"}) {
+      objs.push_back(arena.New<Var>(p, token::NoPos, name, Typ(BasicKind::Int)));
+      bool plain = IsExported(name) || p == nullptr;
+      keys.push_back(plain ? std::string(name) : std::string(p->path) + "." + name);
+    }
+  }
+  for (size_t i = 0; i < objs.size(); ++i) {
+    for (size_t j = 0; j < objs.size(); ++j) {
+      EXPECT_EQ(LessId(objs[i], objs[j]), keys[i] < keys[j]) << keys[i] << " " << keys[j];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace go::types
