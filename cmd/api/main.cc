@@ -164,7 +164,9 @@ int run(int argc, char** argv) {
 
   std::string out;
   if (checkFile.empty()) {
-    std::sort(features.begin(), features.end());
+    // The merge nearly always gives them sorted already.
+    if (!std::is_sorted(features.begin(), features.end()))
+      std::sort(features.begin(), features.end());
     for (const std::string& f : features) {
       out += f;
       out += '\n';

@@ -131,6 +131,26 @@ std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNa
   for (size_t l = 0; l < lists.size(); ++l) {
     if (!lists[l].texts.empty()) heap.emplace(lists[l].texts[0], l);
   }
+  // The lines go out in the order they sort in, as far as the names allow:
+  // the features of one head (the text before the first ",") are adjacent in
+  // the merge, and of their lines, those with a context name come first (the
+  // " (" of the name sorts before ","), by name, then those in every context.
+  // Callers check the order; odd names or heads can still break it.
+  std::vector<uint32_t> byName(nameOf.size());
+  for (uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
+  std::sort(byName.begin(), byName.end(),
+            [&](uint32_t a, uint32_t b) { return nameOf[a] + ")" < nameOf[b] + ")"; });
+  std::string_view head;
+  std::vector<std::vector<std::string>> named(nameOf.size());
+  std::vector<std::string> everywhere;
+  auto flush = [&] {
+    for (uint32_t id : byName) {
+      for (std::string& line : named[id]) out.push_back(std::move(line));
+      named[id].clear();
+    }
+    for (std::string& line : everywhere) out.push_back(std::move(line));
+    everywhere.clear();
+  };
   std::vector<uint32_t> ctxs, ids;
   while (!heap.empty()) {
     std::string_view f = heap.top().first;
@@ -148,13 +168,19 @@ std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNa
       if (c >= idOf.size()) continue;
       if (std::find(ids.begin(), ids.end(), idOf[c]) == ids.end()) ids.push_back(idOf[c]);
     }
+    std::string_view h = f.substr(0, std::min(f.find(','), f.size()));
+    if (h != head) {
+      flush();
+      head = h;
+    }
     if (ids.size() == contextNames.size()) {
-      out.emplace_back(f);
+      everywhere.emplace_back(f);
       continue;
     }
     std::string fs(f);
-    for (uint32_t id : ids) out.push_back(withContext(fs, nameOf[id]));
+    for (uint32_t id : ids) named[id].push_back(withContext(fs, nameOf[id]));
   }
+  flush();
   return out;
 }
 

@@ -59,8 +59,10 @@ struct sharedList {
 // like featureTable's. The lines must outlive the result.
 sortedFeatures mergeSharedLists(const std::vector<sharedList>& lists);
 
-// The merged list, unsorted, of the lists of a run whose context i is named
-// contextNames[i] (one name per context in the run's list).
+// The merged list of the lists of a run whose context i is named
+// contextNames[i] (one name per context in the run's list). Sorted for
+// ordinary names and features, but not in general: callers that need the
+// order must check it (and sort when it does not hold).
 std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNames,
                                        const std::vector<sortedFeatures>& lists);
 

@@ -17,6 +17,7 @@ TEST(Merge, ContextNames) {
     // Per group: the contexts it has, each with its features.
     std::vector<std::vector<std::pair<uint32_t, std::unordered_set<std::string>>>> groups;
     std::vector<std::string> want;
+    bool mergedInOrder = true;  // the merge gives them sorted already
   };
   const row rows[] = {
       {"one context: no names",
@@ -33,6 +34,13 @@ TEST(Merge, ContextNames) {
        {"linux-amd64", "linux-amd64"},
        {{{0, {"pkg a, var V int"}}, {1, {"pkg a, var V int"}}}},
        {"pkg a (linux-amd64), var V int"}},
+      {"names and paths that sort before the separators: the same lines",
+       {"a", "a)", "a-b"},
+       {{{0, {"pkg p, var V int", "pkg p!, var W int", "pkg p, x"}},
+         {1, {"pkg p, var V int", "pkg p!, var W int"}},
+         {2, {"pkg p!, var W int"}}}},
+       {"pkg p (a)), var V int", "pkg p (a), var V int", "pkg p (a), x", "pkg p!, var W int"},
+       false},
       {"the same name in two groups",
        {"linux-amd64", "windows-386", "linux-amd64"},
        {{{0, {"pkg a, var V int"}}}, {{1, {"pkg a, var V int"}}}, {{2, {"pkg a, var V int"}}}},
@@ -47,6 +55,9 @@ TEST(Merge, ContextNames) {
       EXPECT_TRUE(std::is_sorted(lists.back().texts.begin(), lists.back().texts.end())) << r.name;
     }
     std::vector<std::string> got = mergeFeatures(r.contextNames, lists);
+    if (r.mergedInOrder) {
+      EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << r.name;
+    }
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, r.want) << r.name;
   }
