@@ -95,6 +95,10 @@ void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<u
     return;
   }
   out.features = mergeSharedLists(lists);
+  // Nothing reads the group's packages from here on (their features and
+  // aliases are out), and other groups never share them: their memory goes
+  // back for the next group this thread takes.
+  walkers[group.front()]->cache->ReleasePackages();
 }
 
 }  // namespace

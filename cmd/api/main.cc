@@ -30,8 +30,9 @@
 
 namespace api {
 
-// What a run parses and checks is referenced until the process ends and is
-// never freed (freeing it would only cost time). These keep it reachable, so
+// What a run parses, and the features it finds, are referenced until the
+// process ends and never freed (freeing them would only cost time; each
+// group's checked packages go when the group is done). These keep it reachable, so
 // that a leak checker sees it is kept on purpose; they have external linkage
 // so that the stores into them are not optimised away.
 sourceSet* runSources = nullptr;

@@ -179,7 +179,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   }
   ++importDepth;
   base::Result<types::Package*> checked =
-      types::Check(config, cache->typeArena, sources->fset(), name, files);
+      types::Check(config, *cache->typeArena, sources->fset(), name, files);
   --importDepth;
   if (!nestedFailure.ok()) {
     base::Status failure = nestedFailure;
@@ -300,7 +300,7 @@ go::build::Context locatorContext(const BuildContext* ctx) {
 }
 
 types::Type* newPointer(Walker& w, types::Type* t) {
-  return w.cache->typeArena.New<types::Pointer>(t);
+  return w.cache->typeArena->New<types::Pointer>(t);
 }
 
 }  // namespace api

@@ -17,8 +17,10 @@
 //     one GOOS/GOARCH group (contexts of different GOOS or GOARCH never share
 //     a checked package, see tagKey); a packageCache and its walkers are used
 //     by one thread at a time.
-// Checked packages, types and syntax trees live as long as their sourceSet
-// and packageCache; the program keeps both until it ends.
+// Syntax trees live as long as their sourceSet, which the program keeps until
+// it ends; checked packages and their types until their group is done
+// (packageCache::ReleasePackages), the features of the packages exported as
+// long as their packageCache.
 //
 // Errors: the only error a caller may skip is the package locator's "no
 // buildable Go source files" (go::build::IsNoGoError). Every other error
@@ -109,11 +111,17 @@ struct exportedPackage {
 // The checked packages of one GOOS/GOARCH group of walkers, with the type
 // arena they live in and the features of each package exported before (a
 // checked package shared by several contexts has the same features in each,
-// kept here once for all of them). One thread at a time.
+// kept here once for all of them). One thread at a time. ReleasePackages
+// frees the packages and their types once the group is done with them; the
+// features stay.
 struct packageCache {
-  go::types::Arena typeArena;
+  std::unique_ptr<go::types::Arena> typeArena = std::make_unique<go::types::Arena>();
   // Tag key -> checked package.
   std::unordered_map<std::string, go::types::Package*> packages;
+  void ReleasePackages() {
+    packages.clear();
+    typeArena.reset();
+  }
   // Package -> its features (features.cc); entries never move.
   std::unordered_map<const go::types::Package*, exportedPackage> exported;
 };
