@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <span>
@@ -64,7 +65,9 @@ class Arena {
     void* obj;
   };
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  std::vector<Dtor> dtors_;
+  // A deque, not a vector: a run registers millions, and growing a vector
+  // would copy them over and over.
+  std::deque<Dtor> dtors_;
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   size_t reserved_ = 0;
