@@ -49,29 +49,38 @@ bool declaredOnly(Named* n, bool isPtr, MethodSet& ms) {
     if (plainA || plainB) return plainA == plainB;
     return a->pkg->path == b->pkg->path;
   };
-  const std::vector<Func*>& methods = n->DeclaredMethods();
-  for (size_t i = 0; i < methods.size(); ++i) {
-    Func* m = methods[i];
-    bool twice = false;
-    for (size_t j = 0; j < methods.size() && !twice; ++j) {
-      twice = j != i && sameMember(m, methods[j]);
-    }
-    if (twice) continue;
-    if (s != nullptr) {
-      bool field = false;
-      for (const Var* f : s->fields) {
-        if (sameMember(m, f)) {
-          field = true;
-          break;
-        }
-      }
-      if (field) continue;
-    }
-    if (!isPtr && m->hasPtrRecv) continue;
-    ms.methods.push_back(Selection{m, {static_cast<int>(i)}, isPtr});
+  // Fields by name, for the methods that share one.
+  std::vector<const Var*> fields;
+  if (s != nullptr && !s->fields.empty()) {
+    fields.assign(s->fields.begin(), s->fields.end());
+    std::sort(fields.begin(), fields.end(),
+              [](const Var* a, const Var* b) { return a->name < b->name; });
   }
-  std::sort(ms.methods.begin(), ms.methods.end(),
-            [](const Selection& a, const Selection& b) { return LessId(a.obj, b.obj); });
+  auto namesField = [&](const Func* m) {
+    auto it = std::lower_bound(fields.begin(), fields.end(), m->name,
+                               [](const Var* f, std::string_view name) { return f->name < name; });
+    for (; it != fields.end() && (*it)->name == m->name; ++it) {
+      if (sameMember(m, *it)) return true;
+    }
+    return false;
+  };
+  const std::vector<Func*>& methods = n->DeclaredMethods();
+  std::vector<Selection> all;
+  all.reserve(methods.size());
+  for (size_t i = 0; i < methods.size(); ++i) {
+    if (!fields.empty() && namesField(methods[i])) continue;
+    all.push_back(Selection{methods[i], {static_cast<int>(i)}, isPtr});
+  }
+  // Sorted by Id, methods of one Id are adjacent: a name declared twice
+  // gives no method at all.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Selection& a, const Selection& b) { return LessId(a.obj, b.obj); });
+  for (size_t i = 0; i < all.size();) {
+    size_t j = i + 1;
+    while (j < all.size() && sameMember(all[i].obj, all[j].obj)) ++j;
+    if (j == i + 1 && (isPtr || !all[i].obj->hasPtrRecv)) ms.methods.push_back(std::move(all[i]));
+    i = j;
+  }
   return true;
 }
 
