@@ -115,11 +115,13 @@ base::Status emitf(Walker& w, std::string_view text) {
   f += text;
   if (f.find('\n') != std::string::npos) return internal("feature contains newlines: " + f);
   if (exportInProgress* x = w.exporting) {
-    if (x->seen.count(f) != 0 || x->before.count(f) != 0)
-      return internal("duplicate feature inserted: " + f);
-    if (verbose()) traceLine(w, "feature: " + f);
+    // Kept first, so that the set can view it: one hashing per feature. A
+    // duplicate ends the export, which drops x.
     x->lines.push_back(std::move(f));
-    x->seen.insert(x->lines.back());
+    const std::string& kept = x->lines.back();
+    if (!x->seen.insert(kept).second || (!x->before.empty() && x->before.count(kept) != 0))
+      return internal("duplicate feature inserted: " + kept);
+    if (verbose()) traceLine(w, "feature: " + kept);
     return base::Status::OK();
   }
   if (w.features.count(f) != 0 || (!w.exports.empty() && allFeatures(w).count(f) != 0))
