@@ -49,6 +49,8 @@ bool declaredOnly(Named* n, bool isPtr, MethodSet& ms) {
     if (plainA || plainB) return plainA == plainB;
     return a->pkg->path == b->pkg->path;
   };
+  const std::vector<Func*>& methods = n->DeclaredMethods();
+  if (methods.empty()) return true;
   // Fields by name, for the methods that share one.
   std::vector<const Var*> fields;
   if (s != nullptr && !s->fields.empty()) {
@@ -64,21 +66,21 @@ bool declaredOnly(Named* n, bool isPtr, MethodSet& ms) {
     }
     return false;
   };
-  const std::vector<Func*>& methods = n->DeclaredMethods();
-  std::vector<Selection> all;
-  all.reserve(methods.size());
+  std::vector<int> order;
+  order.reserve(methods.size());
   for (size_t i = 0; i < methods.size(); ++i) {
-    if (!fields.empty() && namesField(methods[i])) continue;
-    all.push_back(Selection{methods[i], {static_cast<int>(i)}, isPtr});
+    if (fields.empty() || !namesField(methods[i])) order.push_back(static_cast<int>(i));
   }
   // Sorted by Id, methods of one Id are adjacent: a name declared twice
   // gives no method at all.
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Selection& a, const Selection& b) { return LessId(a.obj, b.obj); });
-  for (size_t i = 0; i < all.size();) {
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return LessId(methods[size_t(a)], methods[size_t(b)]); });
+  for (size_t i = 0; i < order.size();) {
+    Func* m = methods[size_t(order[i])];
     size_t j = i + 1;
-    while (j < all.size() && sameMember(all[i].obj, all[j].obj)) ++j;
-    if (j == i + 1 && (isPtr || !all[i].obj->hasPtrRecv)) ms.methods.push_back(std::move(all[i]));
+    while (j < order.size() && sameMember(m, methods[size_t(order[j])])) ++j;
+    if (j == i + 1 && (isPtr || !m->hasPtrRecv))
+      ms.methods.push_back(Selection{m, {order[i]}, isPtr});
     i = j;
   }
   return true;
