@@ -104,6 +104,7 @@ class sourceSet {
 // The features of one exported package, in the order they were emitted;
 // each begins with "pkg PATH, " (features.cc).
 struct exportedPackage {
+  // Valid until the group releases its packages (the features stay).
   const go::types::Package* pkg = nullptr;
   std::vector<std::string> features;
 };
@@ -140,6 +141,7 @@ struct Walker {
   std::unordered_set<std::string> features;
   // The paths of exports: a package exported again under a path already
   // exported is checked for duplicates against every feature recorded.
+  // They view the packages: valid until the group releases them.
   std::unordered_set<std::string_view> exportedPaths;
   // Import path -> checked package, or the in-progress marker.
   std::unordered_map<std::string, go::types::Package*> imported;
