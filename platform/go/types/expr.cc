@@ -1,5 +1,6 @@
 // Expressions, wherever a declaration needs their type or constant value.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -59,8 +60,10 @@ int simpleEscape(char c) {
 bool byteString(std::string_view text, constant::Value* v) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
   std::string_view body = text.substr(1, text.size() - 2);
-  std::string out(body.size(), '\0');  // the value is never longer
-  char* p = out.data();
+  // The value is never longer; MakeString copies it, so the buffer needs
+  // no zeroing.
+  std::unique_ptr<char[]> out(new char[body.size() + 1]);
+  char* p = out.get();
   for (size_t i = 0; i < body.size();) {
     char c = body[i];
     if (c != '\\') {
@@ -94,8 +97,8 @@ bool byteString(std::string_view text, constant::Value* v) {
       return false;
     }
   }
-  out.resize(static_cast<size_t>(p - out.data()));
-  constant::Value s = constant::MakeString(out);
+  constant::Value s =
+      constant::MakeString(std::string_view(out.get(), static_cast<size_t>(p - out.get())));
   if (s.kind() == constant::Kind::Unknown) return false;
   *v = std::move(s);
   return true;
