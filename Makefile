@@ -18,9 +18,9 @@ endif
 # directory listings and file heads), the printer (concurrent prints of
 # distinct trees, the large-stack retry thread) and gofront fmt -l (a print
 # per file on many threads). Only these are built in its tree.
-TSAN_TARGETS = api gofront api_lib_test api_walker_test api_e2e_test go_build_test go_build_heads_test go_build_std_test \
+TSAN_TARGETS = api gofront go_types_check_test api_lib_test api_walker_test api_e2e_test go_build_test go_build_heads_test go_build_std_test \
   go_printer_tabwriter_test go_printer_format_test go_printer_node_test go_printer_corpus_test gofront_test
-TSAN_TESTS = ^(api_lib_test|api_walker_test|api_e2e_test|go_build_test|go_build_heads_test|go_build_std_test|go_printer_tabwriter_test|go_printer_format_test|go_printer_node_test|go_printer_corpus_test|gofront_test)$$
+TSAN_TESTS = ^(go_types_check_test|api_lib_test|api_walker_test|api_e2e_test|go_build_test|go_build_heads_test|go_build_std_test|go_printer_tabwriter_test|go_printer_format_test|go_printer_node_test|go_printer_corpus_test|gofront_test)$$
 
 .PHONY: all setup build check test sanitize tsan format format-check demo fuzz-build fuzz-run bench clean
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "cmd/api/features.h"
@@ -53,7 +55,12 @@ void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<u
               std::vector<aliasMap>& aliasesOf, std::vector<std::vector<std::string>>& traces,
               groupOutcome& out) {
   out.failedAt = walkers.size();
-  featureTable table;
+  // The packages exported, in the order first met, each with the contexts
+  // that exported it: a package shared by several contexts is gathered once.
+  std::vector<sharedList> lists;
+  std::unordered_map<const exportedPackage*, size_t> listOf;
+  std::deque<std::string> prefixes;  // what the lists' prefixes view
+  bool loose = false;                // some feature emitted outside a package's export
   for (uint32_t i : group) {
     Walker& w = *walkers[i];
     if (verbose()) w.trace = &traces[i];
@@ -64,10 +71,36 @@ void runGroup(std::vector<std::unique_ptr<Walker>>& walkers, const std::vector<u
       out.failure = std::move(s);
       return;
     }
-    table.Add(i, w.features);
+    for (const exportedPackage* e : w.exports) {
+      auto [it, fresh] = listOf.emplace(e, lists.size());
+      if (fresh) {
+        sharedList& l = lists.emplace_back();
+        l.prefix = prefixes.emplace_back("pkg " + std::string(e->pkg->path) + ", ");
+        l.lines = &e->features;
+      }
+      lists[it->second].contexts.push_back(i);
+    }
+    if (!w.features.empty()) loose = true;
     if (wantAliases) collectAliases(w, aliasesOf[i]);
   }
-  out.features = table.TakeSorted();
+  if (loose) {
+    featureTable table;
+    for (uint32_t i : group) {
+      for (const std::string& f : walkers[i]->features) table.Add(i, f);
+    }
+    for (const sharedList& l : lists) {
+      for (const std::string& f : *l.lines) {
+        for (uint32_t c : l.contexts) table.Add(c, f);
+      }
+    }
+    out.features = table.TakeSorted();
+    return;
+  }
+  out.features = mergeSharedLists(lists);
+  // Nothing reads the group's packages from here on (their features and
+  // aliases are out), and other groups never share them: their memory goes
+  // back for the next group this thread takes.
+  walkers[group.front()]->cache->ReleasePackages();
 }
 
 }  // namespace

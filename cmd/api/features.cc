@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <unordered_set>
 
 #include "cmd/api/typestring.h"
@@ -77,6 +78,35 @@ std::function<base::Status()> pushScope(Walker& w, std::string name) {
   };
 }
 
+// The features of the package being exported, gathered before they go to
+// the group's cache. The lines sit in a deque so that the views of them in
+// seen stay valid as it grows.
+struct exportInProgress {
+  std::deque<std::string> lines;
+  std::unordered_set<std::string_view> seen;
+  // Every feature the walker had before, when one of them could clash (see
+  // mayClash); empty otherwise.
+  std::unordered_set<std::string_view> before;
+};
+
+namespace {
+
+// Every feature recorded by w so far.
+std::unordered_set<std::string_view> allFeatures(const Walker& w) {
+  std::unordered_set<std::string_view> all(w.features.begin(), w.features.end());
+  for (const exportedPackage* e : w.exports) all.insert(e->features.begin(), e->features.end());
+  return all;
+}
+
+// Whether a feature of pkg could equal one w recorded before: the features
+// of an export all begin with "pkg PATH, ", so only an export of the same
+// path, or a feature emitted on its own, can.
+bool mayClash(const Walker& w, const types::Package* pkg) {
+  return !w.features.empty() || w.exportedPaths.count(pkg->path) != 0;
+}
+
+}  // namespace
+
 base::Status emitf(Walker& w, std::string_view text) {
   std::string f;
   for (const std::string& s : w.scope) {
@@ -85,9 +115,19 @@ base::Status emitf(Walker& w, std::string_view text) {
   }
   f += text;
   if (f.find('\n') != std::string::npos) return internal("feature contains newlines: " + f);
-  if (w.features.count(f) != 0) return internal("duplicate feature inserted: " + f);
+  if (exportInProgress* x = w.exporting) {
+    // Kept first, so that the set can view it: one hashing per feature. A
+    // duplicate ends the export, which drops x.
+    x->lines.push_back(std::move(f));
+    const std::string& kept = x->lines.back();
+    if (!x->seen.insert(kept).second || (!x->before.empty() && x->before.count(kept) != 0))
+      return internal("duplicate feature inserted: " + kept);
+    if (verbose()) traceLine(w, "feature: " + kept);
+    return base::Status::OK();
+  }
+  if (w.features.count(f) != 0 || (!w.exports.empty() && allFeatures(w).count(f) != 0))
+    return internal("duplicate feature inserted: " + f);
   if (verbose()) traceLine(w, "feature: " + f);
-  if (w.recording != nullptr) w.recording->push_back(f);
   w.features.insert(std::move(f));
   return base::Status::OK();
 }
@@ -123,24 +163,37 @@ base::Status exportPackage(Walker& w, types::Package* pkg) {
   if (verbose()) {
     traceLine(w, "package " + std::string(pkg->name) + " (" + base::Quote(pkg->path) + ")");
   }
+  // Inside a scope the features are not the package's own: they go to the
+  // walker's set, like those of emitf on its own.
+  if (!w.scope.empty() || w.exporting != nullptr) return exportUncached(w, pkg);
   auto& cache = w.cache->exported;
-  if (auto it = cache.find(pkg); it != cache.end() && w.scope.empty()) {
+  if (auto it = cache.find(pkg); it != cache.end()) {
+    const exportedPackage& e = it->second;
     w.current = pkg;
-    for (const std::string& f : it->second) {
-      if (w.features.count(f) != 0) return internal("duplicate feature inserted: " + f);
-      if (verbose()) traceLine(w, "feature: " + f);
-      w.features.insert(f);
+    if (mayClash(w, pkg) || verbose()) {
+      std::unordered_set<std::string_view> all;
+      if (mayClash(w, pkg)) all = allFeatures(w);
+      for (const std::string& f : e.features) {
+        if (all.count(f) != 0) return internal("duplicate feature inserted: " + f);
+        if (verbose()) traceLine(w, "feature: " + f);
+      }
     }
+    w.exports.push_back(&e);
+    w.exportedPaths.insert(e.pkg->path);
     return base::Status::OK();
   }
-  std::vector<std::string> emitted;
-  std::vector<std::string>* outer = w.recording;
-  w.recording = &emitted;
+  exportInProgress x;
+  if (mayClash(w, pkg)) x.before = allFeatures(w);
+  w.exporting = &x;
   base::Status s = exportUncached(w, pkg);
-  w.recording = outer;
+  w.exporting = nullptr;
   if (!s.ok()) return s;
-  if (outer != nullptr) outer->insert(outer->end(), emitted.begin(), emitted.end());
-  cache.emplace(pkg, std::move(emitted));
+  exportedPackage& e = cache[pkg];
+  e.pkg = pkg;
+  e.features.reserve(x.lines.size());
+  for (std::string& f : x.lines) e.features.push_back(std::move(f));
+  w.exports.push_back(&e);
+  w.exportedPaths.insert(e.pkg->path);
   return base::Status::OK();
 }
 

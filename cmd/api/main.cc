@@ -31,8 +31,9 @@
 
 namespace api {
 
-// What a run parses and checks is referenced until the process ends and is
-// never freed (freeing it would only cost time). These keep it reachable, so
+// What a run parses, and the features it finds, are referenced until the
+// process ends and never freed (freeing them would only cost time; each
+// group's checked packages go when the group is done). These keep it reachable, so
 // that a leak checker sees it is kept on purpose; they have external linkage
 // so that the stores into them are not optimised away.
 sourceSet* runSources = nullptr;
@@ -165,7 +166,9 @@ int run(int argc, char** argv) {
 
   std::string out;
   if (checkFile.empty()) {
-    std::sort(features.begin(), features.end());
+    // The merge nearly always gives them sorted already.
+    if (!std::is_sorted(features.begin(), features.end()))
+      std::sort(features.begin(), features.end());
     for (const std::string& f : features) {
       out += f;
       out += '\n';

@@ -19,6 +19,69 @@ void featureTable::Add(uint32_t context, const std::unordered_set<std::string>& 
   }
 }
 
+void featureTable::Add(uint32_t context, std::string_view f) {
+  auto [it, fresh] = slot_.emplace(f, static_cast<uint32_t>(texts_.size()));
+  if (fresh) {
+    texts_.push_back(f);
+    contexts_.emplace_back();
+  }
+  contexts_[it->second].push_back(context);
+}
+
+sortedFeatures mergeSharedLists(const std::vector<sharedList>& lists) {
+  std::vector<uint32_t> order(lists.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return lists[a].prefix < lists[b].prefix; });
+  bool apart = true;  // no prefix begins another, and every line has its own
+  for (size_t k = 0; apart && k < order.size(); ++k) {
+    const sharedList& l = lists[order[k]];
+    if (l.prefix.empty()) apart = false;
+    if (k + 1 < order.size()) {
+      std::string_view next = lists[order[k + 1]].prefix;
+      if (next != l.prefix && next.starts_with(l.prefix)) apart = false;
+    }
+    for (const std::string& f : *l.lines) {
+      if (!std::string_view(f).starts_with(l.prefix)) apart = false;
+    }
+  }
+  if (!apart) {
+    featureTable table;
+    for (const sharedList& l : lists) {
+      for (const std::string& f : *l.lines) {
+        for (uint32_t c : l.contexts) table.Add(c, f);
+      }
+    }
+    return table.TakeSorted();
+  }
+
+  sortedFeatures out;
+  std::vector<std::pair<std::string_view, uint32_t>> lines;  // line, list
+  for (size_t k = 0; k < order.size();) {
+    size_t end = k + 1;
+    while (end < order.size() && lists[order[end]].prefix == lists[order[k]].prefix) ++end;
+    lines.clear();
+    for (size_t j = k; j < end; ++j) {
+      for (const std::string& f : *lists[order[j]].lines) lines.emplace_back(f, order[j]);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (size_t i = 0; i < lines.size();) {
+      std::vector<uint32_t> ctxs = lists[lines[i].second].contexts;
+      size_t same = i + 1;
+      for (; same < lines.size() && lines[same].first == lines[i].first; ++same) {
+        const std::vector<uint32_t>& more = lists[lines[same].second].contexts;
+        ctxs.insert(ctxs.end(), more.begin(), more.end());
+      }
+      if (same > i + 1) std::sort(ctxs.begin(), ctxs.end());
+      out.texts.push_back(lines[i].first);
+      out.contexts.push_back(std::move(ctxs));
+      i = same;
+    }
+    k = end;
+  }
+  return out;
+}
+
 sortedFeatures featureTable::TakeSorted() {
   std::vector<uint32_t> order(texts_.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -69,6 +132,26 @@ std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNa
   for (size_t l = 0; l < lists.size(); ++l) {
     if (!lists[l].texts.empty()) heap.emplace(lists[l].texts[0], l);
   }
+  // The lines go out in the order they sort in, as far as the names allow:
+  // the features of one head (the text before the first ",") are adjacent in
+  // the merge, and of their lines, those with a context name come first (the
+  // " (" of the name sorts before ","), by name, then those in every context.
+  // Callers check the order; odd names or heads can still break it.
+  std::vector<uint32_t> byName(nameOf.size());
+  for (uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
+  std::sort(byName.begin(), byName.end(),
+            [&](uint32_t a, uint32_t b) { return nameOf[a] + ")" < nameOf[b] + ")"; });
+  std::string_view head;
+  std::vector<std::vector<std::string>> named(nameOf.size());
+  std::vector<std::string> everywhere;
+  auto flush = [&] {
+    for (uint32_t id : byName) {
+      for (std::string& line : named[id]) out.push_back(std::move(line));
+      named[id].clear();
+    }
+    for (std::string& line : everywhere) out.push_back(std::move(line));
+    everywhere.clear();
+  };
   std::vector<uint32_t> ctxs, ids;
   while (!heap.empty()) {
     std::string_view f = heap.top().first;
@@ -86,13 +169,19 @@ std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNa
       if (c >= idOf.size()) continue;
       if (std::find(ids.begin(), ids.end(), idOf[c]) == ids.end()) ids.push_back(idOf[c]);
     }
+    std::string_view h = f.substr(0, std::min(f.find(','), f.size()));
+    if (h != head) {
+      flush();
+      head = h;
+    }
     if (ids.size() == contextNames.size()) {
-      out.emplace_back(f);
+      everywhere.emplace_back(f);
       continue;
     }
     std::string fs(f);
-    for (uint32_t id : ids) out.push_back(withContext(fs, nameOf[id]));
+    for (uint32_t id : ids) named[id].push_back(withContext(fs, nameOf[id]));
   }
+  flush();
   return out;
 }
 

@@ -32,6 +32,7 @@ struct sortedFeatures {
 class featureTable {
  public:
   void Add(uint32_t context, const std::unordered_set<std::string>& features);
+  void Add(uint32_t context, std::string_view feature);
   // The distinct features added, sorted; the table is left empty.
   sortedFeatures TakeSorted();
 
@@ -41,8 +42,27 @@ class featureTable {
   std::vector<std::vector<uint32_t>> contexts_;
 };
 
-// The merged list, unsorted, of the lists of a run whose context i is named
-// contextNames[i] (one name per context in the run's list).
+// A list of features that several contexts share (the features of one
+// checked package): every line begins with prefix ("pkg PATH, "), and no two
+// lines are equal.
+struct sharedList {
+  std::string_view prefix;
+  const std::vector<std::string>* lines = nullptr;
+  std::vector<uint32_t> contexts;  // the contexts that have every line
+};
+
+// The distinct features of lists, sorted, each with the contexts of the
+// lists that hold it. Lines of different prefixes never compare equal, and
+// when no prefix begins another, all lines of one prefix sort together: each
+// prefix's lists are then sorted on their own, and the results put one after
+// the other in the order of the prefixes. Otherwise the lines are gathered
+// like featureTable's. The lines must outlive the result.
+sortedFeatures mergeSharedLists(const std::vector<sharedList>& lists);
+
+// The merged list of the lists of a run whose context i is named
+// contextNames[i] (one name per context in the run's list). Sorted for
+// ordinary names and features, but not in general: callers that need the
+// order must check it (and sort when it does not hold).
 std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNames,
                                        const std::vector<sortedFeatures>& lists);
 

@@ -18,6 +18,7 @@ TEST(Merge, ContextNames) {
     // Per group: the contexts it has, each with its features.
     std::vector<std::vector<std::pair<uint32_t, std::unordered_set<std::string>>>> groups;
     std::vector<std::string> want;
+    bool mergedInOrder = true;  // the merge gives them sorted already
   };
   const row rows[] = {
       {"one context: no names",
@@ -34,6 +35,13 @@ TEST(Merge, ContextNames) {
        {"linux-amd64", "linux-amd64"},
        {{{0, {"pkg a, var V int"}}, {1, {"pkg a, var V int"}}}},
        {"pkg a (linux-amd64), var V int"}},
+      {"names and paths that sort before the separators: the same lines",
+       {"a", "a)", "a-b"},
+       {{{0, {"pkg p, var V int", "pkg p!, var W int", "pkg p, x"}},
+         {1, {"pkg p, var V int", "pkg p!, var W int"}},
+         {2, {"pkg p!, var W int"}}}},
+       {"pkg p (a)), var V int", "pkg p (a), var V int", "pkg p (a), x", "pkg p!, var W int"},
+       false},
       {"the same name in two groups",
        {"linux-amd64", "windows-386", "linux-amd64"},
        {{{0, {"pkg a, var V int"}}}, {{1, {"pkg a, var V int"}}}, {{2, {"pkg a, var V int"}}}},
@@ -48,6 +56,9 @@ TEST(Merge, ContextNames) {
       EXPECT_TRUE(std::is_sorted(lists.back().texts.begin(), lists.back().texts.end())) << r.name;
     }
     std::vector<std::string> got = mergeFeatures(r.contextNames, lists);
+    if (r.mergedInOrder) {
+      EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << r.name;
+    }
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, r.want) << r.name;
   }
@@ -65,6 +76,57 @@ TEST(Merge, TableKeepsContextsPerFeature) {
   EXPECT_EQ(s.contexts[0], std::vector<uint32_t>{3});
   EXPECT_EQ(s.texts[1], "pkg p, var V int");
   EXPECT_EQ(s.contexts[1], (std::vector<uint32_t>{3, 5}));
+}
+
+// Shared lists give what a table of every context's own features gives:
+// the same texts in the same order with the same contexts, whether the
+// prefixes keep the lines apart (the direct way) or not (the table's way).
+TEST(Merge, SharedListsAgreeWithTheTable) {
+  struct list {
+    std::string prefix;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> contexts;
+  };
+  struct row {
+    const char* name;
+    std::vector<list> lists;
+  };
+  const row rows[] = {
+      {"variants of one package share some lines",
+       {{"pkg net, ", {"pkg net, var B int", "pkg net, func A()"}, {0, 2}},
+        {"pkg net, ", {"pkg net, func A()", "pkg net, func C()"}, {1}},
+        {"pkg fmt, ", {"pkg fmt, func Println()"}, {0, 1, 2}}}},
+      {"paths that begin other paths sort by the whole line",
+       {{"pkg a/b, ", {"pkg a/b, var V int"}, {0}},
+        {"pkg a, ", {"pkg a, var V int", "pkg a, const Z = 1"}, {0, 1}},
+        {"pkg a-b, ", {"pkg a-b, var V int"}, {1}},
+        {"pkg a!, ", {"pkg a!, var V int"}, {1}}}},
+      {"a prefix that begins another",
+       {{"pkg a, ", {"pkg a, var V int"}, {0}}, {"pkg a, b, ", {"pkg a, b, var W int"}, {1}}}},
+      {"a line without its prefix",
+       {{"pkg a, ", {"pkg a, var V int", "pkg z, var Z int"}, {0}},
+        {"pkg m, ", {"pkg m, var M int"}, {1}}}},
+      {"nothing", {}},
+  };
+  for (const row& r : rows) {
+    std::vector<sharedList> shared;
+    featureTable table;
+    for (const list& l : r.lists) {
+      shared.push_back({l.prefix, &l.lines, l.contexts});
+      for (const std::string& f : l.lines) {
+        for (uint32_t c : l.contexts) table.Add(c, f);
+      }
+    }
+    sortedFeatures got = mergeSharedLists(shared);
+    sortedFeatures want = table.TakeSorted();
+    EXPECT_EQ(got.texts, want.texts) << r.name;
+    ASSERT_EQ(got.contexts.size(), want.contexts.size()) << r.name;
+    for (size_t k = 0; k < want.contexts.size(); ++k) {
+      std::vector<uint32_t> w = want.contexts[k];
+      std::sort(w.begin(), w.end());
+      EXPECT_EQ(got.contexts[k], w) << r.name << ": " << want.texts[k];
+    }
+  }
 }
 
 TEST(Merge, WithContext) {

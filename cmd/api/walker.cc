@@ -167,6 +167,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
     if (std::optional<types::Sizes> sizes = types::SizesFor(context->goarch)) config.sizes = *sizes;
   }
   config.fakeImportC = true;
+  config.literals = sources->literals();
   config.importer = [this](std::string_view path,
                            std::string_view from) -> base::Result<types::Package*> {
     base::Result<types::Package*> r = ImportFrom(path, from, 0);
@@ -180,7 +181,7 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   }
   ++importDepth;
   base::Result<types::Package*> checked =
-      types::Check(config, cache->typeArena, sources->fset(), name, files);
+      types::Check(config, *cache->typeArena, sources->fset(), name, files);
   --importDepth;
   if (!nestedFailure.ok()) {
     base::Status failure = nestedFailure;
@@ -258,6 +259,9 @@ const std::vector<std::string>* sourceSet::Tags(const std::string& dir) const {
 
 std::vector<std::string> Walker::Features() const {
   std::vector<std::string> out(features.begin(), features.end());
+  for (const exportedPackage* e : exports) {
+    out.insert(out.end(), e->features.begin(), e->features.end());
+  }
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -298,7 +302,7 @@ go::build::Context locatorContext(const BuildContext* ctx) {
 }
 
 types::Type* newPointer(Walker& w, types::Type* t) {
-  return w.cache->typeArena.New<types::Pointer>(t);
+  return w.cache->typeArena->New<types::Pointer>(t);
 }
 
 }  // namespace api

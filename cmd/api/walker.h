@@ -17,8 +17,10 @@
 //     one GOOS/GOARCH group (contexts of different GOOS or GOARCH never share
 //     a checked package, see tagKey); a packageCache and its walkers are used
 //     by one thread at a time.
-// Checked packages, types and syntax trees live as long as their sourceSet
-// and packageCache; the program keeps both until it ends.
+// Syntax trees live as long as their sourceSet, which the program keeps until
+// it ends; checked packages and their types until their group is done
+// (packageCache::ReleasePackages), the features of the packages exported as
+// long as their packageCache.
 //
 // Errors: the only error a caller may skip is the package locator's "no
 // buildable Go source files" (go::build::IsNoGoError). Every other error
@@ -44,6 +46,7 @@
 #include "platform/go/build/locator.h"
 #include "platform/go/token/position.h"
 #include "platform/go/types/arena.h"
+#include "platform/go/types/literal_cache.h"
 #include "platform/go/types/package.h"
 #include "platform/go/types/type.h"
 
@@ -66,9 +69,9 @@ struct contextScan {
 
 struct Walker;
 
-// The parsed files and the recorded directory tags of one run. Filled by one
-// thread (Adopt); once filling is over, the const operations are safe on any
-// number of threads.
+// The parsed files and the recorded directory tags of one run, with the
+// values of the files' literals. Filled by one thread (Adopt); once filling
+// is over, the const operations are safe on any number of threads.
 class sourceSet {
  public:
   // Records the tags of each directory of scan not recorded yet, parses
@@ -84,6 +87,9 @@ class sourceSet {
   // The tags of dir as first recorded; null when none were.
   const std::vector<std::string>* Tags(const std::string& dir) const;
   const go::token::FileSet& fset() const { return fset_; }
+  // The values of the files' literals, shared by every check (safe on any
+  // thread).
+  go::types::LiteralCache* literals() const { return &literals_; }
 
  private:
   base::Result<go::ast::File*> parse(const std::string& path);
@@ -92,26 +98,51 @@ class sourceSet {
   go::ast::Arena astArena_;
   std::unordered_map<std::string, base::Result<go::ast::File*>> files_;
   std::unordered_map<std::string, std::vector<std::string>> tags_;
+  mutable go::types::LiteralCache literals_;
+};
+
+// The features of one exported package, in the order they were emitted;
+// each begins with "pkg PATH, " (features.cc).
+struct exportedPackage {
+  // Valid until the group releases its packages (the features stay).
+  const go::types::Package* pkg = nullptr;
+  std::vector<std::string> features;
 };
 
 // The checked packages of one GOOS/GOARCH group of walkers, with the type
 // arena they live in and the features of each package exported before (a
-// checked package shared by several contexts has the same features in each).
-// One thread at a time.
+// checked package shared by several contexts has the same features in each,
+// kept here once for all of them). One thread at a time. ReleasePackages
+// frees the packages and their types once the group is done with them; the
+// features stay.
 struct packageCache {
-  go::types::Arena typeArena;
+  std::unique_ptr<go::types::Arena> typeArena = std::make_unique<go::types::Arena>();
   // Tag key -> checked package.
   std::unordered_map<std::string, go::types::Package*> packages;
-  // Package -> its features, in the order they were emitted (features.cc).
-  std::unordered_map<const go::types::Package*, std::vector<std::string>> exported;
+  void ReleasePackages() {
+    packages.clear();
+    typeArena.reset();
+  }
+  // Package -> its features (features.cc); entries never move.
+  std::unordered_map<const go::types::Package*, exportedPackage> exported;
 };
+
+struct exportInProgress;
 
 struct Walker {
   const BuildContext* context = nullptr;  // null: the locator's plain context
   std::string root;                       // installation root joined with "src"
   std::vector<std::string> scope;         // feature prefix stack (features.h)
   go::types::Package* current = nullptr;  // the package being exported
+  // The features of this walker: those of the packages it exported, in
+  // order (kept once per group in its cache), and those emitted outside a
+  // package's export (emitf on its own). Features() gives them all.
+  std::vector<const exportedPackage*> exports;
   std::unordered_set<std::string> features;
+  // The paths of exports: a package exported again under a path already
+  // exported is checked for duplicates against every feature recorded.
+  // They view the packages: valid until the group releases them.
+  std::unordered_set<std::string_view> exportedPaths;
   // Import path -> checked package, or the in-progress marker.
   std::unordered_map<std::string, go::types::Package*> imported;
   std::shared_ptr<const listImports> listing;  // null without a context
@@ -132,16 +163,15 @@ struct Walker {
   // the driver's own imports); mode is ignored.
   base::Result<go::types::Package*> ImportFrom(std::string_view path, std::string_view fromDir,
                                                int mode);
-  // The features of this walker, sorted by bytes.
+  // All features of this walker, sorted by bytes.
   std::vector<std::string> Features() const;
 
   // Imports being checked, one inside the other (bounded, so that a hostile
   // tree of thousands of chained packages cannot exhaust the stack).
   int importDepth = 0;
 
-  // When set, every feature recorded is also appended here (features.cc uses
-  // it to remember the features of a package).
-  std::vector<std::string>* recording = nullptr;
+  // The export under way, while exportPackage runs (features.cc).
+  exportInProgress* exporting = nullptr;
 
   // When set, the -v traces of this walker are appended here instead of
   // being logged at once (features.cc), so that concurrent walkers can have

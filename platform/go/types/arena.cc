@@ -1,16 +1,25 @@
-// The checker arena's destruction of the objects it owns (arena.h).
+// The block allocator behind every checker run's types, objects and scopes (arena.h).
 #include "platform/go/types/arena.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace go::types {
 
 namespace {
-constexpr size_t kBlockSize = 64 * 1024;
-}
+constexpr size_t kLargestBlock = size_t{2} << 20;
+}  // namespace
 
 Arena::~Arena() {
   for (size_t i = dtors_.size(); i > 0; --i) dtors_[i - 1].run(dtors_[i - 1].obj);
+}
+
+std::byte* Arena::newBlock(size_t size) {
+  // Left uninitialised: everything in a block is constructed or copied in
+  // before it is read.
+  blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+  reserved_ += size;
+  return blocks_.back().get();
 }
 
 void* Arena::allocate(size_t size, size_t align) {
@@ -19,16 +28,13 @@ void* Arena::allocate(size_t size, size_t align) {
   if (next_ == nullptr || aligned + size > reinterpret_cast<uintptr_t>(end_)) {
     // Large requests get a block of their own so the current block keeps its room.
     size_t need = size + align;
-    if (need > kBlockSize / 4) {
-      blocks_.push_back(std::make_unique<std::byte[]>(need));
-      reserved_ += need;
-      auto base = reinterpret_cast<uintptr_t>(blocks_.back().get());
+    if (need > kFirstBlock / 4) {
+      auto base = reinterpret_cast<uintptr_t>(newBlock(need));
       return reinterpret_cast<void*>((base + align - 1) & ~(uintptr_t(align) - 1));
     }
-    blocks_.push_back(std::make_unique<std::byte[]>(kBlockSize));
-    reserved_ += kBlockSize;
-    next_ = blocks_.back().get();
-    end_ = next_ + kBlockSize;
+    next_ = newBlock(nextBlock_);
+    end_ = next_ + nextBlock_;
+    if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
     cur = reinterpret_cast<uintptr_t>(next_);
     aligned = (cur + align - 1) & ~(uintptr_t(align) - 1);
   }

@@ -4,10 +4,13 @@
 // destructors run then, in reverse order of creation, so members such as
 // std::vector are safe to use. Pointers handed out stay valid for the arena's
 // whole life. An arena is not thread-safe; one run uses it from one thread.
+// Blocks double from 64 KiB to 2 MiB: a run over std fills some 12 MiB, and
+// large blocks come straight from the system and go straight back to it.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <span>
@@ -63,8 +66,15 @@ class Arena {
     void (*run)(void*);
     void* obj;
   };
+  static constexpr size_t kFirstBlock = 64 * 1024;
+  // A new block of size bytes, kept until the arena goes.
+  std::byte* newBlock(size_t size);
+
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  std::vector<Dtor> dtors_;
+  size_t nextBlock_ = kFirstBlock;  // the size of the next block (they double)
+  // A deque, not a vector: a run registers millions, and growing a vector
+  // would copy them over and over.
+  std::deque<Dtor> dtors_;
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   size_t reserved_ = 0;

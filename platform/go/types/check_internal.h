@@ -246,6 +246,9 @@ class Checker {
   std::vector<Object*> declStack_;  // objects being declared (for cycle reports)
   std::vector<std::pair<Named*, Pos>> namedToValidate_;
   std::vector<std::pair<ast::Ident*, Var*>> pendingParams_;
+  // The variables of the parameter lists being collected, innermost last
+  // (collectParams; reused to spare an allocation per list).
+  std::vector<Var*> paramScratch_;
   struct TypeArgCheck {
     Named* orig;
     std::span<Type*> targs;

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
+#include "platform/go/types/literal_cache.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/typestring.h"
 
@@ -120,6 +122,21 @@ TEST(Check, Constants) {
       {"comparisons are untyped bool",
        {"package p\nconst T = 1 < 2\nconst F = \"a\" == \"b\"\nconst X = T && !F\n"},
        "const F untyped bool = false\nconst T untyped bool = true\nconst X untyped bool = true\n"},
+      {"integer and rune literals of every form, at the edges of 63 bits",
+       {"package p\nconst (\n\tD17 = 99999999999999999\n\tD18 = 999999999999999999\n"
+        "\tD19 = 9999999999999999999\n\tH15 = 0xFFFFFFFFFFFFFFF\n\tH16 = 0xffffffffffffffff\n"
+        "\tH17 = 0X1_0000000000000000\n\tO = 0777\n\tO2 = 0o17\n\tB = 0b101\n\tZ = 0\n"
+        "\tS = 1_000\n\tR = 'a'\n\tRQ = '\\''\n\tRN = '\\n'\n\tRU = '\xc3\xa9'\n"
+        "\tRS = ' '\n)\n"},
+       "const B untyped int = 5\nconst D17 untyped int = 99999999999999999\n"
+       "const D18 untyped int = 999999999999999999\n"
+       "const D19 untyped int = 9999999999999999999\n"
+       "const H15 untyped int = 1152921504606846975\n"
+       "const H16 untyped int = 18446744073709551615\n"
+       "const H17 untyped int = 18446744073709551616\nconst O untyped int = 511\n"
+       "const O2 untyped int = 15\nconst R untyped rune = 97\nconst RN untyped rune = 10\n"
+       "const RQ untyped rune = 39\nconst RS untyped rune = 32\nconst RU untyped rune = 233\n"
+       "const S untyped int = 1000\nconst Z untyped int = 0\n"},
       {"declaration order does not matter",
        {"package p\nconst A = B * 2\nconst B = C + 1\n", "package p\nconst C = 20\n"},
        "const A untyped int = 42\nconst B untyped int = 21\nconst C untyped int = 20\n"},
@@ -238,6 +255,12 @@ TEST(Check, ConstantErrors) {
       {"truncated float",
        {"package p\nconst X int = 2.5\n"},
        "p/file0.go:2:15: constant 2.5 truncated to integer"},
+      {"an index given twice, by a key after the elements before it",
+       {"package p\nvar A = [...]int{1, 2, 1: 3}\n"},
+       "p/file0.go:2:24: duplicate index 1 in array or slice literal"},
+      {"an index given twice, by an element after a key",
+       {"package p\nvar B = []int{5: 1, 2, 6: 3, 0}\n"},
+       "p/file0.go:2:24: duplicate index 6 in array or slice literal"},
       {"constant cycle",
        {"package p\nconst A = B\nconst B = A\n"},
        "p/file0.go:2:7: invalid constant cycle: A refers to itself"},
@@ -465,6 +488,102 @@ TEST(Check, Imports) {
   r = g.Run(
       {{"a", {"package a\nconst k = 1\n"}}, {"b", {"package b\nimport \"a\"\nconst L = a.k\n"}}});
   EXPECT_EQ(r.error, "b/file0.go:3:13: name k not exported by package a");
+}
+
+// String literals of every form get the value the general literal reader
+// gives them: escapes of one byte (decoded by the checker itself), and
+// everything else (other escapes, non-ASCII text, raw strings).
+TEST(Check, StringLiteralValues) {
+  std::vector<std::string> lits = {R"("")",
+                                   R"("plain")",
+                                   R"("tab\there")",
+                                   R"("\a\b\f\n\r\t\v\\\"")",
+                                   R"("\x00\xff\xAb")",
+                                   R"("\000\377\101")",
+                                   R"("\u00e9\U0001F600")",
+                                   R"("é\x41")",
+                                   "\"\ttab\"",
+                                   R"(`raw\x41`)",
+                                   "`a\r\nb`"};
+  // Random bytes, each written in one of the forms a byte can take.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7fff; };
+  for (int n = 0; n < 300; ++n) {
+    std::string lit = "\"";
+    for (int len = next() % 40; len > 0; --len) {
+      unsigned char b = static_cast<unsigned char>(next() % 256);
+      char buf[8];
+      switch (next() % 3) {
+        case 0:
+          if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') {
+            lit += static_cast<char>(b);
+            break;
+          }
+          [[fallthrough]];
+        case 1:
+          std::snprintf(buf, sizeof buf, "\\x%02x", b);
+          lit += buf;
+          break;
+        default:
+          std::snprintf(buf, sizeof buf, "\\%03o", b);
+          lit += buf;
+          break;
+      }
+    }
+    lits.push_back(lit + "\"");
+  }
+  std::string src = "package p\n";
+  for (size_t i = 0; i < lits.size(); ++i)
+    src += "const S" + std::to_string(i) + " = " + lits[i] + "\n";
+  token::FileSet fset;
+  ast::Arena astArena;
+  Arena arena;
+  auto f = parser::ParseFile(fset, astArena, "p.go", src, 0);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  ast::File* files[] = {*f};
+  auto pkg = Check(Config{}, arena, fset, "p", files);
+  ASSERT_TRUE(pkg.ok()) << pkg.status().message();
+  for (size_t i = 0; i < lits.size(); ++i) {
+    auto* c = As<Const>((*pkg)->scope->Lookup("S" + std::to_string(i)));
+    ASSERT_NE(c, nullptr) << lits[i];
+    base::Result<constant::Value> want =
+        constant::MakeFromLiteral(lits[i], constant::LiteralKind::String);
+    ASSERT_TRUE(want.ok()) << lits[i];
+    EXPECT_EQ(c->val.ExactString(), want->ExactString()) << lits[i];
+  }
+}
+
+// Checks of one set of trees for several targets at once, sharing a cache of
+// literal values, give every target what a check of its own gives.
+TEST(Check, SharedLiteralValues) {
+  token::FileSet fset;
+  ast::Arena astArena;
+  auto f = parser::ParseFile(
+      fset, astArena, "p.go",
+      "package p\nimport \"unsafe\"\nconst S = \"tab\\there\"\nconst R = `raw`\nconst B = 1 << 40\n"
+      "const O = 0o777_777\nconst F = 1.5e300\nconst C = 2.5i\nconst Q = '\\u00e9'\n"
+      "var Z = [...]uint32{0x10, 1_000, 0777}\nconst W = unsafe.Sizeof(uintptr(0)) * 0x1p4\n",
+      0);
+  ASSERT_TRUE(f.ok()) << f.status().message();
+  ast::File* files[] = {*f};
+  auto checkFor = [&](const char* goarch, LiteralCache* cache) {
+    Config config;
+    config.sizes = *SizesFor(goarch);
+    config.literals = cache;
+    Arena arena;
+    auto pkg = Check(config, arena, fset, "p", files);
+    return pkg.ok() ? DumpPackage(*pkg) : pkg.status().message();
+  };
+  const std::string want64 = checkFor("amd64", nullptr), want32 = checkFor("386", nullptr);
+  EXPECT_NE(want64, want32);
+  LiteralCache cache;
+  std::vector<std::string> got(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < got.size(); ++i) {
+    threads.emplace_back([&, i] { got[i] = checkFor(i % 2 == 0 ? "amd64" : "386", &cache); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i % 2 == 0 ? want64 : want32) << i;
 }
 
 // Instances are complete when the check returns: their underlying types and

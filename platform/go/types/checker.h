@@ -38,10 +38,15 @@ namespace go::types {
 using Importer =
     std::function<base::Result<Package*>(std::string_view path, std::string_view fromDir)>;
 
+class LiteralCache;
+
 struct Config {
   Importer importer;        // REQUIRES: set when the files import anything but "unsafe" and "C"
   Sizes sizes = {8, 8};     // the target's layout (SizesFor)
   bool fakeImportC = true;  // accept import "C" without the importer
+  // When set, the values of literals are taken from and kept in it
+  // (literal_cache.h); it must outlive the check.
+  LiteralCache* literals = nullptr;
 };
 
 // Checks files as the package with import path `path`.

@@ -1,9 +1,12 @@
 // Expressions, wherever a declaration needs their type or constant value.
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
 #include "platform/go/types/check_internal.h"
+#include "platform/go/types/literal_cache.h"
 #include "platform/go/types/lookup.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/universe.h"
@@ -14,6 +17,127 @@ namespace {
 
 bool isUniverse(const Object* obj, std::string_view name) {
   return obj->pkg == nullptr && obj->parent == UniverseScope() && obj->name == name;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The byte an escape of one character (after the backslash) stands for in
+// a double-quoted string; -1 for any other escape.
+int simpleEscape(char c) {
+  switch (c) {
+    case 'a':
+      return '\a';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case 'v':
+      return '\v';
+    case '\\':
+      return '\\';
+    case '"':
+      return '"';
+    default:
+      return -1;
+  }
+}
+
+// The value of a double-quoted string of printable ASCII and tabs whose
+// escapes all stand for one byte (\n, \\, \xHH, \NNN, ...), the form of
+// std's long binary tables (time/tzdata's archive, for one), decoded in one
+// pass; false for anything else, which the general reader then decides.
+bool byteString(std::string_view text, constant::Value* v) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  std::string_view body = text.substr(1, text.size() - 2);
+  // The value is never longer; MakeString copies it, so the buffer needs
+  // no zeroing.
+  std::unique_ptr<char[]> out(new char[body.size() + 1]);
+  char* p = out.get();
+  for (size_t i = 0; i < body.size();) {
+    char c = body[i];
+    if (c != '\\') {
+      if ((c < 0x20 && c != '\t') || c > 0x7e || c == '"') return false;
+      *p++ = c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= body.size()) return false;
+    char e = body[i + 1];
+    if (e == 'x') {
+      if (i + 3 >= body.size()) return false;
+      int hi = hexDigit(body[i + 2]), lo = hexDigit(body[i + 3]);
+      if (hi < 0 || lo < 0) return false;
+      *p++ = static_cast<char>(hi * 16 + lo);
+      i += 4;
+    } else if (e >= '0' && e <= '7') {
+      if (i + 3 >= body.size()) return false;
+      int n = 0;
+      for (size_t k = i + 1; k <= i + 3; ++k) {
+        if (body[k] < '0' || body[k] > '7') return false;
+        n = n * 8 + (body[k] - '0');
+      }
+      if (n > 255) return false;
+      *p++ = static_cast<char>(n);
+      i += 4;
+    } else if (int b = simpleEscape(e); b >= 0) {
+      *p++ = static_cast<char>(b);
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  constant::Value s =
+      constant::MakeString(std::string_view(out.get(), static_cast<size_t>(p - out.get())));
+  if (s.kind() == constant::Kind::Unknown) return false;
+  *v = std::move(s);
+  return true;
+}
+
+// The value of the commonest literals without the general literal reader:
+// decimal and hexadecimal integers too short to overflow 63 bits, a rune
+// literal of one printable ASCII character other than a backslash.
+// Tables of such literals make up much of what a package's declarations
+// evaluate, and the general reader goes through arbitrary precision for
+// each. False when text is anything else (separators, other bases, escapes,
+// malformed text): the general reader then decides, errors included.
+bool smallLiteral(std::string_view text, token::Token tok, constant::Value* v) {
+  if (tok == token::Token::Char) {
+    if (text.size() != 3 || text[0] != '\'' || text[2] != '\'') return false;
+    char c = text[1];
+    if (c < 0x20 || c > 0x7e || c == '\\' || c == '\'') return false;
+    *v = constant::MakeInt64(c);
+    return true;
+  }
+  if (tok != token::Token::Int || text.empty()) return false;
+  int64_t n = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 + 15) return false;
+    for (size_t i = 2; i < text.size(); ++i) {
+      int d = hexDigit(text[i]);
+      if (d < 0) return false;
+      n = n * 16 + d;
+    }
+  } else {
+    // A leading 0 makes an octal (or another base's prefix) unless alone.
+    if (text.size() > 18 || (text[0] == '0' && text.size() > 1)) return false;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+  }
+  *v = constant::MakeInt64(n);
+  return true;
 }
 
 }  // namespace
@@ -333,7 +457,25 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
           bk = BasicKind::UntypedString;
           break;
       }
-      base::Result<constant::Value> v = constant::MakeFromLiteral(lit->value, kind);
+      constant::Value quick;
+      const bool isString = lit->tok == token::Token::String;
+      if (!isString && smallLiteral(lit->value, lit->tok, &quick)) {
+        x.mode = Mode::Constant;
+        x.type = Typ(bk);
+        x.val = std::move(quick);
+        return;
+      }
+      if (config_.literals != nullptr) {
+        if (std::optional<constant::Value> known = config_.literals->Find(lit)) {
+          x.mode = Mode::Constant;
+          x.type = Typ(bk);
+          x.val = std::move(*known);
+          return;
+        }
+      }
+      base::Result<constant::Value> v = isString && byteString(lit->value, &quick)
+                                            ? base::Result<constant::Value>(std::move(quick))
+                                            : constant::MakeFromLiteral(lit->value, kind);
       if (!v.ok()) {
         errorf(lit->valuePos, v.status().message());
         return;
@@ -343,6 +485,7 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
                "excessively large constant " + std::string(lit->value.substr(0, 20)));
         return;
       }
+      if (config_.literals != nullptr) config_.literals->Store(lit, *v);
       x.mode = Mode::Constant;
       x.type = Typ(bk);
       x.val = std::move(*v);

@@ -1,4 +1,5 @@
 // Composite literals, and the constant indices of array and slice literals.
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -37,7 +38,13 @@ bool Checker::isConstIndex(ast::Expr* e, int64_t max, int64_t* out) {
 
 int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64_t length) {
   int64_t index = 0, max = 0;
+  // Without keys the indices only grow, so only keyed literals can repeat
+  // one: the long tables of std have none, and need no set.
+  bool keyed = std::any_of(elts.begin(), elts.end(), [](ast::Expr* e) {
+    return e != nullptr && e->kind == ast::Kind::KeyValueExpr;
+  });
   std::unordered_set<int64_t> seen;
+  if (keyed) seen.reserve(elts.size());
   for (ast::Expr* e : elts) {
     if (failed_) return max;
     ast::Expr* value = e;
@@ -51,7 +58,7 @@ int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64
                                   " is out of bounds (>= " + std::to_string(length) + ")");
       return max;
     }
-    if (!seen.insert(index).second) {
+    if (keyed && !seen.insert(index).second) {
       errorf(ast::NodePos(e),
              "duplicate index " + std::to_string(index) + " in array or slice literal");
       return max;

@@ -30,6 +30,63 @@ struct Candidate {
   std::optional<Selection> sel;  // empty: a collision
 };
 
+// The method set of n (or of *n when isPtr) when n's underlying type embeds
+// nothing: then the set is n's declared methods, less those whose name is
+// declared twice (blank ones) or also names a field, and for n itself less
+// those with pointer receivers. False when n embeds something or is an
+// interface: the general walk below decides those.
+bool declaredOnly(Named* n, bool isPtr, MethodSet& ms) {
+  Type* u = n->Underlying();
+  if (u == nullptr || As<Interface>(u) != nullptr) return false;
+  const Struct* s = As<Struct>(u);
+  if (s != nullptr) {
+    for (const Var* f : s->fields) {
+      if (f->embedded) return false;
+    }
+  }
+  auto sameMember = [](const Object* a, const Object* b) {
+    if (a->name != b->name) return false;
+    bool plainA = a->Exported() || a->pkg == nullptr, plainB = b->Exported() || b->pkg == nullptr;
+    if (plainA || plainB) return plainA == plainB;
+    return a->pkg->path == b->pkg->path;
+  };
+  const std::vector<Func*>& methods = n->DeclaredMethods();
+  if (methods.empty()) return true;
+  // Fields by name, for the methods that share one.
+  std::vector<const Var*> fields;
+  if (s != nullptr && !s->fields.empty()) {
+    fields.assign(s->fields.begin(), s->fields.end());
+    std::sort(fields.begin(), fields.end(),
+              [](const Var* a, const Var* b) { return a->name < b->name; });
+  }
+  auto namesField = [&](const Func* m) {
+    auto it = std::lower_bound(fields.begin(), fields.end(), m->name,
+                               [](const Var* f, std::string_view name) { return f->name < name; });
+    for (; it != fields.end() && (*it)->name == m->name; ++it) {
+      if (sameMember(m, *it)) return true;
+    }
+    return false;
+  };
+  std::vector<int> order;
+  order.reserve(methods.size());
+  for (size_t i = 0; i < methods.size(); ++i) {
+    if (fields.empty() || !namesField(methods[i])) order.push_back(static_cast<int>(i));
+  }
+  // Sorted by Id, methods of one Id are adjacent: a name declared twice
+  // gives no method at all.
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return LessId(methods[size_t(a)], methods[size_t(b)]); });
+  for (size_t i = 0; i < order.size();) {
+    Func* m = methods[size_t(order[i])];
+    size_t j = i + 1;
+    while (j < order.size() && sameMember(m, methods[size_t(order[j])])) ++j;
+    if (j == i + 1 && (isPtr || !m->hasPtrRecv))
+      ms.methods.push_back(Selection{m, {order[i]}, isPtr});
+    i = j;
+  }
+  return true;
+}
+
 }  // namespace
 
 const Selection* MethodSet::Lookup(const Package* pkg, std::string_view name) const {
@@ -56,6 +113,10 @@ MethodSet NewMethodSet(Type* T) {
     if (Named* n = As<Named>(start)) {
       if (As<Pointer>(Underlying(n)) != nullptr) return ms;
     }
+  }
+  if (Named* n = As<Named>(start)) {
+    // Most named types embed nothing; their method sets need no walk.
+    if (declaredOnly(n, isPtr, ms)) return ms;
   }
   if (TypeParam* tp = As<TypeParam>(start)) {
     Interface* iface = ConstraintInterface(tp);

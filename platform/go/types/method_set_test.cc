@@ -50,6 +50,45 @@ TEST(MethodSet, Table) {
          return t;
        },
        "M:0", "M:0 P*:1"},
+      {"without embedding: declared methods sorted, blank ones twice are none",
+       [](Builder& b) {
+         Named* t = b.NewNamed("T", b.T(BasicKind::Int));
+         b.Method(t, "Z", true);
+         b.Method(t, "_");
+         b.Method(t, "b");
+         b.Method(t, "_", true);
+         b.Method(t, "A");
+         b.Method(t, "a", true);
+         return t;
+       },
+       "A:4 b:2", "A:4 Z*:0 a*:5 b:2"},
+      {"without embedding: one blank method stays",
+       [](Builder& b) {
+         Named* t = b.NewNamed("T", b.StructOf({{"x", b.T(BasicKind::Int)}}));
+         b.Method(t, "_");
+         b.Method(t, "M", true);
+         return t;
+       },
+       "_:0", "M*:1 _:0"},
+      {"without embedding: a method named like a field is hidden, also by a blank field",
+       [](Builder& b) {
+         Named* t =
+             b.NewNamed("T", b.StructOf({{"X", b.T(BasicKind::Int)}, {"_", b.T(BasicKind::Int)}}));
+         b.Method(t, "X");
+         b.Method(t, "_");
+         b.Method(t, "Y", true);
+         return t;
+       },
+       "", "Y*:2"},
+      {"without embedding: another package's unexported field hides nothing",
+       [](Builder& b) {
+         Package* q = NewPackage(b.arena, "q", "q");
+         Named* t = b.NewNamed("T", b.StructOf({{"m", b.T(BasicKind::Int)}}, q));
+         b.Method(t, "m");
+         b.Method(t, "n");
+         return t;
+       },
+       "m:0 n:1", "m:0 n:1"},
       {"embedded value: pointer methods only for *S",
        [](Builder& b) {
          Named* t = b.NewNamed("T", b.StructOf({}));

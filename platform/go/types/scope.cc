@@ -10,6 +10,12 @@
 namespace go::types {
 
 Object* Scope::Lookup(std::string_view name) const {
+  if (objects_.empty()) {
+    for (Object* obj : order_) {
+      if (obj->name == name) return obj;
+    }
+    return nullptr;
+  }
   auto it = objects_.find(name);
   return it == objects_.end() ? nullptr : it->second;
 }
@@ -22,17 +28,26 @@ std::pair<const Scope*, Object*> Scope::LookupParent(std::string_view name) cons
 }
 
 Object* Scope::Insert(Object* obj) {
-  auto [it, inserted] = objects_.emplace(obj->name, obj);
-  if (!inserted) return it->second;
-  order_.push_back(obj);
+  if (objects_.empty()) {
+    if (Object* old = Lookup(obj->name)) return old;
+    order_.push_back(obj);
+    if (order_.size() == kIndexFrom) {
+      objects_.reserve(2 * kIndexFrom);
+      for (Object* o : order_) objects_.emplace(o->name, o);
+    }
+  } else {
+    auto [it, inserted] = objects_.emplace(obj->name, obj);
+    if (!inserted) return it->second;
+    order_.push_back(obj);
+  }
   if (obj->parent == nullptr) obj->parent = this;
   return nullptr;
 }
 
 std::vector<std::string_view> Scope::Names() const {
   std::vector<std::string_view> names;
-  names.reserve(objects_.size());
-  for (const auto& [name, obj] : objects_) names.push_back(name);
+  names.reserve(order_.size());
+  for (const Object* obj : order_) names.push_back(obj->name);
   std::sort(names.begin(), names.end());
   return names;
 }

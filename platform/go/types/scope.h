@@ -27,7 +27,7 @@ class Scope {
 
   Scope* Parent() const { return parent_; }
   ScopeKind Kind() const { return kind_; }
-  size_t Len() const { return objects_.size(); }
+  size_t Len() const { return order_.size(); }
 
   // The object of that name in this scope alone, or null.
   Object* Lookup(std::string_view name) const;
@@ -46,9 +46,14 @@ class Scope {
   const std::vector<Object*>& Objects() const { return order_; }
 
  private:
+  // Most scopes (a signature's parameters, a struct's methods) hold a few
+  // names: they are searched in order_, and only a scope that grows past
+  // this many gets the map.
+  static constexpr size_t kIndexFrom = 12;
+
   Scope* parent_;
   ScopeKind kind_;
-  std::unordered_map<std::string_view, Object*> objects_;
+  std::unordered_map<std::string_view, Object*> objects_;  // empty while small
   std::vector<Object*> order_;
 };
 

@@ -178,7 +178,14 @@ int64_t Checker::arrayLength(ast::Expr* e) {
 
 Tuple* Checker::collectParams(ast::FieldList* list, Scope* scope, bool variadicOk, bool* variadic) {
   if (list == nullptr || list->list.empty()) return nullptr;
-  std::vector<Var*> vars;
+  // This list's variables go after those of the lists around it (a
+  // parameter of function type has lists of its own) and leave with it.
+  const size_t mark = paramScratch_.size();
+  struct restore {
+    std::vector<Var*>& scratch;
+    size_t mark;
+    ~restore() { scratch.resize(mark); }
+  } popped{paramScratch_, mark};
   for (size_t i = 0; i < list->list.size(); ++i) {
     ast::Field* f = list->list[i];
     ast::Expr* te = f->type;
@@ -194,7 +201,7 @@ Tuple* Checker::collectParams(ast::FieldList* list, Scope* scope, bool variadicO
       t = varType(te);
     }
     if (f->names.empty()) {
-      vars.push_back(arena_.New<Var>(pkg_, ast::NodePos(te), "", t));
+      paramScratch_.push_back(arena_.New<Var>(pkg_, ast::NodePos(te), "", t));
       continue;
     }
     for (ast::Ident* name : f->names) {
@@ -202,9 +209,10 @@ Tuple* Checker::collectParams(ast::FieldList* list, Scope* scope, bool variadicO
       // Declared once the whole signature is resolved: a parameter's name
       // does not hide a package used by a later parameter's type.
       pendingParams_.push_back({name, v});
-      vars.push_back(v);
+      paramScratch_.push_back(v);
     }
   }
+  std::span<Var* const> vars(paramScratch_.data() + mark, paramScratch_.size() - mark);
   return arena_.New<Tuple>(arena_.Copy(vars));
 }
 

@@ -113,6 +113,7 @@ struct Universe {
         arena.New<TypeName>(unsafePkg, 0, "Pointer", basics[size_t(BasicKind::UnsafePointer)]));
     for (const BuiltinSpec& b : kUnsafeBuiltins)
       unsafeScope->Insert(arena.New<Builtin>(unsafePkg, b.name, b.id));
+    internal::basicTypes.store(basics.data(), std::memory_order_release);
   }
 };
 
@@ -124,7 +125,7 @@ Universe& universe() {
 }  // namespace
 
 Scope* UniverseScope() { return universe().scope; }
-Basic* Typ(BasicKind k) { return universe().basics[size_t(k)]; }
+Basic* internal::typMakingUniverse(BasicKind k) { return universe().basics[size_t(k)]; }
 Basic* UniverseByte() { return universe().byteType; }
 Basic* UniverseRune() { return universe().runeType; }
 Named* UniverseError() { return universe().errorType; }

@@ -6,6 +6,9 @@
 // change these objects. Runs on any thread may share them.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+
 #include "platform/go/types/object.h"
 #include "platform/go/types/package.h"
 #include "platform/go/types/scope.h"
@@ -17,8 +20,18 @@ namespace go::types {
 // true, false, iota, nil and the builtins append ... recover.
 Scope* UniverseScope();
 
+namespace internal {
+// The basic types by kind, published once the universe is made; Typ is on
+// the checker's hottest paths, so it reads them without a call.
+inline std::atomic<Basic* const*> basicTypes{nullptr};
+Basic* typMakingUniverse(BasicKind k);
+}  // namespace internal
+
 // The basic type of kind k (Typ[Byte] is uint8 itself, named "uint8").
-Basic* Typ(BasicKind k);
+inline Basic* Typ(BasicKind k) {
+  Basic* const* all = internal::basicTypes.load(std::memory_order_acquire);
+  return all != nullptr ? all[size_t(k)] : internal::typMakingUniverse(k);
+}
 // The records named "byte" and "rune": identical to uint8 and int32, kept apart
 // so that declarations keep the spelling they were written with.
 Basic* UniverseByte();

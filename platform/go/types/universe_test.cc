@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/go/types/arena.h"
 #include "platform/go/types/method_set.h"
 #include "platform/go/types/predicates.h"
+#include "platform/go/types/scope.h"
 #include "platform/go/types/typestring.h"
 
 namespace go::types {
@@ -82,6 +86,60 @@ TEST(Universe, UnsafePackage) {
   EXPECT_EQ(p->pkg, u);
   EXPECT_EQ(TypeString(p->type), "unsafe.Pointer");
   EXPECT_EQ(u->scope->Parent(), UniverseScope());
+}
+
+// A scope answers the same whether it is small (searched in order) or has
+// grown its map: lookups, refused duplicates, names and insertion order.
+TEST(Scope, SmallAndLargeAgree) {
+  Arena arena;
+  for (size_t count : {size_t{3}, size_t{11}, size_t{12}, size_t{13}, size_t{40}}) {
+    Scope scope(UniverseScope(), ScopeKind::Local);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i) names.push_back("v" + std::to_string((i * 7) % count));
+    std::vector<Object*> objs;
+    for (const std::string& n : names) {
+      objs.push_back(arena.New<Var>(nullptr, token::NoPos, arena.String(n), Typ(BasicKind::Int)));
+      EXPECT_EQ(scope.Insert(objs.back()), nullptr) << count << " " << n;
+      EXPECT_EQ(objs.back()->parent, &scope);
+    }
+    EXPECT_EQ(scope.Len(), count);
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(scope.Lookup(names[i]), objs[i]) << count;
+      auto* again =
+          arena.New<Var>(nullptr, token::NoPos, arena.String(names[i]), Typ(BasicKind::Int));
+      EXPECT_EQ(scope.Insert(again), objs[i]) << count;
+      EXPECT_EQ(again->parent, nullptr);
+    }
+    EXPECT_EQ(scope.Len(), count);
+    EXPECT_EQ(scope.Lookup("absent"), nullptr);
+    EXPECT_EQ(scope.LookupParent("int").first, UniverseScope());
+    EXPECT_EQ(std::vector<Object*>(scope.Objects().begin(), scope.Objects().end()), objs);
+    std::vector<std::string_view> sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(scope.Names(), sorted);
+  }
+}
+
+// Objects order by name, unexported ones of a package by "path.name": the
+// order of the texts, whatever the lengths of their parts.
+TEST(Object, LessIdIsTheOrderOfTheQualifiedNames) {
+  Arena arena;
+  std::vector<Package*> pkgs = {nullptr, NewPackage(arena, "a", "a"), NewPackage(arena, "a.b", "b"),
+                                NewPackage(arena, "ab", "ab"), NewPackage(arena, "a/b", "b")};
+  std::vector<Object*> objs;
+  std::vector<std::string> keys;
+  for (Package* p : pkgs) {
+    for (const char* name : {"x", "X", "b.x", "a", "ab", "_", "Zz", "x.y"}) {
+      objs.push_back(arena.New<Var>(p, token::NoPos, name, Typ(BasicKind::Int)));
+      bool plain = IsExported(name) || p == nullptr;
+      keys.push_back(plain ? std::string(name) : std::string(p->path) + "." + name);
+    }
+  }
+  for (size_t i = 0; i < objs.size(); ++i) {
+    for (size_t j = 0; j < objs.size(); ++j) {
+      EXPECT_EQ(LessId(objs[i], objs[j]), keys[i] < keys[j]) << keys[i] << " " << keys[j];
+    }
+  }
 }
 
 }  // namespace
