@@ -1,6 +1,9 @@
 #include "tools/gofront/fmt_cmd.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -21,12 +24,14 @@ namespace {
 // Source files larger than this are refused rather than held in memory.
 constexpr size_t maxSourceSize = size_t(1) << 30;
 
-// The canonical form of src, or the parse or print error.
-base::Result<std::string> formatSource(const std::string& name, std::string_view src) {
+// The canonical form of src, or the parse or print error; a syntax error
+// leaves every error line in *errors, as gofmt lists them.
+base::Result<std::string> formatSource(const std::string& name, std::string_view src,
+                                       std::vector<std::string>* errors) {
   go::token::FileSet fset;
   go::ast::Arena arena;
   base::Result<go::ast::File*> f =
-      go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments);
+      go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments, errors);
   if (!f.ok()) return f.status();
   std::string out;
   out.reserve(src.size() + src.size() / 8);
@@ -42,7 +47,19 @@ base::Result<std::string> readSource(const std::string& name) {
     if (!st.ok()) return st;
     return data;
   }
+  // A missing file is reported as gofmt reports it, from its first look.
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return base::PathError("stat", name, errno);
   return base::ReadFile(name, maxSourceSize);
+}
+
+// Every error of a failed file, one a line: the syntax errors when there are
+// some, else the one error.
+std::string errorText(const base::Status& st, const std::vector<std::string>& syntaxErrors) {
+  if (syntaxErrors.empty()) return st.message() + "\n";
+  std::string out;
+  for (const std::string& e : syntaxErrors) out += e + "\n";
+  return out;
 }
 
 bool writeAll(std::string_view s) { return std::fwrite(s.data(), 1, s.size(), stdout) == s.size(); }
@@ -60,12 +77,13 @@ int listDiffering(const std::vector<std::string>& files, int64_t threads) {
     for (size_t i; (i = next.fetch_add(1)) < files.size();) {
       base::Result<std::string> src = readSource(files[i]);
       if (!src.ok()) {
-        results[i].error = src.status().message();
+        results[i].error = src.status().message() + "\n";
         continue;
       }
-      base::Result<std::string> out = formatSource(files[i], *src);
+      std::vector<std::string> errors;
+      base::Result<std::string> out = formatSource(files[i], *src, &errors);
       if (!out.ok()) {
-        results[i].error = out.status().message();
+        results[i].error = errorText(out.status(), errors);
         continue;
       }
       results[i].differs = *out != *src;
@@ -88,8 +106,8 @@ int listDiffering(const std::vector<std::string>& files, int64_t threads) {
   int status = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     if (!results[i].error.empty()) {
-      std::fprintf(stderr, "%s\n", results[i].error.c_str());
-      status = 1;
+      std::fputs(results[i].error.c_str(), stderr);
+      status = 2;
     } else if (results[i].differs) {
       std::printf("%s\n", files[i].c_str());
     }
@@ -119,11 +137,13 @@ int gofrontFmt(const std::vector<std::string>& args) {
   int status = 0;
   for (const std::string& name : files) {
     base::Result<std::string> src = readSource(name);
+    std::vector<std::string> errors;
     base::Result<std::string> out =
-        src.ok() ? formatSource(name == "-" ? "<standard input>" : name, *src) : src.status();
+        src.ok() ? formatSource(name == "-" ? "<standard input>" : name, *src, &errors)
+                 : src.status();
     if (!out.ok()) {
-      std::fprintf(stderr, "%s\n", out.status().message().c_str());
-      status = 1;
+      std::fputs(errorText(out.status(), errors).c_str(), stderr);
+      status = 2;
       continue;
     }
     if (!writeAll(*out)) {

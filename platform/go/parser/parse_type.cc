@@ -6,8 +6,11 @@ namespace go::parser::internal {
 
 ast::Expr* Parser::parseType() {
   ast::Expr* t = tryType();
-  if (t == nullptr) errorExpected(pos_, "type");
-  return t;
+  if (t != nullptr) return t;
+  Pos from = pos_;
+  errorExpected(pos_, "type");
+  advance(SyncSet::exprEnd);
+  return badExpr(from, pos_);
 }
 
 // [...]T is accepted in every type position (the checker rejects it outside
@@ -153,20 +156,27 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
   size_t m = mark();
   size_t cm = commaMark();
   ++exprLev_;
-  while (tok_ != Token::RBrack && tok_ != Token::Eof) {
+  auto element = [&] {
     if (tok_ == Token::Ellipsis) {
       auto* e = make<ast::Ellipsis>();
       e->ellipsis = pos_;
       next();
       push(e);
     } else {
-      push(parseExpr());
+      push(checkExprOrType(parseExpr()));
     }
-    if (!atComma("type argument list", Token::RBrack)) break;
-    comma();
+  };
+  // A comma is always followed by an element here: "[N,]" is no array
+  // length and "T[P,]" no receiver.
+  if (tok_ != Token::RBrack && tok_ != Token::Eof) {
+    element();
+    while (tok_ == Token::Comma) {
+      comma();
+      element();
+    }
   }
   --exprLev_;
-  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  Pos rbrack = expect(Token::RBrack);
   auto args = popList<ast::Expr>(m);
   auto commas = popCommas(cm);
   if (args.size() == 1) {
@@ -271,8 +281,11 @@ ast::Expr* Parser::parseEmbeddedTerm() {
     return u;
   }
   ast::Expr* t = tryType();
-  if (t == nullptr) errorExpected(pos_, "~ term or type");
-  return t;
+  if (t != nullptr) return t;
+  Pos from = pos_;
+  errorExpected(pos_, "~ term or type");
+  advance(SyncSet::exprEnd);
+  return badExpr(from, pos_);
 }
 
 // A union of terms, starting with first when it was already parsed.
@@ -379,8 +392,11 @@ ast::Expr* Parser::parseDotsType() {
 ast::FuncType* Parser::parseSignature(Pos funcPos, bool allowTypeParams) {
   auto* ft = make<ast::FuncType>();
   ft->funcPos = funcPos;
-  if (tok_ == Token::LBrack) {
-    if (!allowTypeParams) error(pos_, "function type must have no type parameters");
+  if (tok_ == Token::LBrack && !allowTypeParams) {
+    Pos lbrack = pos_;
+    next();
+    parseTypeParams(lbrack, nullptr, nullptr);
+    error(lbrack, "function type must have no type parameters");
   }
   ft->params = parseParameters();
   ft->results = parseResult();
@@ -391,7 +407,7 @@ ast::FieldList* Parser::parseParameters() {
   auto* fl = make<ast::FieldList>();
   fl->opening = expect(Token::LParen);
   fl->list = parseParameterList(Token::RParen, false, nullptr, nullptr, &fl->commas);
-  fl->closing = expectClosing(Token::RParen, "parameter list");
+  fl->closing = expect(Token::RParen);
   return fl;
 }
 
@@ -400,10 +416,36 @@ ast::FieldList* Parser::parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::
   auto* fl = make<ast::FieldList>();
   fl->opening = lbrack;
   fl->list = parseParameterList(Token::RBrack, true, firstName, firstType, &fl->commas);
-  fl->closing = expectClosing(Token::RBrack, "type parameter list");
+  fl->closing = expect(Token::RBrack);
   if (fl->list.empty()) error(fl->closing, "empty type parameter list");
   return fl;
 }
+
+namespace {
+
+// Whether a type follows a parameter's name: "a int", "a *T", "a ...T".
+bool startsTypeAfterName(Token t, bool typeParams) {
+  switch (t) {
+    case Token::Ident:
+    case Token::Mul:
+    case Token::Arrow:
+    case Token::Func:
+    case Token::Chan:
+    case Token::Map:
+    case Token::Struct:
+    case Token::Interface:
+    case Token::LParen:
+      return true;
+    case Token::Ellipsis:
+      return !typeParams;
+    case Token::Tilde:
+      return typeParams;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
                                                  ast::Ident* firstName, ast::Expr* firstType,
@@ -448,13 +490,14 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
         push(name);
         return;
       default:
-        if (tok_ == closing) {
-          push(nullptr);
+        if (startsTypeAfterName(tok_, typeParams)) {
           push(name);
+          push(typeAfterName());
           return;
         }
+        // A lone name: a type, or a name whose type follows later.
+        push(nullptr);
         push(name);
-        push(typeAfterName());
         return;
     }
   };
@@ -479,7 +522,12 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
         push(parseConstraint(nullptr));
       } else {
         ast::Expr* t = tryType();
-        if (t == nullptr) errorExpected(pos_, "')'");
+        if (t == nullptr) {
+          Pos from = pos_;
+          errorExpected(pos_, "')'");
+          advance(SyncSet::exprEnd);
+          t = badExpr(from, pos_);
+        }
         push(nullptr);
         push(t);
       }
@@ -495,13 +543,37 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
   auto commaAfter = [&](size_t i) { return i < entryCommas ? commas_[cm + i] : NoPos; };
   bool named = false;
   for (size_t i = 0; i < n; ++i) named |= stack_[m + 2 * i] != nullptr;
-  std::string_view mixed =
-      typeParams ? "missing type constraint" : "mixed named and unnamed parameters";
   auto listCommas = arena_.MakeArray<Pos>(n);
   size_t nListCommas = 0;
   size_t out = mark();
+  if (named) {
+    // Some are named, so all must be. Type parameters are blamed at the
+    // first one without a name, parameters at the start of the list.
+    Pos missing = NoPos;
+    bool haveType = false;
+    for (size_t i = n; i-- > 0;) {
+      ast::Node* name = stack_[m + 2 * i];
+      ast::Node* type = stack_[m + 2 * i + 1];
+      if (name != nullptr) {
+        haveType = true;
+      } else if (!ast::Is<ast::Ident>(type)) {
+        haveType = true;
+        missing = ast::NodePos(type);
+      } else if (!haveType) {
+        missing = ast::NodePos(type);
+      }
+    }
+    if (missing != NoPos) {
+      ast::Node* first = stack_[m] != nullptr ? stack_[m] : stack_[m + 1];
+      if (typeParams) {
+        error(missing, "all type parameters must be named");
+      } else {
+        error(ast::NodePos(first), "mixed named and unnamed parameters");
+      }
+    }
+  }
   if (!named) {
-    if (typeParams && n > 0) error(ast::NodePos(stack_[m + 1]), mixed);
+    if (typeParams && n > 0) error(ast::NodePos(stack_[m + 1]), "all type parameters must be named");
     for (size_t i = 0; i < n; ++i) {
       auto* f = make<ast::Field>();
       f->type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
@@ -514,7 +586,6 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       ast::Node* name = stack_[m + 2 * i];
       auto* type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
       if (name == nullptr) {
-        if (!ast::Is<ast::Ident>(type)) error(ast::NodePos(type), mixed);
         if (pending == 0) pendingFrom = i;
         ++pending;
         continue;
@@ -535,7 +606,6 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       if (commaAfter(i) != NoPos) listCommas[nListCommas++] = commaAfter(i);
       pending = 0;
     }
-    if (pending > 0) error(ast::NodePos(stack_[m + 2 * (pendingFrom + pending - 1) + 1]), mixed);
   }
   auto fields = popList<ast::Field>(out);
   stack_.resize(m);

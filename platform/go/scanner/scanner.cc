@@ -332,7 +332,7 @@ Token Scanner::scanNumber() {
     digits(prefix == '0' ? 10 : base, &invalid, &digsep);
   }
   if ((digsep & 1) == 0 && prefix != 0 && prefix != '0') {
-    error(start, std::string(litName(prefix)) + " has no digits");
+    error(off_, std::string(litName(prefix)) + " has no digits");
   }
 
   if (off_ < size_) {
@@ -352,10 +352,10 @@ Token Scanner::scanNumber() {
       digsep |= expsep;
       if ((expsep & 1) == 0) error(off_, "exponent has no digits");
     } else if (prefix == 'x' && tok == Token::Float) {
-      error(start, "hexadecimal mantissa requires a 'p' exponent");
+      error(off_, "hexadecimal mantissa requires a 'p' exponent");
     }
   } else if (prefix == 'x' && tok == Token::Float) {
-    error(start, "hexadecimal mantissa requires a 'p' exponent");
+    error(off_, "hexadecimal mantissa requires a 'p' exponent");
   }
 
   if (off_ < size_ && src_[off_] == 'i') {
@@ -420,11 +420,9 @@ bool Scanner::scanEscape(char quote) {
         ++off_;
         return true;
       }
-      if (c == '\n') {
-        error(start, "escape sequence not terminated");
-      } else {
-        error(start, "unknown escape sequence");
-      }
+      // A newline is an unknown escape; only the end of the file leaves
+      // one unterminated.
+      error(start, "unknown escape sequence");
       return false;
   }
   uint32_t x = 0;
@@ -441,7 +439,7 @@ bool Scanner::scanEscape(char quote) {
       } else {
         int w = 1;
         char32_t r = bad < 0x80 ? bad : decodeAt(off_, &w);
-        error(off_, "invalid character " + describeChar(r) + " in escape sequence");
+        error(off_, "illegal character " + describeChar(r) + " in escape sequence");
       }
       return false;
     }
@@ -529,8 +527,7 @@ void Scanner::scanRune() {
       ++off_;
     }
   }
-  if (valid && n == 0) error(start, "empty rune literal or unescaped ' in rune literal");
-  if (valid && n > 1) error(start, "more than one character in rune literal");
+  if (valid && n != 1) error(start, "illegal rune literal");
 }
 
 Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
@@ -601,7 +598,7 @@ top:
     } else if (r == 0xFEFF) {
       error(off_, "illegal byte order mark");
     } else {
-      error(off_, "invalid character " + describeChar(r));
+      error(off_, "illegal character " + describeChar(r));
     }
     off_ += w;
     *lit = std::string_view(src_ + start, off_ - start);
@@ -766,7 +763,7 @@ top:
       if (c == 0) {
         error(off_, "illegal character NUL");
       } else {
-        error(off_, "invalid character " + describeChar(c));
+        error(off_, "illegal character " + describeChar(c));
       }
       ++off_;
       *lit = std::string_view(src_ + start, 1);

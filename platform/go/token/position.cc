@@ -23,13 +23,13 @@ File::File(std::string name, int base, int size)
 }
 
 void File::AddLine(int offset) {
-  if (offset > lines_.back() && offset <= size_) lines_.push_back(offset);
+  if (offset > lines_.back() && offset < size_) lines_.push_back(offset);
 }
 
 bool File::SetLines(std::vector<int> lines) {
   if (lines.empty() || lines[0] != 0) return false;
   for (size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i] <= lines[i - 1] || lines[i] > size_) return false;
+    if (lines[i] <= lines[i - 1] || lines[i] >= size_) return false;
   }
   lines_ = std::move(lines);
   return true;

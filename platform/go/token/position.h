@@ -47,9 +47,12 @@ class File {
   int LineCount() const { return static_cast<int>(lines_.size()); }
 
   // Records that a line starts at offset. Offsets that are not larger than the
-  // last recorded one, or beyond Size, are ignored.
+  // last recorded one, or not below Size, are ignored: a file that ends in a
+  // newline has no empty last line, so its end is on the last line with text
+  // (as Go reports positions at the end of a file).
   void AddLine(int offset);
-  // Replaces the line table; lines must start with 0 and increase.
+  // Replaces the line table; lines must start with 0, increase and stay below
+  // Size.
   // Returns false (and changes nothing) otherwise.
   bool SetLines(std::vector<int> lines);
   const std::vector<int>& Lines() const { return lines_; }
