@@ -173,6 +173,7 @@ ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
   s->type = tryType();
   if (tok_ == Token::Assign) {
     next();
+    Rhs side(*this, true);
     s->values = parseExprList(&s->valueCommas);
     checkExprs(s->values);
   }

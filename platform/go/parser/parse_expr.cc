@@ -12,7 +12,9 @@ ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
   ast::Expr* x = lhs ? lhs : parseUnaryExpr();
   int links = 0;
   while (true) {
-    int prec = token::Precedence(tok_);
+    // A value cannot hold an assignment: there '=' is taken for '=='.
+    Token op = inRhs_ && tok_ == Token::Assign ? Token::Eql : tok_;
+    int prec = token::Precedence(op);
     if (prec < prec1) {
       chain_ -= links;
       return x;
@@ -21,9 +23,8 @@ ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
     if (++chain_ + depth_ > kMaxTreeDepth) fatal(pos_, "expression too deeply nested");
     auto* b = make<ast::BinaryExpr>();
     b->x = check ? checkExpr(x) : x;
-    b->opPos = pos_;
-    b->op = tok_;
-    next();
+    b->op = op;
+    b->opPos = expect(op);
     b->y = parseBinaryExpr(nullptr, prec + 1, check);
     if (check) b->y = checkExpr(b->y);
     x = b;
@@ -193,6 +194,7 @@ ast::Expr* Parser::parseOperand() {
       auto* p = make<ast::ParenExpr>();
       p->lparen = pos_;
       next();
+      Rhs side(*this, true);
       ++exprLev_;
       p->x = checkExprOrType(parseExpr());
       --exprLev_;
@@ -237,6 +239,7 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     return ix;
   }
   ++exprLev_;
+  Rhs side(*this, true);
   ast::Expr* index[3] = {nullptr, nullptr, nullptr};
   Pos colons[2] = {NoPos, NoPos};
   int ncolons = 0;
@@ -300,6 +303,7 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
   auto* c = make<ast::CallExpr>();
   c->fun = fun;
   c->lparen = expect(Token::LParen);
+  Rhs side(*this, true);
   ++exprLev_;
   size_t m = mark();
   size_t cm = commaMark();
@@ -324,6 +328,7 @@ ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
   auto* lit = make<ast::CompositeLit>();
   lit->type = type;
   lit->lbrace = expect(Token::LBrace);
+  Rhs side(*this, true);
   ++exprLev_;
   size_t m = mark();
   size_t cm = commaMark();

@@ -111,13 +111,19 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     auto* r = make<ast::RangeStmt>();
     r->rangePos = pos_;
     next();
+    Rhs side(*this, true);
     r->x = checkExpr(parseExpr());
     *isRange = true;
     return r;
   }
   ast::Commas lhsCommas;
-  auto lhs = parseExprList(&lhsCommas);
-  checkExprs(lhs);
+  ast::List<ast::Expr> lhs;
+  {
+    Rhs side(*this, false);
+    lhs = parseExprList(&lhsCommas);
+    checkExprs(lhs);
+  }
+  Rhs side(*this, true);
   switch (tok_) {
     case Token::Define:
     case Token::Assign:
@@ -211,7 +217,11 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
 
 ast::Stmt* Parser::parseGoDefer(Token keyword) {
   Pos p = expect(keyword);
-  ast::Expr* x = parseExpr();
+  ast::Expr* x;
+  {
+    Rhs side(*this, true);
+    x = parseExpr();
+  }
   auto* call = ast::As<ast::CallExpr>(x);
   if (call == nullptr && !ast::Is<ast::BadExpr>(x)) {
     std::string what = keyword == Token::Go ? "go" : "defer";
@@ -241,6 +251,7 @@ ast::Stmt* Parser::parseReturn() {
   auto* r = make<ast::ReturnStmt>();
   r->returnPos = expect(Token::Return);
   if (tok_ != Token::Semicolon && tok_ != Token::RBrace) {
+    Rhs side(*this, true);
     r->results = parseExprList(&r->commas);
     checkExprs(r->results);
   }
@@ -305,7 +316,7 @@ ast::Stmt* Parser::parseIf() {
     if (cond != nullptr) {
       s->cond = makeExpr(cond, "boolean expression");
     } else if (semi != NoPos) {
-      error(semi, newline ? "unexpected newline, expected { after if clause"
+      error(semi, newline ? "unexpected newline, expecting { after if clause"
                           : "missing condition in if statement");
     }
     if (s->cond == nullptr) s->cond = badExpr(pos_, pos_);
@@ -348,6 +359,7 @@ ast::Stmt* Parser::parseCaseClause(bool typeSwitch) {
       c->list = popList<ast::Expr>(m);
       c->commas = popCommas(cm);
     } else {
+      Rhs side(*this, true);
       c->list = parseExprList(&c->commas);
       checkExprs(c->list);
     }
@@ -427,8 +439,13 @@ ast::Stmt* Parser::parseCommClause() {
   if (tok_ == Token::Case) {
     next();
     ast::Commas lhsCommas;
-    auto lhs = parseExprList(&lhsCommas);
-    checkExprs(lhs);
+    ast::List<ast::Expr> lhs;
+    {
+      Rhs side(*this, false);
+      lhs = parseExprList(&lhsCommas);
+      checkExprs(lhs);
+    }
+    Rhs side(*this, true);
     if (tok_ == Token::Arrow) {
       if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
       auto* s = make<ast::SendStmt>();

@@ -521,19 +521,18 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
         push(nullptr);
         push(parseConstraint(nullptr));
       } else {
-        ast::Expr* t = tryType();
-        if (t == nullptr) {
-          Pos from = pos_;
+        // Nothing that can be a parameter is left out of the list.
+        if (ast::Expr* t = tryType()) {
+          push(nullptr);
+          push(t);
+        } else {
           errorExpected(pos_, "')'");
           advance(SyncSet::exprEnd);
-          t = badExpr(from, pos_);
         }
-        push(nullptr);
-        push(t);
       }
     }
     first = false;
-    if (!atComma(typeParams ? "type parameter list" : "parameter list", closing)) break;
+    if (!atComma("parameter list", closing)) break;
     comma();
   }
 

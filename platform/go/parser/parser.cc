@@ -265,6 +265,7 @@ ast::File* Parser::ParseFile() {
 ast::Expr* Parser::ParseExprOnly() {
   try {
     next();
+    inRhs_ = true;
     ast::Expr* x = parseExpr();
     if (tok_ == Token::Semicolon && lit_ == "\n") next();
     if (tok_ != Token::Eof) errorExpected(pos_, "end of expression");

@@ -108,6 +108,14 @@ class Parser {
     ~Depth() { --p.depth_; }
   };
 
+  // Marks the expressions parsed in its scope as values (or not).
+  struct Rhs {
+    Parser& p;
+    bool outer;
+    Rhs(Parser& parser, bool on) : p(parser), outer(parser.inRhs_) { p.inRhs_ = on; }
+    ~Rhs() { p.inRhs_ = outer; }
+  };
+
   ast::Ident* parseIdent();
   ast::List<ast::Ident> parseIdentList(ast::Commas* commas);
 
@@ -219,6 +227,7 @@ class Parser {
   int depth_ = 0;
   int chain_ = 0;  // operators of the chains being built around the current token
   Pos extraRangeLhs_ = NoPos;  // set by parseSimpleStmt for parseFor
+  bool inRhs_ = false;         // parsing a value, where '=' cannot follow an operand
 
   std::vector<ast::Node*> stack_;
   std::vector<Pos> commas_;
