@@ -17,7 +17,10 @@ ast::BlockStmt* Parser::parseBlock() {
   auto* b = make<ast::BlockStmt>();
   b->lbrace = expect(Token::LBrace);
   b->list = parseStmtList();
-  b->rbrace = expect(Token::RBrace);
+  // A missing '}' leaves no position: the block then ends where its last
+  // statement does, which is where a follow-on error is placed.
+  b->rbrace = tok_ == Token::RBrace ? pos_ : NoPos;
+  expect(Token::RBrace);
   return b;
 }
 

@@ -572,7 +572,8 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
     }
   }
   if (!named) {
-    if (typeParams && n > 0) error(ast::NodePos(stack_[m + 1]), "all type parameters must be named");
+    if (typeParams && n > 0)
+      error(ast::NodePos(stack_[m + 1]), "all type parameters must be named");
     for (size_t i = 0; i < n; ++i) {
       auto* f = make<ast::Field>();
       f->type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);

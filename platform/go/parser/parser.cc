@@ -17,8 +17,7 @@ Parser::Parser(token::File* file, std::string_view src, ast::Arena& arena, unsig
     : file_(file), src_(src), arena_(arena), mode_(mode) {
   stack_.reserve(256);
   scanner_.Init(
-      file, src,
-      [this](token::Position p, std::string_view msg) { addError(p, msg); },
+      file, src, [this](token::Position p, std::string_view msg) { addError(p, msg); },
       (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
 }
 

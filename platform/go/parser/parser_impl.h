@@ -225,7 +225,7 @@ class Parser {
 
   int exprLev_ = 0;  // < 0 in control clauses, >= 0 in expressions
   int depth_ = 0;
-  int chain_ = 0;  // operators of the chains being built around the current token
+  int chain_ = 0;              // operators of the chains being built around the current token
   Pos extraRangeLhs_ = NoPos;  // set by parseSimpleStmt for parseFor
   bool inRhs_ = false;         // parsing a value, where '=' cannot follow an operand
 

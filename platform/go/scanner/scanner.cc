@@ -428,19 +428,16 @@ bool Scanner::scanEscape(char quote) {
   uint32_t x = 0;
   for (; n > 0; --n) {
     if (off_ >= size_) {
-      error(start, "escape sequence not terminated");
+      error(off_, "escape sequence not terminated");
       return false;
     }
     uint32_t d = static_cast<uint32_t>(digitVal(src_[off_]));
     if (d >= base) {
+      // The closing quote and a newline are illegal here like any other.
       unsigned char bad = src_[off_];
-      if (bad == '\n' || bad == static_cast<unsigned char>(quote)) {
-        error(off_, "escape sequence not terminated");
-      } else {
-        int w = 1;
-        char32_t r = bad < 0x80 ? bad : decodeAt(off_, &w);
-        error(off_, "illegal character " + describeChar(r) + " in escape sequence");
-      }
+      int w = 1;
+      char32_t r = bad < 0x80 ? bad : decodeAt(off_, &w);
+      error(off_, "illegal character " + describeChar(r) + " in escape sequence");
       return false;
     }
     x = x * base + d;
