@@ -24,7 +24,12 @@ ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
     auto* b = make<ast::BinaryExpr>();
     b->x = check ? checkExpr(x) : x;
     b->op = op;
-    b->opPos = expect(op);
+    b->opPos = pos_;
+    if (op == tok_) {
+      next();
+    } else {
+      expect(op);
+    }
     b->y = parseBinaryExpr(nullptr, prec + 1, check);
     if (check) b->y = checkExpr(b->y);
     x = b;
@@ -361,7 +366,7 @@ ast::Expr* Parser::parseElement() {
 
 // Types and the other nodes that are no values stand where an expression
 // must: "expected expression".
-ast::Expr* Parser::checkExpr(ast::Expr* x) {
+ast::Expr* Parser::checkExprSlow(ast::Expr* x) {
   switch (ast::Unparen(x)->kind) {
     case ast::Kind::BadExpr:
     case ast::Kind::Ident:
@@ -386,7 +391,7 @@ ast::Expr* Parser::checkExpr(ast::Expr* x) {
 
 // A type may stand here (a conversion's or a parenthesised type), but no
 // [...]T outside a composite literal.
-ast::Expr* Parser::checkExprOrType(ast::Expr* x) {
+ast::Expr* Parser::checkExprOrTypeSlow(ast::Expr* x) {
   auto* a = ast::As<ast::ArrayType>(ast::Unparen(x));
   if (a != nullptr && ast::Is<ast::Ellipsis>(a->len)) {
     error(ast::NodePos(a->len), "expected array length, found '...'");

@@ -139,14 +139,14 @@ Pos Parser::expectClosing(Token t, std::string_view context) {
 }
 
 void Parser::expectSemi() {
+  if (tok_ == Token::Semicolon) {
+    next();
+    return;
+  }
   if (tok_ == Token::RParen || tok_ == Token::RBrace)
     return;  // may be omitted before a closing token
   if (tok_ == Token::Comma) {
     errorExpected(pos_, "';'");
-    next();
-    return;
-  }
-  if (tok_ == Token::Semicolon) {
     next();
     return;
   }

@@ -182,8 +182,29 @@ class Parser {
   ast::Expr* parseElement();
   ast::List<ast::Expr> parseExprList(ast::Commas* commas);
   // Values cannot be bare types ("var x = []int"): "expected expression".
-  ast::Expr* checkExpr(ast::Expr* x);
-  ast::Expr* checkExprOrType(ast::Expr* x);
+  // The common kinds pass inline, so that valid code pays one test.
+  ast::Expr* checkExpr(ast::Expr* x) { return isValueKind(x->kind) ? x : checkExprSlow(x); }
+  ast::Expr* checkExprSlow(ast::Expr* x);
+  ast::Expr* checkExprOrType(ast::Expr* x) {
+    return x->kind != ast::Kind::ArrayType && x->kind != ast::Kind::ParenExpr
+               ? x
+               : checkExprOrTypeSlow(x);
+  }
+  ast::Expr* checkExprOrTypeSlow(ast::Expr* x);
+  static bool isValueKind(ast::Kind k) {
+    constexpr uint64_t mask = [] {
+      uint64_t m = 0;
+      for (ast::Kind v : {ast::Kind::BadExpr, ast::Kind::Ident, ast::Kind::BasicLit,
+                          ast::Kind::FuncLit, ast::Kind::CompositeLit, ast::Kind::SelectorExpr,
+                          ast::Kind::IndexExpr, ast::Kind::IndexListExpr, ast::Kind::SliceExpr,
+                          ast::Kind::TypeAssertExpr, ast::Kind::CallExpr, ast::Kind::StarExpr,
+                          ast::Kind::UnaryExpr, ast::Kind::BinaryExpr})
+        m |= uint64_t{1} << static_cast<unsigned>(v);
+      return m;
+    }();
+    static_assert(static_cast<unsigned>(ast::Kind::BinaryExpr) < 64);
+    return static_cast<unsigned>(k) < 64 && (mask >> static_cast<unsigned>(k)) & 1;
+  }
   void checkExprs(ast::List<ast::Expr> xs) {
     for (ast::Expr* x : xs) checkExpr(x);
   }
