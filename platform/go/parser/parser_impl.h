@@ -194,11 +194,11 @@ class Parser {
   static bool isValueKind(ast::Kind k) {
     constexpr uint64_t mask = [] {
       uint64_t m = 0;
-      for (ast::Kind v : {ast::Kind::BadExpr, ast::Kind::Ident, ast::Kind::BasicLit,
-                          ast::Kind::FuncLit, ast::Kind::CompositeLit, ast::Kind::SelectorExpr,
-                          ast::Kind::IndexExpr, ast::Kind::IndexListExpr, ast::Kind::SliceExpr,
-                          ast::Kind::TypeAssertExpr, ast::Kind::CallExpr, ast::Kind::StarExpr,
-                          ast::Kind::UnaryExpr, ast::Kind::BinaryExpr})
+      for (ast::Kind v :
+           {ast::Kind::BadExpr, ast::Kind::Ident, ast::Kind::BasicLit, ast::Kind::FuncLit,
+            ast::Kind::CompositeLit, ast::Kind::SelectorExpr, ast::Kind::IndexExpr,
+            ast::Kind::IndexListExpr, ast::Kind::SliceExpr, ast::Kind::TypeAssertExpr,
+            ast::Kind::CallExpr, ast::Kind::StarExpr, ast::Kind::UnaryExpr, ast::Kind::BinaryExpr})
         m |= uint64_t{1} << static_cast<unsigned>(v);
       return m;
     }();
