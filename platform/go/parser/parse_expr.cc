@@ -195,7 +195,7 @@ ast::Expr* Parser::parseOperand() {
       return lit;
     }
     case Token::LParen: {
-      Depth depth(*this);
+      // Counted once, by the unary expression around this operand.
       auto* p = make<ast::ParenExpr>();
       p->lparen = pos_;
       next();
@@ -329,7 +329,6 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
 }
 
 ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
-  Depth depth(*this);
   auto* lit = make<ast::CompositeLit>();
   lit->type = type;
   lit->lbrace = expect(Token::LBrace);
@@ -351,7 +350,11 @@ ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
 
 ast::Expr* Parser::parseElement() {
   auto value = [&]() -> ast::Expr* {
-    if (tok_ == Token::LBrace) return parseLiteralValue(nullptr);
+    if (tok_ == Token::LBrace) {
+      // An elided type nests without a unary expression to count it.
+      Depth depth(*this);
+      return parseLiteralValue(nullptr);
+    }
     return checkExpr(parseExpr());
   };
   ast::Expr* x = value();

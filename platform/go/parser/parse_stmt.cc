@@ -282,7 +282,6 @@ ast::Expr* Parser::makeExpr(ast::Stmt* s, std::string_view want) {
 }
 
 ast::Stmt* Parser::parseIf() {
-  Depth depth(*this);
   auto* s = make<ast::IfStmt>();
   s->ifPos = expect(Token::If);
   if (tok_ == Token::LBrace) {
@@ -330,6 +329,7 @@ ast::Stmt* Parser::parseIf() {
   if (tok_ == Token::Else) {
     next();
     if (tok_ == Token::If) {
+      Depth depth(*this);  // the statement around this one was counted by parseStmt
       s->elseStmt = parseIf();
     } else if (tok_ == Token::LBrace) {
       s->elseStmt = parseBlock();

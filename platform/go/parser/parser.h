@@ -15,10 +15,14 @@
 //
 // Limits that keep hostile input from exhausting the stack, here and in later
 // recursive walks: at most 1000 levels of nested expressions, types and
-// statements ("nesting too deep"), and trees at most about 20000 levels deep
-// counting operator and selector/call chains ("expression too deeply
-// nested"). Real code stays far below (the standard library's deepest tree,
-// a generated string concatenation in time/tzdata, is about 7100 levels).
+// statements, each parenthesis, operator, literal, type constructor, block
+// and statement counting one ("nesting too deep"), and trees at most about
+// 20000 levels deep counting operator and selector/call chains ("expression
+// too deeply nested"). Real code stays far below (the standard library's
+// deepest tree, a generated string concatenation in time/tzdata, is about
+// 7100 levels). Whatever parses also prints (go/printer moves to a large
+// stack when it needs one), extracts (go/doc) and type-checks (go/types
+// does the same), on any thread.
 #pragma once
 
 #include <functional>

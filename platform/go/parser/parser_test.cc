@@ -325,6 +325,44 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   EXPECT_NE(q.error.find("nesting too deep"), std::string::npos) << q.error;
 }
 
+// The documented limit holds for every kind of nesting: 999 levels parse,
+// 1001 do not.
+TEST(Parser, NestingLimitIsAThousandLevelsOfAnyKind) {
+  auto nest = [](int n, std::string_view open, std::string_view mid, std::string_view close) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += open;
+    s += mid;
+    for (int i = 0; i < n; ++i) s += close;
+    return s;
+  };
+  struct Row {
+    const char* name;
+    std::string (*make)(int, decltype(nest)&);
+  };
+  const Row rows[] = {
+      {"parentheses", [](int n, auto& f) { return "var x = " + f(n, "(", "1", ")"); }},
+      {"unary operators", [](int n, auto& f) { return "var x = " + f(n, "- ", "1", ""); }},
+      {"composite literals", [](int n, auto& f) { return "var x = " + f(n, "[]any{", "1", "}"); }},
+      {"elided literal types",
+       [](int n, auto& f) { return "var x = [][]int" + f(n, "{", "", "}"); }},
+      {"slice types", [](int n, auto& f) { return "var x " + f(n, "[]", "int", ""); }},
+      {"blocks", [](int n, auto& f) { return "func f() {" + f(n, "{", "", "}") + "}"; }},
+      {"if statements",
+       [](int n, auto& f) { return "func f() {" + f(n, "if x {", "", "}") + "}"; }},
+      {"else if chains",
+       [](int n, auto& f) { return "func f() { if x {} " + f(n, "else if x {} ", "", "") + "}"; }},
+  };
+  for (const Row& r : rows) {
+    Parsed ok;
+    parse(ok, "package p\n" + r.make(998, nest));
+    EXPECT_NE(ok.file, nullptr) << r.name << ": " << ok.error;
+    Parsed deep;
+    parse(deep, "package p\n" + r.make(1001, nest));
+    EXPECT_NE(deep.error.find("nesting too deep"), std::string::npos)
+        << r.name << ": " << deep.error;
+  }
+}
+
 TEST(Parser, LongOperatorChainsParseAndWalkWithoutRecursion) {
   // Generated sources concatenate thousands of strings in one expression.
   std::string src = "package p\nvar x = \"a\"";
