@@ -60,6 +60,8 @@ void Parser::setImportComment(ast::File* f, ast::CommentGroup* g) {
 
 ast::File* Parser::parseFile() {
   auto* f = make<ast::File>();
+  // A file whose first token does not scan is likely no Go source at all.
+  if (HasErrors()) return f;
   f->doc = leadComment_;
   f->packagePos = expect(Token::Package);
   f->name = parseIdent();

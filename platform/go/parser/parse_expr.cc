@@ -332,7 +332,6 @@ ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
   auto* lit = make<ast::CompositeLit>();
   lit->type = type;
   lit->lbrace = expect(Token::LBrace);
-  Rhs side(*this, true);
   ++exprLev_;
   size_t m = mark();
   size_t cm = commaMark();

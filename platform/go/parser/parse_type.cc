@@ -303,6 +303,43 @@ ast::Expr* Parser::parseConstraint(ast::Expr* first) {
   return x;
 }
 
+// name '[' in an interface: an embedded instance "G[A, B]", or a method with
+// type parameters "m[P any](...)", which is parsed whole and reported.
+ast::Expr* Parser::parseInstanceOrGenericMethod(ast::Ident* name) {
+  Pos lbrack = expect(Token::LBrack);
+  ast::Expr* x;
+  {
+    ++exprLev_;
+    x = parseExpr();
+    --exprLev_;
+  }
+  if (auto* first = ast::As<ast::Ident>(x);
+      first != nullptr && tok_ != Token::Comma && tok_ != Token::RBrack) {
+    parseTypeParams(lbrack, first, nullptr);
+    error(lbrack, "interface method must have no type parameters");
+    auto* ft = make<ast::FuncType>();
+    if (tok_ == Token::LParen) {
+      ft->params = parseParameters();
+      ft->results = parseResult();
+    }
+    return ft;
+  }
+  size_t m = mark();
+  size_t cm = commaMark();
+  push(x);
+  ++exprLev_;
+  while (tok_ == Token::Comma) {
+    comma();
+    if (tok_ == Token::RBrack || tok_ == Token::Eof) break;
+    push(parseType());
+  }
+  --exprLev_;
+  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  auto args = popList<ast::Expr>(m);
+  auto commas = popCommas(cm);
+  return makeIndexExpr(name, lbrack, args, commas, rbrack);
+}
+
 ast::Expr* Parser::parseInterfaceType() {
   auto* it = make<ast::InterfaceType>();
   it->interfacePos = expect(Token::Interface);
@@ -321,6 +358,8 @@ ast::Expr* Parser::parseInterfaceType() {
         ft->results = parseResult();
         f->names = arena_.CopyArray<ast::Ident*>(std::span<ast::Ident* const>(&name, 1));
         f->type = ft;
+      } else if (tok_ == Token::LBrack) {
+        f->type = parseConstraint(parseInstanceOrGenericMethod(name));
       } else {
         ast::Expr* t = name;
         if (tok_ == Token::Period) {
@@ -445,6 +484,25 @@ bool startsTypeAfterName(Token t, bool typeParams) {
   }
 }
 
+// What may start an unnamed entry of a type parameter list.
+bool startsTypeParamConstraint(Token t) {
+  switch (t) {
+    case Token::Mul:
+    case Token::Arrow:
+    case Token::Func:
+    case Token::LBrack:
+    case Token::Chan:
+    case Token::Map:
+    case Token::Struct:
+    case Token::Interface:
+    case Token::LParen:
+    case Token::Tilde:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
@@ -517,9 +575,12 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       } else if (tok_ == Token::Ellipsis && !typeParams) {
         push(nullptr);
         push(parseDotsType());
-      } else if (typeParams) {
+      } else if (typeParams && startsTypeParamConstraint(tok_)) {
         push(nullptr);
         push(parseConstraint(nullptr));
+      } else if (typeParams) {
+        errorExpected(pos_, "')'");  // sic: Go's parser says ')' here too
+        advance(SyncSet::exprEnd);
       } else {
         // Nothing that can be a parameter is left out of the list.
         if (ast::Expr* t = tryType()) {

@@ -78,6 +78,7 @@ void Parser::next() {
 
 void Parser::addError(token::Position p, std::string_view msg) {
   SyntaxError e;
+  e.filename = p.filename;
   e.line = p.line;
   e.column = p.column;
   e.message = msg;
@@ -88,20 +89,21 @@ void Parser::addError(token::Position p, std::string_view msg) {
 // Scanner errors are all kept; the parser's own drop a second error on the
 // line of the one before (most are follow-ons of it) and give up after ten.
 void Parser::error(Pos pos, std::string_view msg) {
-  token::Position p = file_->PositionOf(pos);
+  token::Position p = file_->AdjustedPositionOf(pos);
   if (!errors_.empty() && errors_.back().line == p.line) return;
   if (errors_.size() > 10) throw Bailout{};
   addError(p, msg);
 }
 
 void Parser::fatal(Pos pos, std::string_view msg) {
-  addError(file_->PositionOf(pos), msg);
+  addError(file_->AdjustedPositionOf(pos), msg);
   throw Bailout{};
 }
 
 std::vector<SyntaxError> Parser::SortedErrors() const {
   std::vector<SyntaxError> out = errors_;
   std::stable_sort(out.begin(), out.end(), [](const SyntaxError& a, const SyntaxError& b) {
+    if (a.filename != b.filename) return a.filename < b.filename;
     if (a.line != b.line) return a.line < b.line;
     if (a.column != b.column) return a.column < b.column;
     return a.message < b.message;
@@ -188,9 +190,8 @@ bool startsStatement(Token t) {
   }
 }
 
-bool startsDeclaration(Token t) {
-  return t == Token::Const || t == Token::Import || t == Token::Type || t == Token::Var;
-}
+// Not import: a misplaced import is reported where it stands, never synced to.
+bool startsDeclaration(Token t) { return t == Token::Const || t == Token::Type || t == Token::Var; }
 
 bool endsExpression(Token t) {
   return t == Token::Comma || t == Token::Colon || t == Token::Semicolon || t == Token::RParen ||

@@ -33,6 +33,7 @@ struct Bailout {};
 
 // One reported error; text is "file:line:col: message".
 struct SyntaxError {
+  std::string filename;  // as //line directives make it
   int line = 0;
   int column = 0;
   std::string message;
@@ -157,6 +158,7 @@ class Parser {
   ast::Expr* parseStructType();
   ast::Field* parseFieldDecl();
   ast::Expr* parseInterfaceType();
+  ast::Expr* parseInstanceOrGenericMethod(ast::Ident* name);
   ast::Expr* parseEmbeddedTerm();
   ast::Expr* parseConstraint(ast::Expr* first);
   ast::Expr* parseMapType();

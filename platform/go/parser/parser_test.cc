@@ -261,6 +261,24 @@ TEST(Parser, Errors) {
        "'EOF'\nx.go:5:8: expected '}', found 'EOF'\n"},
       {"package p\nvar _ = f(a = b)", "x.go:2:13: expected '==', found '='\n"},
       {"package p\nfunc f() { switch { case a = b: } }", "x.go:2:28: expected '==', found '='\n"},
+      {"package p\n//line foo.go:10\nvar _ = )\n", "foo.go:10: expected operand, found ')'\n"},
+      {"package p\n/*line bar.go:5:3*/ var _ = )\n", "bar.go:5:12: expected operand, found ')'\n"},
+      {"package p\n//line :7\nvar _ = )\n", "7: expected operand, found ')'\n"},
+      {"package p\n//line foo.go:x\nvar _ = 1\n", "x.go:2:15: invalid line number: x\n"},
+      {"package p\n//line foo.go:3:0\nvar _ = 1\n", "x.go:2:17: invalid column number: 0\n"},
+      {"package p\n//line /abs/f.go:20:1\nvar _ = )\n",
+       "/abs/f.go:20:9: expected operand, found ')'\n"},
+      {"package p\nvar _ = 1 //line foo.go:10\nvar _ = )\n",
+       "x.go:3:9: expected operand, found ')'\n"},
+      {"package p\nfunc f[T any(x T) T {\n\treturn x\n}\n",
+       "x.go:2:13: missing ',' in parameter list\nx.go:2:19: all type parameters must be "
+       "named\nx.go:3:2: "
+       "expected ')', found 'return'\nx.go:4:1: expected ')', found '}'\nx.go:4:3: expected ']', "
+       "found "
+       "'EOF'\n"},
+      {"package p\ntype I interface { m[P any]() }\n",
+       "x.go:2:21: interface method must have no type parameters\n"},
+      {"/* open\npackage p\n", "x.go:1:1: comment not terminated\n"},
       {"package p\nfunc (T[P,]) f() {}", "x.go:2:11: expected operand, found ']'\n"},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/path.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
@@ -137,7 +138,7 @@ void Scanner::Init(token::File* file, std::string_view src, ErrorHandler onError
 
 void Scanner::error(int offset, std::string_view msg) {
   ++errors_;
-  if (onError_) onError_(file_->PositionOf(file_->PosOf(offset)), msg);
+  if (onError_) onError_(file_->AdjustedPositionOf(file_->PosOf(offset)), msg);
 }
 
 char32_t Scanner::decodeAt(int offset, int* width) {
@@ -211,6 +212,12 @@ void Scanner::scanComment() {
         ++off_;
       }
     }
+    // Only a //line comment that starts its line is a directive.
+    if (start == 0 || src_[start - 1] == '\n') {
+      std::string_view text(src_ + start + 2, off_ - start - 2);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      lineDirective(off_ < size_ ? off_ + 1 : off_, start + 2, text);
+    }
   } else {
     off_ += 2;
     bool closed = false;
@@ -228,8 +235,93 @@ void Scanner::scanComment() {
         ++off_;
       }
     }
-    if (!closed) error(start, "comment not terminated");
+    if (!closed) {
+      error(start, "comment not terminated");
+    } else {
+      lineDirective(off_, start + 2, std::string_view(src_ + start + 2, off_ - start - 4));
+    }
   }
+}
+
+namespace {
+
+// The text after the last ':' of s and whether it is a decimal number (of at
+// most 30 bits); colon is npos when there is none.
+struct trailingNumber {
+  size_t colon = std::string_view::npos;
+  int value = 0;
+  bool ok = false;
+};
+
+trailingNumber lastNumber(std::string_view s) {
+  trailingNumber t;
+  t.colon = s.rfind(':');
+  if (t.colon == std::string_view::npos) return t;
+  std::string_view digits = s.substr(t.colon + 1);
+  if (digits.empty()) return t;
+  int64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return t;
+    n = n * 10 + (c - '0');
+    if (n > (int64_t{1} << 30) - 1) n = int64_t{1} << 30;  // too large either way
+  }
+  t.value = static_cast<int>(n);
+  t.ok = true;
+  return t;
+}
+
+}  // namespace
+
+// text follows "//" or "/*" at offset textStart; next is where the directive
+// takes effect (the start of the next line for //line).
+void Scanner::lineDirective(int next, int textStart, std::string_view text) {
+  constexpr std::string_view prefix = "line ";
+  if (text.substr(0, prefix.size()) != prefix) return;
+  text.remove_prefix(prefix.size());
+  int offs = textStart + static_cast<int>(prefix.size());
+  constexpr int maxLineCol = (1 << 30) - 1;
+  trailingNumber last = lastNumber(text);
+  if (last.colon == std::string_view::npos) return;  // no ':': no directive
+  int lastAt = static_cast<int>(last.colon) + 1;
+  if (!last.ok) {
+    error(offs + lastAt, "invalid line number: " + std::string(text.substr(lastAt)));
+    return;
+  }
+  std::string_view rest = text.substr(0, last.colon);
+  trailingNumber before = lastNumber(rest);
+  int line = last.value, column = 0;
+  int lineAt = lastAt;
+  if (before.ok) {
+    // filename:line:column
+    lineAt = static_cast<int>(before.colon) + 1;
+    line = before.value;
+    column = last.value;
+    if (column == 0 || column > maxLineCol) {
+      error(offs + lastAt, "invalid column number: " + std::string(text.substr(lastAt)));
+      return;
+    }
+    rest = rest.substr(0, before.colon);
+  }
+  if (line == 0 || line > maxLineCol) {
+    std::string_view digits =
+        before.ok ? text.substr(lineAt, last.colon - lineAt) : text.substr(lineAt);
+    error(offs + lineAt, "invalid line number: " + std::string(digits));
+    return;
+  }
+  std::string filename(rest);
+  if (filename.empty() && before.ok) {
+    // A column without a file name keeps the name in effect.
+    filename = std::string(file_->AdjustedPositionOf(file_->PosOf(offs)).filename);
+  } else if (!filename.empty()) {
+    filename = base::path::Clean(filename);
+    if (!base::path::IsAbs(filename)) {
+      std::string_view name = file_->Name();
+      size_t slash = name.rfind('/');
+      if (slash != std::string_view::npos)
+        filename = base::path::Join(name.substr(0, slash + 1), filename);
+    }
+  }
+  file_->AddLineColumnInfo(next, std::move(filename), line, column);
 }
 
 void Scanner::scanIdentifier() {

@@ -56,6 +56,33 @@ Position File::PositionOf(Pos p) const {
   return pos;
 }
 
+void File::AddLineColumnInfo(int offset, std::string filename, int line, int column) {
+  if ((!infos_.empty() && offset <= infos_.back().offset) || offset >= size_) return;
+  infoNames_.push_back(std::move(filename));
+  infos_.push_back(LineInfo{offset, infoNames_.back(), line, column});
+}
+
+Position File::AdjustedPositionOf(Pos p) const {
+  Position pos = PositionOf(p);
+  if (!pos.IsValid() || infos_.empty()) return pos;
+  auto it = std::upper_bound(infos_.begin(), infos_.end(), pos.offset,
+                             [](int off, const LineInfo& i) { return off < i.offset; });
+  if (it == infos_.begin()) return pos;
+  const LineInfo& info = *(it - 1);
+  pos.filename = info.filename;
+  // Lines count on from the directive's; columns only on its own line, and
+  // not at all when it gave none.
+  int infoLine = Line(PosOf(info.offset));
+  int d = pos.line - infoLine;
+  pos.line = info.line + d;
+  if (info.column == 0) {
+    pos.column = 0;
+  } else if (d == 0) {
+    pos.column = info.column + (pos.offset - info.offset);
+  }
+  return pos;
+}
+
 File* FileSet::AddFile(std::string_view filename, int size) {
   if (size < 0) return nullptr;
   // A file owns [base, base+size]; the next base is one past its end.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,7 +69,25 @@ class File {
   Pos LineStart(int line) const { return PosOf(lines_[line - 1]); }
   Position PositionOf(Pos p) const;
 
+  // Records a //line directive: from offset on, positions read as starting
+  // at filename:line:column (column 0: unknown, so columns are left out).
+  // Offsets not larger than the last recorded one, or not below Size, are
+  // ignored.
+  void AddLineColumnInfo(int offset, std::string filename, int line, int column);
+  // PositionOf with the //line directives applied, as error messages show
+  // positions; its filename lives as long as the File.
+  Position AdjustedPositionOf(Pos p) const;
+
  private:
+  struct LineInfo {
+    int offset;
+    std::string_view filename;  // views infoNames_
+    int line;
+    int column;
+  };
+  std::vector<LineInfo> infos_;
+  std::deque<std::string> infoNames_;  // stable addresses for the views
+
   std::string name_;
   int base_;
   int size_;
