@@ -117,6 +117,13 @@ const Case kBuildLines[] = {
      "// +build windows\n//go:build linux && !cgo\n// +build linux,!cgo\n\npackage p\n"},
     // A line that does not parse stays as it is.
     {"//go:build a /* x */\n\npackage p\n", "//go:build a /* x */\n\npackage p\n"},
+    // After a whole expression a token that scans ends it; the rest is
+    // dropped, and the // +build line is made from what is kept.
+    {"//go:build linux darwin\n// +build linux darwin\n\npackage p\n",
+     "//go:build linux\n// +build linux\n\npackage p\n"},
+    {"//go:build a || b) && c\n\npackage p\n", "//go:build a || b\n\npackage p\n"},
+    {"//go:build linux !x\n\npackage p\n", "//go:build linux\n\npackage p\n"},
+    {"//go:build linux | x\n\npackage p\n", "//go:build linux | x\n\npackage p\n"},
     // A //go:build line moves before the package clause.
     {"// Doc.\npackage p\n\n//go:build ignore\n\nvar x = 1\n",
      "//go:build ignore\n\n// Doc.\npackage p\n\nvar x = 1\n"},
