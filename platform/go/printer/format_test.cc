@@ -57,6 +57,12 @@ const Case kCases[] = {
      "package p\n\nfunc f() {\n\n\tx()\n\n\ty()\n\n}\n"},
     // Short function bodies stay on one line when written so.
     {"package p\nfunc f() int { return 1 }\n", "package p\n\nfunc f() int { return 1 }\n"},
+    // A label that ends a block keeps its ';' when the block holds empty
+    // statements (gofmt counts them; checked against gofmt).
+    {"package p\n\nfunc f() { ; x := 0; _ = x; L: }\n",
+     "package p\n\nfunc f() {\n\tx := 0\n\t_ = x\nL:\n\t;\n}\n"},
+    {"package p\n\nfunc f() { x := 0; _ = x; L: }\n",
+     "package p\n\nfunc f() {\n\tx := 0\n\t_ = x\nL:\n}\n"},
     // Labels are outdented.
     {"package p\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n",
      "package p\n\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n"},
