@@ -63,6 +63,18 @@ const Case kCases[] = {
      "package p\n\nfunc f() {\n\tx := 0\n\t_ = x\nL:\n\t;\n}\n"},
     {"package p\n\nfunc f() { x := 0; _ = x; L: }\n",
      "package p\n\nfunc f() {\n\tx := 0\n\t_ = x\nL:\n}\n"},
+    // A raw string that spans lines ends the alignment: the cells before it
+    // align with the lines above, the rest of its last line is not aligned
+    // (a blank per tab stop), and the lines after it start afresh (checked
+    // against gofmt).
+    {"package p\n\nvar (\n\tabc = `x\ny` // c\n\tb = 1\n)\n",
+     "package p\n\nvar (\n\tabc = `x\ny`  // c\n\tb = 1\n)\n"},
+    {"package p\n\nvar (\n\tabc = `x\ny` // c\n)\n",
+     "package p\n\nvar (\n\tabc = `x\ny` // c\n)\n"},
+    {"package p\n\nconst (\n\tlong = 1 // c1\n\ta = `x\ny` // c\n\tbb = 2 // c2\n)\n",
+     "package p\n\nconst (\n\tlong = 1 // c1\n\ta    = `x\ny`  // c\n\tbb = 2 // c2\n)\n"},
+    {"package p\n\nfunc f() {\n\tvar x = 1 // c\n\ty := `a\nb` // d\n\t_ = x\n}\n",
+     "package p\n\nfunc f() {\n\tvar x = 1 // c\n\ty := `a\nb` // d\n\t_ = x\n}\n"},
     // Labels are outdented.
     {"package p\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n",
      "package p\n\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n"},
