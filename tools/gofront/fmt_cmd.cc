@@ -1,5 +1,6 @@
 #include "tools/gofront/fmt_cmd.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,19 @@ std::string errorText(const base::Status& st, const std::vector<std::string>& sy
   std::string out;
   for (const std::string& e : syntaxErrors) out += e + "\n";
   return out;
+}
+
+// The processors this process may run on (its affinity mask, as taskset
+// sets it), which is what a pool should be sized by.
+int64_t usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? int64_t(n) : 1;
 }
 
 bool writeAll(std::string_view s) { return std::fwrite(s.data(), 1, s.size(), stdout) == s.size(); }
@@ -130,7 +144,7 @@ int gofrontFmt(const std::vector<std::string>& args) {
   if (files.empty()) files.push_back("-");
 
   if (*list) {
-    int64_t threads = *jobs > 0 ? *jobs : int64_t(std::thread::hardware_concurrency());
+    int64_t threads = *jobs > 0 ? *jobs : usableProcessors();
     return listDiffering(files, threads < 1 ? 1 : threads);
   }
   int status = 0;
