@@ -118,6 +118,23 @@ TEST(FormatTest, Layouts) {
   for (const Case& c : kCases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
 }
 
+// A comment before an import on its line stays before it, moving with it
+// when the imports are sorted; one on a line of its own stays where it is
+// (checked against gofmt).
+TEST(FormatTest, CommentsBeforeImportsOnTheirLine) {
+  const Case cases[] = {
+      {"package p\n\nimport (\n\t\"fmt\"\n/* x */ \"go/parser\"\n)\n",
+       "package p\n\nimport (\n\t\"fmt\"\n\t/* x */ \"go/parser\"\n)\n"},
+      {"package p\n\nimport (\n/* x */\t\"runtime\"\n\t\"syscall\"\n)\n",
+       "package p\n\nimport (\n\t/* x */ \"runtime\"\n\t\"syscall\"\n)\n"},
+      {"package p\n\nimport (\n\t\"os\"\n\t/* b */ \"fmt\"\n\t\"a\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\t/* b */ \"fmt\"\n\t\"os\"\n)\n"},
+      {"package p\n\nimport (\n\t\"os\" /* c */\n\t\"fmt\"\n)\n",
+       "package p\n\nimport (\n\t\"fmt\"\n\t\"os\" /* c */\n)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
 TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   const char* in =
       "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";
