@@ -513,6 +513,8 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
   // names its parameters.
   size_t m = mark();
   size_t cm = commaMark();
+  // Where the list starts, even if its first entry is dropped as no parameter.
+  const Pos listStart = firstName != nullptr ? firstName->namePos : pos_;
   auto typeAfterName = [&]() -> ast::Expr* {
     if (typeParams) return parseConstraint(nullptr);
     if (tok_ == Token::Ellipsis) return parseDotsType();
@@ -624,11 +626,10 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       }
     }
     if (missing != NoPos) {
-      ast::Node* first = stack_[m] != nullptr ? stack_[m] : stack_[m + 1];
       if (typeParams) {
         error(missing, "all type parameters must be named");
       } else {
-        error(ast::NodePos(first), "mixed named and unnamed parameters");
+        error(listStart, "mixed named and unnamed parameters");
       }
     }
   }
