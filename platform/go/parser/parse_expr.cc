@@ -22,7 +22,7 @@ ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
     ++links;
     if (++chain_ + depth_ > kMaxTreeDepth) fatal(pos_, "expression too deeply nested");
     auto* b = make<ast::BinaryExpr>();
-    b->x = check ? checkExpr(x) : x;
+    b->x = x;
     b->op = op;
     b->opPos = pos_;
     if (op == tok_) {
@@ -31,7 +31,11 @@ ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
       expect(op);
     }
     b->y = parseBinaryExpr(nullptr, prec + 1, check);
-    if (check) b->y = checkExpr(b->y);
+    // Checked once both are parsed, so that errors come in Go's order.
+    if (check) {
+      b->x = checkExpr(b->x);
+      b->y = checkExpr(b->y);
+    }
     x = b;
   }
 }

@@ -182,8 +182,9 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
         auto* bad = make<ast::BadStmt>();
         bad->from = ast::NodePos(x);
         bad->to = pos_ + 1;
-        error(pos_, "illegal label declaration");
-        next();
+        Pos colon = pos_;
+        next();  // first, as Go's parser does: a scanner error there comes first
+        error(colon, "illegal label declaration");
         return bad;
       }
       auto* l = make<ast::LabeledStmt>();

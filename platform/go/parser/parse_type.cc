@@ -129,6 +129,7 @@ ast::Expr* Parser::parseArrayType(Pos lbrack, ast::Expr* len) {
       next();
       len = e;
     } else {
+      Rhs side(*this, true);  // a length is a value
       len = parseExpr();
     }
     --exprLev_;
@@ -168,7 +169,7 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
   };
   // A comma is always followed by an element here: "[N,]" is no array
   // length and "T[P,]" no receiver.
-  if (tok_ != Token::RBrack && tok_ != Token::Eof) {
+  if (tok_ != Token::RBrack) {
     element();
     while (tok_ == Token::Comma) {
       comma();
@@ -250,10 +251,9 @@ ast::Field* Parser::parseFieldDecl() {
     auto* s = make<ast::StarExpr>();
     s->star = pos_;
     next();
-    // A parenthesised embedded type is invalid but is left to the checker.
-    ast::Expr* t = tok_ == Token::LParen ? parseType() : parseTypeName();
-    if (tok_ == Token::LBrack) t = parseTypeInstance(t);
-    s->x = t;
+    // Any type is taken here, as Go's parser does (*[]int, *(T)); what may
+    // be embedded is left to the checker.
+    s->x = parseType();
     f->type = s;
   } else {
     f->type = parseType();  // "(T)": see above
@@ -476,7 +476,7 @@ bool startsTypeAfterName(Token t, bool typeParams) {
     case Token::LParen:
       return true;
     case Token::Ellipsis:
-      return !typeParams;
+      return true;
     case Token::Tilde:
       return typeParams;
     default:
@@ -515,9 +515,10 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
   size_t cm = commaMark();
   // Where the list starts, even if its first entry is dropped as no parameter.
   const Pos listStart = firstName != nullptr ? firstName->namePos : pos_;
+  // "T ...any" is syntax in a type parameter list too; the checker rejects it.
   auto typeAfterName = [&]() -> ast::Expr* {
-    if (typeParams) return parseConstraint(nullptr);
     if (tok_ == Token::Ellipsis) return parseDotsType();
+    if (typeParams) return parseConstraint(nullptr);
     return parseType();
   };
   auto entryAfterIdent = [&](ast::Ident* name) {

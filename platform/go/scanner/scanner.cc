@@ -683,7 +683,9 @@ top:
       return Token::Ident;
     }
     if (r == base::utf8::RuneError && w == 1) {
+      // Reported as a bad encoding and then as the character it reads as.
       error(off_, "illegal UTF-8 encoding");
+      error(off_, "illegal character " + describeChar(base::utf8::RuneError));
     } else if (r == 0xFEFF) {
       error(off_, "illegal byte order mark");
     } else {

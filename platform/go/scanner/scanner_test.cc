@@ -109,7 +109,7 @@ TEST(Scanner, Errors) {
       {"0x1e3p_2", "1:7: '_' must separate successive digits\n"},
       {"a @ b", "1:3: illegal character U+0040 '@'\n"},
       {"a \x01", "1:3: illegal character U+0001\n"},
-      {"x\xff", "1:2: illegal UTF-8 encoding\n"},
+      {"x\xff", "1:2: illegal UTF-8 encoding\n1:2: illegal character U+FFFD '\xEF\xBF\xBD'\n"},
       {std::string_view("\"a\0\"", 4), "1:3: illegal character NUL\n"},
       {"x \xEF\xBB\xBF", "1:3: illegal byte order mark\n"},
       {"a ·", "1:3: illegal character U+00B7 '·'\n"},
