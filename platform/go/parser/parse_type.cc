@@ -130,7 +130,7 @@ ast::Expr* Parser::parseArrayType(Pos lbrack, ast::Expr* len) {
       len = e;
     } else {
       Rhs side(*this, true);  // a length is a value
-      len = parseExpr();
+      len = checkExpr(parseExpr());
     }
     --exprLev_;
   }
