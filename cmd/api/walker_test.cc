@@ -211,7 +211,7 @@ TEST(Walker, Failures) {
       {"plain/plain.go", ErrInternalLogged,
        "no source in tree for import \"plain/plain.go\" (from import plain/plain.go in ): <nil>"},
       {"badparse", 1,
-       "error parsing package badparse: " + root + "/badparse/p.go:4:1: expected ')', found EOF"},
+       "error parsing package badparse: " + root + "/badparse/p.go:3:8: expected ')', found 'EOF'"},
       {"badtype", 1, "error typechecking package badtype: "},
       // The directory is the root and the path joined and cleaned.
       {"missing/./pkg/", ErrInternalLogged,
@@ -219,8 +219,7 @@ TEST(Walker, Failures) {
            root + "/missing/pkg: no such file or directory"},
       {"x/../badparse", 1,
        "error parsing package x/../badparse: " + root +
-           "/badparse/p.go:4:1: expected ')', found "
-           "EOF"},
+           "/badparse/p.go:3:8: expected ')', found 'EOF'"},
       {"usesnogo", 1, "error typechecking package usesnogo: "},
   };
   for (const row& r : rows) {

@@ -2,10 +2,13 @@
 // (fmt_cmd.h).
 #include "tools/gofront/fmt_cmd.h"
 
+#include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
@@ -24,12 +27,14 @@ namespace {
 // Source files larger than this are refused rather than held in memory.
 constexpr size_t maxSourceSize = size_t(1) << 30;
 
-// The canonical form of src, or the parse or print error.
-base::Result<std::string> formatSource(const std::string& name, std::string_view src) {
+// The canonical form of src, or the parse or print error; a syntax error
+// leaves every error line in *errors, as gofmt lists them.
+base::Result<std::string> formatSource(const std::string& name, std::string_view src,
+                                       std::vector<std::string>* errors) {
   go::token::FileSet fset;
   go::ast::Arena arena;
   base::Result<go::ast::File*> f =
-      go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments);
+      go::parser::ParseFile(fset, arena, name, src, go::parser::ParseComments, errors);
   if (!f.ok()) return f.status();
   std::string out;
   out.reserve(src.size() + src.size() / 8);
@@ -45,7 +50,32 @@ base::Result<std::string> readSource(const std::string& name) {
     if (!st.ok()) return st;
     return data;
   }
+  // A missing file is reported as gofmt reports it, from its first look.
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return base::PathError("stat", name, errno);
   return base::ReadFile(name, maxSourceSize);
+}
+
+// Every error of a failed file, one a line: the syntax errors when there are
+// some, else the one error.
+std::string errorText(const base::Status& st, const std::vector<std::string>& syntaxErrors) {
+  if (syntaxErrors.empty()) return st.message() + "\n";
+  std::string out;
+  for (const std::string& e : syntaxErrors) out += e + "\n";
+  return out;
+}
+
+// The processors this process may run on (its affinity mask, as taskset
+// sets it), which is what a pool should be sized by.
+int64_t usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? int64_t(n) : 1;
 }
 
 // One file's result for -l: whether it differs, or the error text.
@@ -61,12 +91,13 @@ int listDiffering(const std::vector<std::string>& files, int64_t threads) {
     for (size_t i; (i = next.fetch_add(1)) < files.size();) {
       base::Result<std::string> src = readSource(files[i]);
       if (!src.ok()) {
-        results[i].error = src.status().message();
+        results[i].error = src.status().message() + "\n";
         continue;
       }
-      base::Result<std::string> out = formatSource(files[i], *src);
+      std::vector<std::string> errors;
+      base::Result<std::string> out = formatSource(files[i], *src, &errors);
       if (!out.ok()) {
-        results[i].error = out.status().message();
+        results[i].error = errorText(out.status(), errors);
         continue;
       }
       results[i].differs = *out != *src;
@@ -89,8 +120,8 @@ int listDiffering(const std::vector<std::string>& files, int64_t threads) {
   int status = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     if (!results[i].error.empty()) {
-      std::fprintf(stderr, "%s\n", results[i].error.c_str());
-      status = 1;
+      std::fputs(results[i].error.c_str(), stderr);
+      status = 2;
     } else if (results[i].differs) {
       std::printf("%s\n", files[i].c_str());
     }
@@ -120,7 +151,7 @@ int gofrontFmt(const std::vector<std::string>& args) {
   if (files.empty()) files.push_back("-");
 
   if (*list) {
-    int64_t threads = *jobs > 0 ? *jobs : int64_t(std::thread::hardware_concurrency());
+    int64_t threads = *jobs > 0 ? *jobs : usableProcessors();
     int status = listDiffering(files, threads < 1 ? 1 : threads);
     if (base::Status out = base::FlushStdio(); !out.ok()) return writeFailed(out);
     return status;
@@ -129,11 +160,13 @@ int gofrontFmt(const std::vector<std::string>& args) {
   int status = 0;
   for (const std::string& name : files) {
     base::Result<std::string> src = readSource(name);
+    std::vector<std::string> errors;
     base::Result<std::string> out =
-        src.ok() ? formatSource(name == "-" ? "<standard input>" : name, *src) : src.status();
+        src.ok() ? formatSource(name == "-" ? "<standard input>" : name, *src, &errors)
+                 : src.status();
     if (!out.ok()) {
-      std::fprintf(stderr, "%s\n", out.status().message().c_str());
-      status = 1;
+      std::fputs(errorText(out.status(), errors).c_str(), stderr);
+      status = 2;
       continue;
     }
     if (base::Status w = stdoutBuf.Write(*out); !w.ok()) return writeFailed(w);

@@ -93,15 +93,24 @@ TEST(Gofront, FmtListsDifferingFilesAndReportsErrors) {
   Result r = run("fmt -l testdata/ok.go testdata/unformatted.go testdata/unformatted.golden");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "testdata/unformatted.go\n");
+  // Exit status and texts as gofmt's (checked against gofmt when written).
   r = run("fmt testdata/bad.go");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output, "testdata/bad.go:3:9: expected ')', found '{'\n");
   r = run("fmt -l testdata/bad.go testdata/missing.go testdata/unformatted.go");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
             "testdata/bad.go:3:9: expected ')', found '{'\n"
-            "open testdata/missing.go: no such file or directory\n"
+            "stat testdata/missing.go: no such file or directory\n"
             "testdata/unformatted.go\n");
+  // Every error, one a line in position order.
+  r = run("fmt testdata/errors.go");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output,
+            "testdata/errors.go:3:9: string literal not terminated\n"
+            "testdata/errors.go:3:13: unknown escape sequence\n"
+            "testdata/errors.go:5:13: missing ',' in argument list\n"
+            "testdata/errors.go:7:1: expected declaration, found x\n");
 }
 
 // Every file of GOROOT/test at the top level, many of them not in gofmt's
@@ -125,7 +134,9 @@ TEST(Gofront, FmtListOnManyThreadsMatchesGofmtAndOneThread) {
   Result gofmt = shell(cd + GO_ROOT_FOR_TESTS "/bin/gofmt -l" + files + " 2>/dev/null");
   ASSERT_GT(std::count(gofmt.output.begin(), gofmt.output.end(), '\n'), 20) << "gofmt did not run";
   Result many = shell(cd + gofront() + " fmt -l -j 8" + files + " 2>/dev/null");
-  EXPECT_EQ(many.status, 1) << "some files of GOROOT/test do not parse";
+  // Some files of GOROOT/test do not parse: gofmt's exit status 2.
+  EXPECT_EQ(gofmt.status, 2);
+  EXPECT_EQ(many.status, gofmt.status);
   EXPECT_EQ(many.output, gofmt.output);
 
   Result one = shell(cd + gofront() + " fmt -l -j 1" + files + " 2>&1");

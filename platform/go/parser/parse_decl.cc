@@ -55,10 +55,14 @@ void Parser::setImportComment(ast::File* f, ast::CommentGroup* g) {
 
 ast::File* Parser::parseFile() {
   auto* f = make<ast::File>();
+  // A file whose first token does not scan is likely no Go source at all.
+  if (HasErrors()) return f;
   f->doc = leadComment_;
   f->packagePos = expect(Token::Package);
   f->name = parseIdent();
   expectSemi();
+  // A file whose package clause is broken is likely no Go source at all.
+  if (HasErrors()) return f;
   if (lineComment_ && line(ast::NodePos(lineComment_)) == line(f->name->namePos)) {
     setImportComment(f, lineComment_);
   }
@@ -89,10 +93,14 @@ ast::Decl* Parser::parseDecl() {
       return parseGenDecl(tok_);
     case Token::Func:
       return parseFuncDecl();
-    case Token::Import:
-      error(pos_, "imports must appear before other declarations");
-    default:
+    default: {
+      auto* bad = make<ast::BadDecl>();
+      bad->from = pos_;
       errorExpected(pos_, "declaration");
+      advance(SyncSet::declaration);
+      bad->to = pos_;
+      return bad;
+    }
   }
 }
 
@@ -136,13 +144,17 @@ ast::Spec* Parser::parseImportSpec() {
     s->name->name = ".";
     next();
   }
-  if (tok_ != Token::String) errorExpected(pos_, "import path");
   auto* path = make<ast::BasicLit>();
   path->valuePos = pos_;
   path->tok = Token::String;
-  path->value = keep(lit_);
-  if (!validImportPath(lit_)) error(pos_, "invalid import path: " + std::string(lit_));
-  next();
+  if (tok_ == Token::String) {
+    path->value = keep(lit_);
+    if (!validImportPath(lit_)) error(pos_, "invalid import path: " + std::string(lit_));
+    next();
+  } else {
+    path->value = "\"\"";
+    expect(Token::String);
+  }
   s->path = path;
   s->endPos = ast::NodeEnd(path);
   expectSemi();
@@ -155,21 +167,21 @@ ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
   s->doc = leadComment_;
   Pos start = pos_;
   s->names = parseIdentList(&s->nameCommas);
-  if (tok_ != Token::Assign && tok_ != Token::Semicolon && tok_ != Token::RParen)
-    s->type = parseType();
+  s->type = tryType();
   if (tok_ == Token::Assign) {
     next();
+    Rhs side(*this, true);
     s->values = parseExprList(&s->valueCommas);
     checkExprs(s->values);
   }
+  expectSemi();
+  s->comment = lineComment_;
   if (keyword == Token::Var && s->type == nullptr && s->values.empty()) {
     error(start, "missing variable type or initialization");
   }
   if (keyword == Token::Const && s->values.empty() && (index == 0 || s->type != nullptr)) {
-    error(start, "missing init expr for const declaration");
+    error(start, "missing constant value");
   }
-  expectSemi();
-  s->comment = lineComment_;
   return s;
 }
 
@@ -214,7 +226,7 @@ ast::Spec* Parser::parseTypeSpec() {
       ast::Expr* x = id;
       if (tok_ != Token::LBrack) {
         ++exprLev_;
-        x = parseBinaryExpr(parsePrimaryExpr(id), token::LowestPrec + 1);
+        x = parseBinaryExpr(parsePrimaryExpr(id), token::LowestPrec + 1, false);
         --exprLev_;
       }
       bool force = tok_ == Token::Comma;
@@ -263,7 +275,11 @@ ast::Spec* Parser::parseTypeSpec() {
       extract(extract, x, force);
       if (pname && (ptype || tok_ != Token::RBrack)) {
         s->typeParams = parseTypeParams(lbrack, pname, ptype);
-        if (tok_ == Token::Assign) error(pos_, "generic type cannot be alias");
+        // A generic alias is syntax; the checker rejects it.
+        if (tok_ == Token::Assign) {
+          s->assign = pos_;
+          next();
+        }
         s->type = parseType();
       } else {
         s->type = parseArrayType(lbrack, x);
@@ -296,19 +312,29 @@ ast::FuncDecl* Parser::parseFuncDecl() {
   if (tok_ == Token::LBrack) {
     Pos lbrack = pos_;
     next();
-    if (tok_ == Token::RBrack) error(pos_, "empty type parameter list");
     ft->typeParams = parseTypeParams(lbrack, nullptr, nullptr);
     if (d->recv) error(lbrack, "method must have no type parameters");
   }
   ft->params = parseParameters();
   ft->results = parseResult();
   d->type = ft;
-  if (tok_ == Token::LBrace) {
+  auto body = [&] {
     ++exprLev_;
     d->body = parseBlock();
     --exprLev_;
+    expectSemi();
+  };
+  if (tok_ == Token::LBrace) {
+    body();
+  } else if (tok_ == Token::Semicolon) {
+    next();
+    if (tok_ == Token::LBrace) {
+      error(pos_, "unexpected semicolon or newline before {");
+      body();
+    }
+  } else {
+    expectSemi();
   }
-  expectSemi();
   return d;
 }
 

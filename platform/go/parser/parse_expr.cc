@@ -4,25 +4,38 @@
 
 namespace go::parser::internal {
 
-ast::Expr* Parser::parseExpr() { return parseBinaryExpr(nullptr, token::LowestPrec + 1); }
+ast::Expr* Parser::parseExpr() { return parseBinaryExpr(nullptr, token::LowestPrec + 1, true); }
 
-ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1) {
+// With check, both operands of each operator must be expressions, not types;
+// type parameter lists parse their constraints without it.
+ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
   ast::Expr* x = lhs ? lhs : parseUnaryExpr();
   int links = 0;
   while (true) {
-    int prec = token::Precedence(tok_);
+    // A value cannot hold an assignment: there '=' is taken for '=='.
+    Token op = inRhs_ && tok_ == Token::Assign ? Token::Eql : tok_;
+    int prec = token::Precedence(op);
     if (prec < prec1) {
       chain_ -= links;
       return x;
     }
     ++links;
-    if (++chain_ + depth_ > kMaxTreeDepth) error(pos_, "expression too deeply nested");
+    if (++chain_ + depth_ > kMaxTreeDepth) fatal(pos_, "expression too deeply nested");
     auto* b = make<ast::BinaryExpr>();
     b->x = x;
+    b->op = op;
     b->opPos = pos_;
-    b->op = tok_;
-    next();
-    b->y = parseBinaryExpr(nullptr, prec + 1);
+    if (op == tok_) {
+      next();
+    } else {
+      expect(op);
+    }
+    b->y = parseBinaryExpr(nullptr, prec + 1, check);
+    // Checked once both are parsed, so that errors come in Go's order.
+    if (check) {
+      b->x = checkExpr(b->x);
+      b->y = checkExpr(b->y);
+    }
     x = b;
   }
 }
@@ -40,7 +53,7 @@ ast::Expr* Parser::parseUnaryExpr() {
       u->opPos = pos_;
       u->op = tok_;
       next();
-      u->x = parseUnaryExpr();
+      u->x = checkExpr(parseUnaryExpr());
       return u;
     }
     case Token::Arrow: {
@@ -52,7 +65,10 @@ ast::Expr* Parser::parseUnaryExpr() {
         // "<- chan<- chan T" as "<-chan (<-chan T)".
         ast::ChanDir dir = ast::ChanSend;
         while (ct != nullptr && dir == ast::ChanSend) {
-          if (ct->dir == ast::ChanRecv) errorExpected(ct->arrow, "'chan'");
+          if (ct->dir == ast::ChanRecv) {
+            errorExpected(ct->arrow, "'chan'");
+            break;
+          }
           Pos nextArrow = ct->arrow;
           ct->begin = arrow;
           ct->arrow = arrow;
@@ -61,13 +77,13 @@ ast::Expr* Parser::parseUnaryExpr() {
           ct->dir = ast::ChanRecv;
           ct = ast::As<ast::ChanType>(ct->value);
         }
-        if (dir == ast::ChanSend) errorExpected(arrow, "channel type");
+        if (ct == nullptr && dir == ast::ChanSend) errorExpected(arrow, "channel type");
         return x;
       }
       auto* u = make<ast::UnaryExpr>();
       u->opPos = arrow;
       u->op = Token::Arrow;
-      u->x = x;
+      u->x = checkExpr(x);
       return u;
     }
     case Token::Mul: {
@@ -88,6 +104,7 @@ namespace {
 // bare type name followed by '{' opens the block instead.
 bool isLiteralType(const ast::Expr* x, bool inControlClause) {
   switch (x->kind) {
+    case ast::Kind::BadExpr:
     case ast::Kind::Ident:
     case ast::Kind::SelectorExpr:
     case ast::Kind::IndexExpr:
@@ -109,18 +126,18 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
   int links = 0;
   while (true) {
     if (++links > 1 && ++chain_ + depth_ > kMaxTreeDepth)
-      error(pos_, "expression too deeply nested");
+      fatal(pos_, "expression too deeply nested");
     switch (tok_) {
       case Token::Period: {
         next();
         if (tok_ == Token::Ident) {
           auto* sel = make<ast::SelectorExpr>();
-          sel->x = x;
+          sel->x = checkExprOrType(x);
           sel->sel = parseIdent();
           x = sel;
         } else if (tok_ == Token::LParen) {
           auto* ta = make<ast::TypeAssertExpr>();
-          ta->x = x;
+          ta->x = checkExpr(x);
           ta->lparen = pos_;
           next();
           if (tok_ == Token::Type) {
@@ -131,15 +148,22 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
           ta->rparen = expect(Token::RParen);
           x = ta;
         } else {
+          auto* sel = make<ast::SelectorExpr>();
+          sel->x = x;
+          sel->sel = make<ast::Ident>();
+          sel->sel->namePos = pos_;
+          sel->sel->name = "_";
           errorExpected(pos_, "selector or type assertion");
+          if (tok_ != Token::RBrace) next();
+          x = sel;
         }
         break;
       }
       case Token::LBrack:
-        x = parseIndexOrSlice(x);
+        x = parseIndexOrSlice(checkExpr(x));
         break;
       case Token::LParen:
-        x = parseCall(x);
+        x = parseCall(checkExprOrType(x));
         break;
       case Token::LBrace: {
         ast::Expr* t = ast::Unparen(x);
@@ -175,12 +199,13 @@ ast::Expr* Parser::parseOperand() {
       return lit;
     }
     case Token::LParen: {
-      Depth depth(*this);
+      // Counted once, by the unary expression around this operand.
       auto* p = make<ast::ParenExpr>();
       p->lparen = pos_;
       next();
+      Rhs side(*this, true);
       ++exprLev_;
-      p->x = parseExpr();
+      p->x = checkExprOrType(parseExpr());
       --exprLev_;
       p->rparen = expect(Token::RParen);
       return p;
@@ -190,14 +215,11 @@ ast::Expr* Parser::parseOperand() {
     default:
       break;
   }
-  if (ast::Expr* t = tryTypeOrDots()) {
-    auto* a = ast::As<ast::ArrayType>(t);
-    if (a && ast::Is<ast::Ellipsis>(a->len) && tok_ != Token::LBrace) {
-      error(ast::NodePos(a->len), "expected array length, found '...'");
-    }
-    return t;
-  }
+  if (ast::Expr* t = tryTypeOrDots()) return t;
+  Pos from = pos_;
   errorExpected(pos_, "operand");
+  advance(SyncSet::statement);
+  return badExpr(from, pos_);
 }
 
 ast::Expr* Parser::parseFuncTypeOrLit() {
@@ -214,17 +236,28 @@ ast::Expr* Parser::parseFuncTypeOrLit() {
 
 ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
   Pos lbrack = expect(Token::LBrack);
-  if (tok_ == Token::RBrack) errorExpected(pos_, "operand");
+  if (tok_ == Token::RBrack) {
+    // An empty index is no expression; it is taken as one and reported.
+    errorExpected(pos_, "operand");
+    auto* ix = make<ast::IndexExpr>();
+    ix->x = x;
+    ix->lbrack = lbrack;
+    ix->index = badExpr(pos_, pos_);
+    ix->rbrack = pos_;
+    next();
+    return ix;
+  }
   ++exprLev_;
+  Rhs side(*this, true);
   ast::Expr* index[3] = {nullptr, nullptr, nullptr};
   Pos colons[2] = {NoPos, NoPos};
   int ncolons = 0;
-  if (tok_ != Token::Colon) index[0] = parseExpr();
+  if (tok_ != Token::Colon) index[0] = checkExprOrType(parseExpr());
   while (tok_ == Token::Colon && ncolons < 2) {
     colons[ncolons++] = pos_;
     next();
     if (tok_ != Token::Colon && tok_ != Token::RBrack && tok_ != Token::Eof)
-      index[ncolons] = parseExpr();
+      index[ncolons] = checkExpr(parseExpr());
   }
   size_t m = mark();
   size_t cm = commaMark();
@@ -235,12 +268,12 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     push(index[0]);
     while (tok_ == Token::Comma) {
       comma();
-      if (tok_ == Token::RBrack) break;
+      if (tok_ == Token::RBrack || tok_ == Token::Eof) break;
       push(parseType());
     }
   }
   --exprLev_;
-  Pos rbrack = expectClosing(Token::RBrack, "index or type argument list");
+  Pos rbrack = expect(Token::RBrack);
   if (ncolons > 0) {
     auto* s = make<ast::SliceExpr>();
     s->x = x;
@@ -251,8 +284,14 @@ ast::Expr* Parser::parseIndexOrSlice(ast::Expr* x) {
     s->rbrack = rbrack;
     if (ncolons == 2) {
       s->slice3 = true;
-      if (index[1] == nullptr) error(colons[0], "middle index required in 3-index slice");
-      if (index[2] == nullptr) error(colons[1], "final index required in 3-index slice");
+      if (index[1] == nullptr) {
+        error(colons[0], "2nd index required in 3-index slice");
+        s->high = badExpr(colons[0] + 1, colons[1]);
+      }
+      if (index[2] == nullptr) {
+        error(colons[1], "3rd index required in 3-index slice");
+        s->max = badExpr(colons[1] + 1, rbrack);
+      }
     }
     return s;
   }
@@ -273,11 +312,12 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
   auto* c = make<ast::CallExpr>();
   c->fun = fun;
   c->lparen = expect(Token::LParen);
+  Rhs side(*this, true);
   ++exprLev_;
   size_t m = mark();
   size_t cm = commaMark();
   while (tok_ != Token::RParen && tok_ != Token::Eof && c->ellipsis == NoPos) {
-    push(parseExpr());
+    push(checkExprOrType(parseExpr()));
     if (tok_ == Token::Ellipsis) {
       c->ellipsis = pos_;
       next();
@@ -293,7 +333,6 @@ ast::Expr* Parser::parseCall(ast::Expr* fun) {
 }
 
 ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
-  Depth depth(*this);
   auto* lit = make<ast::CompositeLit>();
   lit->type = type;
   lit->lbrace = expect(Token::LBrace);
@@ -314,8 +353,12 @@ ast::Expr* Parser::parseLiteralValue(ast::Expr* type) {
 
 ast::Expr* Parser::parseElement() {
   auto value = [&]() -> ast::Expr* {
-    if (tok_ == Token::LBrace) return parseLiteralValue(nullptr);
-    return parseExpr();
+    if (tok_ == Token::LBrace) {
+      // An elided type nests without a unary expression to count it.
+      Depth depth(*this);
+      return parseLiteralValue(nullptr);
+    }
+    return checkExpr(parseExpr());
   };
   ast::Expr* x = value();
   if (tok_ != Token::Colon) return x;
@@ -327,23 +370,45 @@ ast::Expr* Parser::parseElement() {
   return kv;
 }
 
-ast::Expr* Parser::checkExpr(ast::Expr* x) {
+// Types and the other nodes that are no values stand where an expression
+// must: "expected expression".
+ast::Expr* Parser::checkExprSlow(ast::Expr* x) {
   switch (ast::Unparen(x)->kind) {
-    case ast::Kind::ArrayType:
-    case ast::Kind::StructType:
-    case ast::Kind::FuncType:
-    case ast::Kind::InterfaceType:
-    case ast::Kind::MapType:
-    case ast::Kind::ChanType:
-      error(ast::NodePos(x), "expected expression, found type");
-    default:
+    case ast::Kind::BadExpr:
+    case ast::Kind::Ident:
+    case ast::Kind::BasicLit:
+    case ast::Kind::FuncLit:
+    case ast::Kind::CompositeLit:
+    case ast::Kind::SelectorExpr:
+    case ast::Kind::IndexExpr:
+    case ast::Kind::IndexListExpr:
+    case ast::Kind::SliceExpr:
+    case ast::Kind::TypeAssertExpr:
+    case ast::Kind::CallExpr:
+    case ast::Kind::StarExpr:
+    case ast::Kind::UnaryExpr:
+    case ast::Kind::BinaryExpr:
       return x;
+    default:
+      errorExpected(ast::NodePos(x), "expression");
+      return badExpr(ast::NodePos(x), ast::NodeEnd(x));
   }
+}
+
+// A type may stand here (a conversion's or a parenthesised type), but no
+// [...]T outside a composite literal.
+ast::Expr* Parser::checkExprOrTypeSlow(ast::Expr* x) {
+  auto* a = ast::As<ast::ArrayType>(ast::Unparen(x));
+  if (a != nullptr && ast::Is<ast::Ellipsis>(a->len)) {
+    error(ast::NodePos(a->len), "expected array length, found '...'");
+    return badExpr(ast::NodePos(x), ast::NodeEnd(x));
+  }
+  return x;
 }
 
 void Parser::checkDefined(ast::List<ast::Expr> lhs) {
   for (ast::Expr* x : lhs) {
-    if (!ast::Is<ast::Ident>(x)) error(ast::NodePos(x), "expected identifier on left side of :=");
+    if (!ast::Is<ast::Ident>(x)) errorExpected(ast::NodePos(x), "identifier on left side of :=");
   }
 }
 

@@ -17,7 +17,10 @@ ast::BlockStmt* Parser::parseBlock() {
   auto* b = make<ast::BlockStmt>();
   b->lbrace = expect(Token::LBrace);
   b->list = parseStmtList();
-  b->rbrace = expect(Token::RBrace);
+  // A missing '}' leaves no position: the block then ends where its last
+  // statement does, which is where a follow-on error is placed.
+  b->rbrace = tok_ == Token::RBrace ? pos_ : NoPos;
+  expect(Token::RBrace);
   return b;
 }
 
@@ -93,8 +96,14 @@ ast::Stmt* Parser::parseStmt() {
       e->implicit = true;
       return e;
     }
-    default:
+    default: {
+      auto* bad = make<ast::BadStmt>();
+      bad->from = pos_;
       errorExpected(pos_, "statement");
+      advance(SyncSet::statement);
+      bad->to = pos_;
+      return bad;
+    }
   }
 }
 
@@ -105,13 +114,19 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     auto* r = make<ast::RangeStmt>();
     r->rangePos = pos_;
     next();
+    Rhs side(*this, true);
     r->x = checkExpr(parseExpr());
     *isRange = true;
     return r;
   }
   ast::Commas lhsCommas;
-  auto lhs = parseExprList(&lhsCommas);
-  checkExprs(lhs);
+  ast::List<ast::Expr> lhs;
+  {
+    Rhs side(*this, false);
+    lhs = parseExprList(&lhsCommas);
+    checkExprs(lhs);
+  }
+  Rhs side(*this, true);
   switch (tok_) {
     case Token::Define:
     case Token::Assign:
@@ -137,8 +152,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
         r->tok = tok;
         r->rangePos = pos_;
         next();
-        if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[2]), "at most 2 expressions");
         r->key = lhs[0];
+        extraRangeLhs_ = lhs.size() > 2 ? ast::NodePos(lhs[lhs.size() - 1]) : NoPos;
         if (lhs.size() > 1) r->value = lhs[1];
         if (!lhsCommas.empty()) r->comma = lhsCommas[0];
         r->x = checkExpr(parseExpr());
@@ -152,23 +167,26 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       a->tok = tok;
       a->rhs = parseExprList(&a->rhsCommas);
       checkExprs(a->rhs);
-      if (tok != Token::Define && tok != Token::Assign && (lhs.size() > 1 || a->rhs.size() > 1)) {
-        error(tokPos, "assignment operation " + std::string(token::String(tok)) +
-                          " requires single-valued expressions");
-      }
       return a;
     }
     default:
       break;
   }
-  if (lhs.size() > 1) {
-    errorExpected(pos_, "':=' or '=' after expression list");
-  }
+  if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
   ast::Expr* x = lhs[0];
   switch (tok_) {
     case Token::Colon: {
       auto* label = ast::As<ast::Ident>(x);
-      if (mode != labelOk || label == nullptr) break;
+      if (mode != labelOk || label == nullptr) {
+        // Reported at the colon: the token before it may be what is wrong.
+        auto* bad = make<ast::BadStmt>();
+        bad->from = ast::NodePos(x);
+        bad->to = pos_ + 1;
+        Pos colon = pos_;
+        next();  // first, as Go's parser does: a scanner error there comes first
+        error(colon, "illegal label declaration");
+        return bad;
+      }
       auto* l = make<ast::LabeledStmt>();
       l->label = label;
       l->colon = pos_;
@@ -203,15 +221,24 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
 
 ast::Stmt* Parser::parseGoDefer(Token keyword) {
   Pos p = expect(keyword);
-  ast::Expr* x = parseExpr();
+  ast::Expr* x;
+  {
+    Rhs side(*this, true);
+    x = parseExpr();
+  }
   auto* call = ast::As<ast::CallExpr>(x);
-  std::string what = keyword == Token::Go ? "go" : "defer";
-  if (call == nullptr) {
-    if (ast::Is<ast::CallExpr>(ast::Unparen(x)))
-      error(ast::NodePos(x), "expression in " + what + " must not be parenthesized");
-    error(ast::NodePos(x), "expression in " + what + " must be function call");
+  if (call == nullptr && !ast::Is<ast::BadExpr>(x)) {
+    std::string what = keyword == Token::Go ? "go" : "defer";
+    error(std::min(ast::NodeEnd(x), file_->PosOf(file_->Size())),
+          "function must be invoked in " + what + " statement");
   }
   expectSemi();
+  if (call == nullptr) {
+    auto* bad = make<ast::BadStmt>();
+    bad->from = p;
+    bad->to = p + (keyword == Token::Go ? 2 : 5);
+    return bad;
+  }
   if (keyword == Token::Go) {
     auto* s = make<ast::GoStmt>();
     s->goPos = p;
@@ -228,6 +255,7 @@ ast::Stmt* Parser::parseReturn() {
   auto* r = make<ast::ReturnStmt>();
   r->returnPos = expect(Token::Return);
   if (tok_ != Token::Semicolon && tok_ != Token::RBrace) {
+    Rhs side(*this, true);
     r->results = parseExprList(&r->commas);
     checkExprs(r->results);
   }
@@ -247,51 +275,71 @@ ast::Stmt* Parser::parseBranch() {
 
 ast::Expr* Parser::makeExpr(ast::Stmt* s, std::string_view want) {
   if (s == nullptr) return nullptr;
-  if (auto* e = ast::As<ast::ExprStmt>(s)) return e->x;
+  if (auto* e = ast::As<ast::ExprStmt>(s)) return checkExpr(e->x);
   std::string found = ast::Is<ast::AssignStmt>(s) ? "assignment" : "simple statement";
   error(ast::NodePos(s), "expected " + std::string(want) + ", found " + found +
                              " (missing parentheses around composite literal?)");
+  return badExpr(ast::NodePos(s), ast::NodeEnd(s));
 }
 
 ast::Stmt* Parser::parseIf() {
-  Depth depth(*this);
   auto* s = make<ast::IfStmt>();
   s->ifPos = expect(Token::If);
-  if (tok_ == Token::LBrace) error(pos_, "missing condition in if statement");
-  if (tok_ == Token::Var) error(pos_, "var declaration not allowed in if initializer");
-  int outer = exprLev_;
-  exprLev_ = -1;
-  ast::Stmt* init = nullptr;
-  ast::Stmt* cond = nullptr;
-  bool isRange;
-  if (tok_ != Token::Semicolon) init = parseSimpleStmt(basic, &isRange);
-  if (tok_ == Token::Semicolon) {
-    Pos semi = pos_;
-    bool newline = lit_ == "\n";
-    next();
-    if (tok_ == Token::LBrace) {
-      if (newline) error(semi, "unexpected newline, expected '{' after if clause");
-      error(pos_, "missing condition in if statement");
-    }
-    cond = parseSimpleStmt(basic, &isRange);
+  if (tok_ == Token::LBrace) {
+    error(pos_, "missing condition in if statement");
+    s->cond = badExpr(pos_, pos_);
   } else {
-    cond = init;
-    init = nullptr;
+    int outer = exprLev_;
+    exprLev_ = -1;
+    ast::Stmt* init = nullptr;
+    ast::Stmt* cond = nullptr;
+    bool isRange;
+    if (tok_ != Token::Semicolon) {
+      if (tok_ == Token::Var) {
+        next();
+        error(pos_, "var declaration not allowed in 'IF' initializer");
+      }
+      init = parseSimpleStmt(basic, &isRange);
+    }
+    Pos semi = NoPos;
+    bool newline = false;
+    if (tok_ != Token::LBrace) {
+      if (tok_ == Token::Semicolon) {
+        semi = pos_;
+        newline = lit_ == "\n";
+        next();
+      } else {
+        expect(Token::Semicolon);
+      }
+      if (tok_ != Token::LBrace) cond = parseSimpleStmt(basic, &isRange);
+    } else {
+      cond = init;
+      init = nullptr;
+    }
+    if (cond != nullptr) {
+      s->cond = makeExpr(cond, "boolean expression");
+    } else if (semi != NoPos) {
+      error(semi, newline ? "unexpected newline, expecting { after if clause"
+                          : "missing condition in if statement");
+    }
+    if (s->cond == nullptr) s->cond = badExpr(pos_, pos_);
+    s->init = init;
+    exprLev_ = outer;
   }
-  exprLev_ = outer;
-  if (tok_ != Token::LBrace) errorExpected(pos_, "'{' after if clause");
-  s->init = init;
-  s->cond = makeExpr(cond, "boolean expression");
   s->body = parseBlock();
   if (tok_ == Token::Else) {
     next();
     if (tok_ == Token::If) {
+      Depth depth(*this);  // the statement around this one was counted by parseStmt
       s->elseStmt = parseIf();
     } else if (tok_ == Token::LBrace) {
       s->elseStmt = parseBlock();
       expectSemi();
     } else {
       errorExpected(pos_, "if statement or block");
+      auto* bad = make<ast::BadStmt>();
+      bad->from = bad->to = pos_;
+      s->elseStmt = bad;
     }
   } else {
     expectSemi();
@@ -315,7 +363,9 @@ ast::Stmt* Parser::parseCaseClause(bool typeSwitch) {
       c->list = popList<ast::Expr>(m);
       c->commas = popCommas(cm);
     } else {
+      Rhs side(*this, true);
       c->list = parseExprList(&c->commas);
+      checkExprs(c->list);
     }
   } else {
     expect(Token::Default);
@@ -334,8 +384,8 @@ bool isTypeSwitchGuard(const ast::Stmt* s) {
   };
   if (auto* e = ast::As<ast::ExprStmt>(s)) return isGuard(e->x);
   if (auto* a = ast::As<ast::AssignStmt>(s)) {
-    return a->tok == Token::Define && a->lhs.size() == 1 && a->rhs.size() == 1 &&
-           isGuard(a->rhs[0]);
+    return (a->tok == Token::Define || a->tok == Token::Assign) && a->lhs.size() == 1 &&
+           a->rhs.size() == 1 && isGuard(a->rhs[0]);
   }
   return false;
 }
@@ -358,9 +408,12 @@ ast::Stmt* Parser::parseSwitch() {
       if (tok_ != Token::LBrace) s2 = parseSimpleStmt(basic, &isRange);
     }
     exprLev_ = outer;
-    if (tok_ != Token::LBrace) errorExpected(pos_, "'{' after switch clause");
   }
   bool typeSwitch = isTypeSwitchGuard(s2);
+  if (typeSwitch) {
+    auto* a = ast::As<ast::AssignStmt>(s2);
+    if (a != nullptr && a->tok == Token::Assign) error(a->tokPos, "expected ':=', found '='");
+  }
   auto* body = make<ast::BlockStmt>();
   body->lbrace = expect(Token::LBrace);
   size_t m = mark();
@@ -390,26 +443,35 @@ ast::Stmt* Parser::parseCommClause() {
   if (tok_ == Token::Case) {
     next();
     ast::Commas lhsCommas;
-    auto lhs = parseExprList(&lhsCommas);
+    ast::List<ast::Expr> lhs;
+    {
+      Rhs side(*this, false);
+      lhs = parseExprList(&lhsCommas);
+      checkExprs(lhs);
+    }
+    Rhs side(*this, true);
     if (tok_ == Token::Arrow) {
       if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
       auto* s = make<ast::SendStmt>();
       s->chan = lhs[0];
       s->arrow = pos_;
       next();
-      s->value = parseExpr();
+      s->value = checkExpr(parseExpr());
       c->comm = s;
     } else if (tok_ == Token::Assign || tok_ == Token::Define) {
-      if (lhs.size() > 2) errorExpected(ast::NodePos(lhs[0]), "1 or 2 expressions");
-      if (tok_ == Token::Define) checkDefined(lhs);
+      if (lhs.size() > 2) {
+        errorExpected(ast::NodePos(lhs[0]), "1 or 2 expressions");
+        lhs = lhs.first(2);
+      }
       auto* a = make<ast::AssignStmt>();
       a->lhs = lhs;
       a->lhsCommas = lhsCommas;
       a->tokPos = pos_;
       a->tok = tok_;
       next();
-      ast::Expr* rhs = parseExpr();
+      ast::Expr* rhs = checkExpr(parseExpr());
       a->rhs = arena_.CopyArray<ast::Expr*>(std::span<ast::Expr* const>(&rhs, 1));
+      if (a->tok == Token::Define) checkDefined(lhs);
       c->comm = a;
     } else {
       if (lhs.size() > 1) errorExpected(ast::NodePos(lhs[0]), "1 expression");
@@ -445,30 +507,31 @@ ast::Stmt* Parser::parseFor() {
   ast::Stmt* s2 = nullptr;
   ast::Stmt* s3 = nullptr;
   bool isRange = false;
+  Pos extraLhs = NoPos;  // the last of more than two range variables
   if (tok_ != Token::LBrace) {
     int outer = exprLev_;
     exprLev_ = -1;
-    if (tok_ != Token::Semicolon) s2 = parseSimpleStmt(rangeOk, &isRange);
+    if (tok_ != Token::Semicolon) {
+      extraRangeLhs_ = NoPos;
+      s2 = parseSimpleStmt(rangeOk, &isRange);
+      extraLhs = extraRangeLhs_;
+    }
     if (!isRange && tok_ == Token::Semicolon) {
       next();
       s1 = s2;
       s2 = nullptr;
       bool dummy;
-      if (tok_ != Token::Semicolon) {
-        if (tok_ == Token::LBrace) error(pos_, "expected for loop condition");
-        s2 = parseSimpleStmt(basic, &dummy);
-      }
-      if (tok_ != Token::Semicolon) errorExpected(pos_, "';'");
-      next();
+      if (tok_ != Token::Semicolon) s2 = parseSimpleStmt(basic, &dummy);
+      expectSemi();
       if (tok_ != Token::LBrace) s3 = parseSimpleStmt(basic, &dummy);
     }
     exprLev_ = outer;
-    if (tok_ != Token::LBrace) errorExpected(pos_, "'{' after for clause");
   }
   ast::BlockStmt* body = parseBlock();
   expectSemi();
   if (isRange) {
     auto* r = ast::Cast<ast::RangeStmt>(s2);
+    if (extraLhs != NoPos) errorExpected(extraLhs, "at most 2 expressions");
     r->forPos = forPos;
     r->body = body;
     return r;
@@ -476,7 +539,7 @@ ast::Stmt* Parser::parseFor() {
   auto* f = make<ast::ForStmt>();
   f->forPos = forPos;
   f->init = s1;
-  f->cond = makeExpr(s2, "for loop condition");
+  f->cond = makeExpr(s2, "boolean or range expression");
   f->post = s3;
   f->body = body;
   return f;

@@ -6,8 +6,11 @@ namespace go::parser::internal {
 
 ast::Expr* Parser::parseType() {
   ast::Expr* t = tryType();
-  if (t == nullptr) errorExpected(pos_, "type");
-  return t;
+  if (t != nullptr) return t;
+  Pos from = pos_;
+  errorExpected(pos_, "type");
+  advance(SyncSet::exprEnd);
+  return badExpr(from, pos_);
 }
 
 // [...]T is accepted in every type position (the checker rejects it outside
@@ -126,7 +129,8 @@ ast::Expr* Parser::parseArrayType(Pos lbrack, ast::Expr* len) {
       next();
       len = e;
     } else {
-      len = parseExpr();
+      Rhs side(*this, true);  // a length is a value
+      len = checkExpr(parseExpr());
     }
     --exprLev_;
   }
@@ -153,20 +157,27 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
   size_t m = mark();
   size_t cm = commaMark();
   ++exprLev_;
-  while (tok_ != Token::RBrack && tok_ != Token::Eof) {
+  auto element = [&] {
     if (tok_ == Token::Ellipsis) {
       auto* e = make<ast::Ellipsis>();
       e->ellipsis = pos_;
       next();
       push(e);
     } else {
-      push(parseExpr());
+      push(checkExprOrType(parseExpr()));
     }
-    if (!atComma("type argument list", Token::RBrack)) break;
-    comma();
+  };
+  // A comma is always followed by an element here: "[N,]" is no array
+  // length and "T[P,]" no receiver.
+  if (tok_ != Token::RBrack) {
+    element();
+    while (tok_ == Token::Comma) {
+      comma();
+      element();
+    }
   }
   --exprLev_;
-  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  Pos rbrack = expect(Token::RBrack);
   auto args = popList<ast::Expr>(m);
   auto commas = popCommas(cm);
   if (args.size() == 1) {
@@ -240,10 +251,9 @@ ast::Field* Parser::parseFieldDecl() {
     auto* s = make<ast::StarExpr>();
     s->star = pos_;
     next();
-    // A parenthesised embedded type is invalid but is left to the checker.
-    ast::Expr* t = tok_ == Token::LParen ? parseType() : parseTypeName();
-    if (tok_ == Token::LBrack) t = parseTypeInstance(t);
-    s->x = t;
+    // Any type is taken here, as Go's parser does (*[]int, *(T)); what may
+    // be embedded is left to the checker.
+    s->x = parseType();
     f->type = s;
   } else {
     f->type = parseType();  // "(T)": see above
@@ -271,8 +281,11 @@ ast::Expr* Parser::parseEmbeddedTerm() {
     return u;
   }
   ast::Expr* t = tryType();
-  if (t == nullptr) errorExpected(pos_, "~ term or type");
-  return t;
+  if (t != nullptr) return t;
+  Pos from = pos_;
+  errorExpected(pos_, "~ term or type");
+  advance(SyncSet::exprEnd);
+  return badExpr(from, pos_);
 }
 
 // A union of terms, starting with first when it was already parsed.
@@ -288,6 +301,43 @@ ast::Expr* Parser::parseConstraint(ast::Expr* first) {
     x = b;
   }
   return x;
+}
+
+// name '[' in an interface: an embedded instance "G[A, B]", or a method with
+// type parameters "m[P any](...)", which is parsed whole and reported.
+ast::Expr* Parser::parseInstanceOrGenericMethod(ast::Ident* name) {
+  Pos lbrack = expect(Token::LBrack);
+  ast::Expr* x;
+  {
+    ++exprLev_;
+    x = parseExpr();
+    --exprLev_;
+  }
+  if (auto* first = ast::As<ast::Ident>(x);
+      first != nullptr && tok_ != Token::Comma && tok_ != Token::RBrack) {
+    parseTypeParams(lbrack, first, nullptr);
+    error(lbrack, "interface method must have no type parameters");
+    auto* ft = make<ast::FuncType>();
+    if (tok_ == Token::LParen) {
+      ft->params = parseParameters();
+      ft->results = parseResult();
+    }
+    return ft;
+  }
+  size_t m = mark();
+  size_t cm = commaMark();
+  push(x);
+  ++exprLev_;
+  while (tok_ == Token::Comma) {
+    comma();
+    if (tok_ == Token::RBrack || tok_ == Token::Eof) break;
+    push(parseType());
+  }
+  --exprLev_;
+  Pos rbrack = expectClosing(Token::RBrack, "type argument list");
+  auto args = popList<ast::Expr>(m);
+  auto commas = popCommas(cm);
+  return makeIndexExpr(name, lbrack, args, commas, rbrack);
 }
 
 ast::Expr* Parser::parseInterfaceType() {
@@ -308,6 +358,8 @@ ast::Expr* Parser::parseInterfaceType() {
         ft->results = parseResult();
         f->names = arena_.CopyArray<ast::Ident*>(std::span<ast::Ident* const>(&name, 1));
         f->type = ft;
+      } else if (tok_ == Token::LBrack) {
+        f->type = parseConstraint(parseInstanceOrGenericMethod(name));
       } else {
         ast::Expr* t = name;
         if (tok_ == Token::Period) {
@@ -379,8 +431,11 @@ ast::Expr* Parser::parseDotsType() {
 ast::FuncType* Parser::parseSignature(Pos funcPos, bool allowTypeParams) {
   auto* ft = make<ast::FuncType>();
   ft->funcPos = funcPos;
-  if (tok_ == Token::LBrack) {
-    if (!allowTypeParams) error(pos_, "function type must have no type parameters");
+  if (tok_ == Token::LBrack && !allowTypeParams) {
+    Pos lbrack = pos_;
+    next();
+    parseTypeParams(lbrack, nullptr, nullptr);
+    error(lbrack, "function type must have no type parameters");
   }
   ft->params = parseParameters();
   ft->results = parseResult();
@@ -391,7 +446,7 @@ ast::FieldList* Parser::parseParameters() {
   auto* fl = make<ast::FieldList>();
   fl->opening = expect(Token::LParen);
   fl->list = parseParameterList(Token::RParen, false, nullptr, nullptr, &fl->commas);
-  fl->closing = expectClosing(Token::RParen, "parameter list");
+  fl->closing = expect(Token::RParen);
   return fl;
 }
 
@@ -400,10 +455,55 @@ ast::FieldList* Parser::parseTypeParams(Pos lbrack, ast::Ident* firstName, ast::
   auto* fl = make<ast::FieldList>();
   fl->opening = lbrack;
   fl->list = parseParameterList(Token::RBrack, true, firstName, firstType, &fl->commas);
-  fl->closing = expectClosing(Token::RBrack, "type parameter list");
+  fl->closing = expect(Token::RBrack);
   if (fl->list.empty()) error(fl->closing, "empty type parameter list");
   return fl;
 }
+
+namespace {
+
+// Whether a type follows a parameter's name: "a int", "a *T", "a ...T".
+bool startsTypeAfterName(Token t, bool typeParams) {
+  switch (t) {
+    case Token::Ident:
+    case Token::Mul:
+    case Token::Arrow:
+    case Token::Func:
+    case Token::Chan:
+    case Token::Map:
+    case Token::Struct:
+    case Token::Interface:
+    case Token::LParen:
+      return true;
+    case Token::Ellipsis:
+      return true;
+    case Token::Tilde:
+      return typeParams;
+    default:
+      return false;
+  }
+}
+
+// What may start an unnamed entry of a type parameter list.
+bool startsTypeParamConstraint(Token t) {
+  switch (t) {
+    case Token::Mul:
+    case Token::Arrow:
+    case Token::Func:
+    case Token::LBrack:
+    case Token::Chan:
+    case Token::Map:
+    case Token::Struct:
+    case Token::Interface:
+    case Token::LParen:
+    case Token::Tilde:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
                                                  ast::Ident* firstName, ast::Expr* firstType,
@@ -413,9 +513,12 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
   // names its parameters.
   size_t m = mark();
   size_t cm = commaMark();
+  // Where the list starts, even if its first entry is dropped as no parameter.
+  const Pos listStart = firstName != nullptr ? firstName->namePos : pos_;
+  // "T ...any" is syntax in a type parameter list too; the checker rejects it.
   auto typeAfterName = [&]() -> ast::Expr* {
-    if (typeParams) return parseConstraint(nullptr);
     if (tok_ == Token::Ellipsis) return parseDotsType();
+    if (typeParams) return parseConstraint(nullptr);
     return parseType();
   };
   auto entryAfterIdent = [&](ast::Ident* name) {
@@ -448,13 +551,14 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
         push(name);
         return;
       default:
-        if (tok_ == closing) {
-          push(nullptr);
+        if (startsTypeAfterName(tok_, typeParams)) {
           push(name);
+          push(typeAfterName());
           return;
         }
+        // A lone name: a type, or a name whose type follows later.
+        push(nullptr);
         push(name);
-        push(typeAfterName());
         return;
     }
   };
@@ -474,18 +578,25 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       } else if (tok_ == Token::Ellipsis && !typeParams) {
         push(nullptr);
         push(parseDotsType());
-      } else if (typeParams) {
+      } else if (typeParams && startsTypeParamConstraint(tok_)) {
         push(nullptr);
         push(parseConstraint(nullptr));
+      } else if (typeParams) {
+        errorExpected(pos_, "')'");  // sic: Go's parser says ')' here too
+        advance(SyncSet::exprEnd);
       } else {
-        ast::Expr* t = tryType();
-        if (t == nullptr) errorExpected(pos_, "')'");
-        push(nullptr);
-        push(t);
+        // Nothing that can be a parameter is left out of the list.
+        if (ast::Expr* t = tryType()) {
+          push(nullptr);
+          push(t);
+        } else {
+          errorExpected(pos_, "')'");
+          advance(SyncSet::exprEnd);
+        }
       }
     }
     first = false;
-    if (!atComma(typeParams ? "type parameter list" : "parameter list", closing)) break;
+    if (!atComma("parameter list", closing)) break;
     comma();
   }
 
@@ -495,13 +606,37 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
   auto commaAfter = [&](size_t i) { return i < entryCommas ? commas_[cm + i] : NoPos; };
   bool named = false;
   for (size_t i = 0; i < n; ++i) named |= stack_[m + 2 * i] != nullptr;
-  std::string_view mixed =
-      typeParams ? "missing type constraint" : "mixed named and unnamed parameters";
   auto listCommas = arena_.MakeArray<Pos>(n);
   size_t nListCommas = 0;
   size_t out = mark();
+  if (named) {
+    // Some are named, so all must be. Type parameters are blamed at the
+    // first one without a name, parameters at the start of the list.
+    Pos missing = NoPos;
+    bool haveType = false;
+    for (size_t i = n; i-- > 0;) {
+      ast::Node* name = stack_[m + 2 * i];
+      ast::Node* type = stack_[m + 2 * i + 1];
+      if (name != nullptr) {
+        haveType = true;
+      } else if (!ast::Is<ast::Ident>(type)) {
+        haveType = true;
+        missing = ast::NodePos(type);
+      } else if (!haveType) {
+        missing = ast::NodePos(type);
+      }
+    }
+    if (missing != NoPos) {
+      if (typeParams) {
+        error(missing, "all type parameters must be named");
+      } else {
+        error(listStart, "mixed named and unnamed parameters");
+      }
+    }
+  }
   if (!named) {
-    if (typeParams && n > 0) error(ast::NodePos(stack_[m + 1]), mixed);
+    if (typeParams && n > 0)
+      error(ast::NodePos(stack_[m + 1]), "all type parameters must be named");
     for (size_t i = 0; i < n; ++i) {
       auto* f = make<ast::Field>();
       f->type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
@@ -514,7 +649,6 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       ast::Node* name = stack_[m + 2 * i];
       auto* type = static_cast<ast::Expr*>(stack_[m + 2 * i + 1]);
       if (name == nullptr) {
-        if (!ast::Is<ast::Ident>(type)) error(ast::NodePos(type), mixed);
         if (pending == 0) pendingFrom = i;
         ++pending;
         continue;
@@ -535,7 +669,6 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
       if (commaAfter(i) != NoPos) listCommas[nListCommas++] = commaAfter(i);
       pending = 0;
     }
-    if (pending > 0) error(ast::NodePos(stack_[m + 2 * (pendingFrom + pending - 1) + 1]), mixed);
   }
   auto fields = popList<ast::Field>(out);
   stack_.resize(m);

@@ -17,16 +17,12 @@ Parser::Parser(token::File* file, std::string_view src, ast::Arena& arena, unsig
     : file_(file), src_(src), arena_(arena), mode_(mode) {
   stack_.reserve(256);
   scanner_.Init(
-      file, src,
-      [this](token::Position p, std::string_view msg) {
-        if (error_.empty()) error_ = p.String() + ": " + std::string(msg);
-      },
+      file, src, [this](token::Position p, std::string_view msg) { addError(p, msg); },
       (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
 }
 
 void Parser::next0() {
   tok_ = scanner_.Scan(&pos_, &lit_);
-  if (scanner_.ErrorCount() > 0) throw Bailout{};
   if (tok_ == Token::Semicolon && lit_ == "\n") {
     tokEnd_ = pos_;
   } else {
@@ -80,19 +76,46 @@ void Parser::next() {
   if (g != nullptr && endLine + 1 == line(pos_)) leadComment_ = g;
 }
 
+void Parser::addError(token::Position p, std::string_view msg) {
+  SyntaxError e;
+  e.filename = p.filename;
+  e.line = p.line;
+  e.column = p.column;
+  e.message = msg;
+  e.text = p.String() + ": " + e.message;
+  errors_.push_back(std::move(e));
+}
+
+// Scanner errors are all kept; the parser's own drop a second error on the
+// line of the one before (most are follow-ons of it) and give up after ten.
 void Parser::error(Pos pos, std::string_view msg) {
-  if (error_.empty()) error_ = file_->PositionOf(pos).String() + ": " + std::string(msg);
+  token::Position p = file_->AdjustedPositionOf(pos);
+  if (!errors_.empty() && errors_.back().line == p.line) return;
+  if (errors_.size() > 10) throw Bailout{};
+  addError(p, msg);
+}
+
+void Parser::fatal(Pos pos, std::string_view msg) {
+  addError(file_->AdjustedPositionOf(pos), msg);
   throw Bailout{};
 }
 
+std::vector<SyntaxError> Parser::SortedErrors() const {
+  std::vector<SyntaxError> out = errors_;
+  std::stable_sort(out.begin(), out.end(), [](const SyntaxError& a, const SyntaxError& b) {
+    if (a.filename != b.filename) return a.filename < b.filename;
+    if (a.line != b.line) return a.line < b.line;
+    if (a.column != b.column) return a.column < b.column;
+    return a.message < b.message;
+  });
+  return out;
+}
+
+// The found token as Go's parser names it: literals and identifiers as
+// written, keywords and operators quoted.
 std::string Parser::found() const {
-  if (tok_ == Token::Semicolon && lit_ == "\n") return "newline";
-  if (tok_ == Token::Eof) return "EOF";
-  if (tok_ == Token::Ident) return "identifier " + std::string(lit_);
-  if (token::IsLiteral(tok_)) {
-    std::string_view l = lit_.size() > 40 ? lit_.substr(0, 40) : lit_;
-    return "literal " + std::string(l) + (lit_.size() > 40 ? "..." : "");
-  }
+  if (atNewline()) return "newline";
+  if (token::IsLiteral(tok_)) return std::string(lit_);
   return "'" + std::string(token::String(tok_)) + "'";
 }
 
@@ -102,46 +125,106 @@ void Parser::errorExpected(Pos pos, std::string_view what) {
   error(pos, msg);
 }
 
-namespace {
-std::string quoted(Token t) {
-  if (t == Token::Ident) return "identifier";
-  return "'" + std::string(token::String(t)) + "'";
-}
-}  // namespace
-
 Pos Parser::expect(Token t) {
   Pos p = pos_;
-  if (tok_ != t) errorExpected(p, quoted(t));
-  next();
+  if (tok_ != t) errorExpected(p, "'" + std::string(token::String(t)) + "'");
+  next();  // progress even on a mismatch
   return p;
 }
 
 Pos Parser::expectClosing(Token t, std::string_view context) {
-  if (tok_ != t && tok_ == Token::Semicolon && lit_ == "\n") {
+  if (tok_ != t && atNewline()) {
     error(pos_, "missing ',' before newline in " + std::string(context));
+    next();
   }
   return expect(t);
 }
 
 void Parser::expectSemi() {
-  if (tok_ == Token::RParen || tok_ == Token::RBrace)
-    return;  // may be omitted before a closing token
   if (tok_ == Token::Semicolon) {
     next();
     return;
   }
+  if (tok_ == Token::RParen || tok_ == Token::RBrace)
+    return;  // may be omitted before a closing token
+  if (tok_ == Token::Comma) {
+    errorExpected(pos_, "';'");
+    next();
+    return;
+  }
   errorExpected(pos_, "';'");
+  advance(SyncSet::statement);
 }
 
+// A missing comma is reported and taken as read, so that the list goes on.
 bool Parser::atComma(std::string_view context, Token follow) {
   if (tok_ == Token::Comma) return true;
-  if (tok_ != follow) {
-    if (tok_ == Token::Semicolon && lit_ == "\n")
-      error(pos_, "missing ',' before newline in " + std::string(context));
-    error(pos_, "expected ',' or " + quoted(follow) + " in " + std::string(context) + ", found " +
-                    found());
+  if (tok_ == follow) return false;
+  std::string msg = "missing ','";
+  if (atNewline()) msg += " before newline";
+  error(pos_, msg + " in " + std::string(context));
+  return true;
+}
+
+namespace {
+
+bool startsStatement(Token t) {
+  switch (t) {
+    case Token::Break:
+    case Token::Const:
+    case Token::Continue:
+    case Token::Defer:
+    case Token::Fallthrough:
+    case Token::For:
+    case Token::Go:
+    case Token::Goto:
+    case Token::If:
+    case Token::Return:
+    case Token::Select:
+    case Token::Switch:
+    case Token::Type:
+    case Token::Var:
+      return true;
+    default:
+      return false;
   }
-  return false;
+}
+
+// Not import: a misplaced import is reported where it stands, never synced to.
+bool startsDeclaration(Token t) { return t == Token::Const || t == Token::Type || t == Token::Var; }
+
+bool endsExpression(Token t) {
+  return t == Token::Comma || t == Token::Colon || t == Token::Semicolon || t == Token::RParen ||
+         t == Token::RBrack || t == Token::RBrace;
+}
+
+}  // namespace
+
+// Skips to the next token of the set. Stopping twice at one token is allowed
+// a few times only, so that a caller that does not consume it cannot loop.
+void Parser::advance(SyncSet to) {
+  for (; tok_ != Token::Eof; next()) {
+    bool stop = to == SyncSet::statement     ? startsStatement(tok_)
+                : to == SyncSet::declaration ? startsDeclaration(tok_)
+                                             : endsExpression(tok_);
+    if (!stop) continue;
+    if (pos_ == syncPos_ && syncCount_ < 10) {
+      ++syncCount_;
+      return;
+    }
+    if (pos_ > syncPos_) {
+      syncPos_ = pos_;
+      syncCount_ = 0;
+      return;
+    }
+  }
+}
+
+ast::BadExpr* Parser::badExpr(Pos from, Pos to) {
+  auto* b = make<ast::BadExpr>();
+  b->from = from;
+  b->to = to;
+  return b;
 }
 
 ast::Ident* Parser::parseIdent() {
@@ -151,7 +234,8 @@ ast::Ident* Parser::parseIdent() {
     id->name = lit_;
     next();
   } else {
-    errorExpected(pos_, "identifier");
+    id->name = "_";
+    expect(Token::Ident);
   }
   return id;
 }
@@ -171,7 +255,8 @@ ast::List<ast::Ident> Parser::parseIdentList(ast::Commas* commas) {
 ast::File* Parser::ParseFile() {
   try {
     next();
-    return parseFile();
+    ast::File* f = parseFile();
+    return errors_.empty() ? f : nullptr;
   } catch (const Bailout&) {
     return nullptr;
   }
@@ -180,10 +265,11 @@ ast::File* Parser::ParseFile() {
 ast::Expr* Parser::ParseExprOnly() {
   try {
     next();
+    inRhs_ = true;
     ast::Expr* x = parseExpr();
     if (tok_ == Token::Semicolon && lit_ == "\n") next();
     if (tok_ != Token::Eof) errorExpected(pos_, "end of expression");
-    return x;
+    return errors_.empty() ? x : nullptr;
   } catch (const Bailout&) {
     return nullptr;
   }
@@ -212,15 +298,26 @@ token::File* addFile(token::FileSet& fset, std::string_view filename, size_t siz
 
 namespace {
 
+// The first error of the sorted list, and the whole list when asked for.
+base::Status reportErrors(const internal::Parser& p, std::vector<std::string>* errorList) {
+  std::vector<internal::SyntaxError> errors = p.SortedErrors();
+  if (errors.empty()) return syntaxError("syntax error");  // not reached: a failed parse reports
+  if (errorList != nullptr) {
+    errorList->clear();
+    for (const internal::SyntaxError& e : errors) errorList->push_back(e.text);
+  }
+  return syntaxError(errors.front().text);
+}
+
 // Parses src, which lives in arena already, as the file filename.
 base::Result<ast::File*> parseInArena(token::FileSet& fset, ast::Arena& arena,
                                       std::string_view filename, std::string_view src,
-                                      unsigned mode) {
+                                      unsigned mode, std::vector<std::string>* errorList) {
   token::File* tf = addFile(fset, filename, src.size());
   if (tf == nullptr) return fileTooLarge(filename);
   internal::Parser p(tf, src, arena, mode);
   ast::File* f = p.ParseFile();
-  if (f == nullptr) return syntaxError(p.Error());
+  if (f == nullptr) return reportErrors(p, errorList);
   f->tokenFile = tf;
   f->source = src;
   f->fileStart = tf->PosOf(0);
@@ -231,10 +328,11 @@ base::Result<ast::File*> parseInArena(token::FileSet& fset, ast::Arena& arena,
 }  // namespace
 
 base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
-                                   std::string_view filename, std::string_view src, unsigned mode) {
+                                   std::string_view filename, std::string_view src, unsigned mode,
+                                   std::vector<std::string>* errorList) {
   // Refused before the copy, as parseInArena would refuse it after.
   if (src.size() > maxSourceFile) return fileTooLarge(filename);
-  return parseInArena(fset, arena, filename, arena.CopyString(src), mode);
+  return parseInArena(fset, arena, filename, arena.CopyString(src), mode, errorList);
 }
 
 base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena,
@@ -244,7 +342,7 @@ base::Result<ast::Expr*> ParseExpr(token::FileSet& fset, ast::Arena& arena,
   std::string_view copy = arena.CopyString(src);
   internal::Parser p(tf, copy, arena, 0);
   ast::Expr* x = p.ParseExprOnly();
-  if (x == nullptr) return syntaxError(p.Error());
+  if (x == nullptr) return reportErrors(p, nullptr);
   return x;
 }
 
@@ -257,7 +355,7 @@ base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& are
   BASE_RETURN_IF_ERROR(base::ReadRegularFileInto(
       f->get(), filename, maxSourceFile,
       [&arena](size_t n) { return static_cast<char*>(arena.Allocate(n, 1)); }, &src));
-  return parseInArena(fset, arena, filename, src, mode);
+  return parseInArena(fset, arena, filename, src, mode, nullptr);
 }
 
 base::Result<std::map<std::string, ast::Package>> ParseDir(

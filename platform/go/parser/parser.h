@@ -7,21 +7,29 @@
 // thread-compatible: concurrent calls need distinct arenas and file sets.
 //
 // Errors are "file:line:col: message" with the position of the offending
-// token, e.g. `a.go:3:9: expected ')', found newline`; parsing stops at the
-// first syntax error, and no tree is returned then.
+// token, worded as Go's parser words them, e.g. `a.go:3:9: expected ')',
+// found newline`. Parsing goes on after an error to find the later ones (a
+// second error on one line is dropped, and parsing gives up after eleven);
+// the errors are sorted by position, the Status holds the first, and no tree
+// is returned.
 //
 // Limits that keep hostile input from exhausting the stack, here and in later
 // recursive walks: at most 1000 levels of nested expressions, types and
-// statements ("nesting too deep"), and trees at most about 20000 levels deep
-// counting operator and selector/call chains ("expression too deeply
-// nested"). Real code stays far below (the standard library's deepest tree,
-// a generated string concatenation in time/tzdata, is about 7100 levels).
+// statements, each parenthesis, operator, literal, type constructor, block
+// and statement counting one ("nesting too deep"), and trees at most about
+// 20000 levels deep counting operator and selector/call chains ("expression
+// too deeply nested"). Real code stays far below (the standard library's
+// deepest tree, a generated string concatenation in time/tzdata, is about
+// 7100 levels). Whatever parses also prints (go/printer moves to a large
+// stack when it needs one), extracts (go/doc) and type-checks (go/types
+// does the same), on any thread.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/status.h"
 #include "platform/go/ast/arena.h"
@@ -40,8 +48,11 @@ inline constexpr unsigned ImportsOnly = 1u << 1;
 inline constexpr unsigned ParseComments = 1u << 2;
 
 // Parses src as the file filename (the name is used only in positions).
+// On a syntax error *errorList, when given, receives every error line in
+// order (the Status holds the first).
 base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
-                                   std::string_view filename, std::string_view src, unsigned mode);
+                                   std::string_view filename, std::string_view src, unsigned mode,
+                                   std::vector<std::string>* errorList = nullptr);
 
 // Reads filename (bounded by its size) and parses it. Read errors:
 // "open FILE: <reason>" / "read FILE: <reason>".

@@ -1,10 +1,15 @@
 // Internal to the parser: the recursive-descent Parser over one file. Not a
 // public header; the entry points are in parser.h.
 //
-// The parser stops at the first error: error() throws a private exception that
-// the entry points catch, so no partial tree escapes. Lists are collected on a
-// shared scratch stack (push, then popList from a mark) and copied into the
-// arena once complete, so building a tree allocates only arena memory.
+// The parser goes on after a syntax error, as Go's does: the error is
+// recorded (a second one on the same line is dropped as a likely follow-on),
+// the offending token is skipped or, at statement and declaration level, the
+// parser advances to the next token that starts one. After more than ten
+// errors error() throws a private exception that the entry points catch. No
+// partial tree escapes: a file with errors yields the sorted list only. Lists
+// are collected on a shared scratch stack (push, then popList from a mark) and
+// copied into the arena once complete, so building a tree allocates only
+// arena memory.
 #pragma once
 
 #include <string>
@@ -22,8 +27,22 @@ using ast::Pos;
 using token::NoPos;
 using token::Token;
 
-// Thrown by Parser::error; caught only by the entry points.
+// Thrown by Parser::error past the error limit and by the depth limits;
+// caught only by the entry points.
 struct Bailout {};
+
+// One reported error; text is "file:line:col: message".
+struct SyntaxError {
+  std::string filename;  // as //line directives make it
+  int line = 0;
+  int column = 0;
+  std::string message;
+  std::string text;
+};
+
+// Tokens that may start a statement or a declaration, where the parser
+// resumes after an error it cannot recover from in place.
+enum class SyncSet { statement, declaration, exprEnd };
 
 // Deepest nesting of expressions, types and statements accepted. It keeps the
 // recursion (here and in every later tree walk) far from the stack limit.
@@ -39,19 +58,26 @@ class Parser {
 
   ast::File* ParseFile();
   ast::Expr* ParseExprOnly();
-  // The first error as "file:line:col: message"; empty when none.
-  const std::string& Error() const { return error_; }
+  // Every error recorded, in the order found (SortedErrors() for the order
+  // they are reported in).
+  bool HasErrors() const { return !errors_.empty(); }
+  std::vector<SyntaxError> SortedErrors() const;
 
   // ---- infrastructure (parser.cc) ----
   void next();
   void next0();
-  [[noreturn]] void error(Pos pos, std::string_view msg);
-  [[noreturn]] void errorExpected(Pos pos, std::string_view what);
+  void error(Pos pos, std::string_view msg);
+  [[noreturn]] void fatal(Pos pos, std::string_view msg);
+  void addError(token::Position p, std::string_view msg);
+  void errorExpected(Pos pos, std::string_view what);
   std::string found() const;
   Pos expect(Token t);
   Pos expectClosing(Token t, std::string_view context);
   void expectSemi();
   bool atComma(std::string_view context, Token follow);
+  void advance(SyncSet to);
+  ast::BadExpr* badExpr(Pos from, Pos to);
+  bool atNewline() const { return tok_ == Token::Semicolon && lit_ == "\n"; }
   int line(Pos p) const { return file_->Line(p); }
   ast::CommentGroup* consumeCommentGroup(int n, int* endLine);
   std::string_view keep(std::string_view lit);
@@ -78,9 +104,17 @@ class Parser {
     Parser& p;
     explicit Depth(Parser& parser) : p(parser) {
       if (++p.depth_ > kMaxDepth || p.depth_ + p.chain_ > kMaxTreeDepth)
-        p.error(p.pos_, "nesting too deep");
+        p.fatal(p.pos_, "nesting too deep");
     }
     ~Depth() { --p.depth_; }
+  };
+
+  // Marks the expressions parsed in its scope as values (or not).
+  struct Rhs {
+    Parser& p;
+    bool outer;
+    Rhs(Parser& parser, bool on) : p(parser), outer(parser.inRhs_) { p.inRhs_ = on; }
+    ~Rhs() { p.inRhs_ = outer; }
   };
 
   ast::Ident* parseIdent();
@@ -124,6 +158,7 @@ class Parser {
   ast::Expr* parseStructType();
   ast::Field* parseFieldDecl();
   ast::Expr* parseInterfaceType();
+  ast::Expr* parseInstanceOrGenericMethod(ast::Ident* name);
   ast::Expr* parseEmbeddedTerm();
   ast::Expr* parseConstraint(ast::Expr* first);
   ast::Expr* parseMapType();
@@ -138,7 +173,7 @@ class Parser {
 
   // ---- expressions (parse_expr.cc) ----
   ast::Expr* parseExpr();
-  ast::Expr* parseBinaryExpr(ast::Expr* lhs, int prec1);
+  ast::Expr* parseBinaryExpr(ast::Expr* lhs, int prec1, bool check);
   ast::Expr* parseUnaryExpr();
   ast::Expr* parsePrimaryExpr(ast::Expr* x);
   ast::Expr* parseOperand();
@@ -149,7 +184,29 @@ class Parser {
   ast::Expr* parseElement();
   ast::List<ast::Expr> parseExprList(ast::Commas* commas);
   // Values cannot be bare types ("var x = []int"): "expected expression".
-  ast::Expr* checkExpr(ast::Expr* x);
+  // The common kinds pass inline, so that valid code pays one test.
+  ast::Expr* checkExpr(ast::Expr* x) { return isValueKind(x->kind) ? x : checkExprSlow(x); }
+  ast::Expr* checkExprSlow(ast::Expr* x);
+  ast::Expr* checkExprOrType(ast::Expr* x) {
+    return x->kind != ast::Kind::ArrayType && x->kind != ast::Kind::ParenExpr
+               ? x
+               : checkExprOrTypeSlow(x);
+  }
+  ast::Expr* checkExprOrTypeSlow(ast::Expr* x);
+  static bool isValueKind(ast::Kind k) {
+    constexpr uint64_t mask = [] {
+      uint64_t m = 0;
+      for (ast::Kind v :
+           {ast::Kind::BadExpr, ast::Kind::Ident, ast::Kind::BasicLit, ast::Kind::FuncLit,
+            ast::Kind::CompositeLit, ast::Kind::SelectorExpr, ast::Kind::IndexExpr,
+            ast::Kind::IndexListExpr, ast::Kind::SliceExpr, ast::Kind::TypeAssertExpr,
+            ast::Kind::CallExpr, ast::Kind::StarExpr, ast::Kind::UnaryExpr, ast::Kind::BinaryExpr})
+        m |= uint64_t{1} << static_cast<unsigned>(v);
+      return m;
+    }();
+    static_assert(static_cast<unsigned>(ast::Kind::BinaryExpr) < 64);
+    return static_cast<unsigned>(k) < 64 && (mask >> static_cast<unsigned>(k)) & 1;
+  }
   void checkExprs(ast::List<ast::Expr> xs) {
     for (ast::Expr* x : xs) checkExpr(x);
   }
@@ -178,7 +235,9 @@ class Parser {
   ast::Arena& arena_;
   unsigned mode_;
   scanner::Scanner scanner_;
-  std::string error_;
+  std::vector<SyntaxError> errors_;
+  Pos syncPos_ = NoPos;  // where advance last stopped, and how often in a row
+  int syncCount_ = 0;
 
   Token tok_ = Token::Illegal;
   Pos pos_ = NoPos;
@@ -189,7 +248,9 @@ class Parser {
 
   int exprLev_ = 0;  // < 0 in control clauses, >= 0 in expressions
   int depth_ = 0;
-  int chain_ = 0;  // operators of the chains being built around the current token
+  int chain_ = 0;              // operators of the chains being built around the current token
+  Pos extraRangeLhs_ = NoPos;  // set by parseSimpleStmt for parseFor
+  bool inRhs_ = false;         // parsing a value, where '=' cannot follow an operand
 
   std::vector<ast::Node*> stack_;
   std::vector<Pos> commas_;

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/go/ast/walk.h"
 #include "platform/go/parser/dump.h"
@@ -77,7 +79,7 @@ TEST(Parser, Declarations) {
       {"func (Pair[K, V]) m()",
        "(Func (Fields (Field _ (IndexList Pair K V))) m (FuncType (Fields) _) _)"},
       {"func f(a, b int, c []string, d [2]int, p.T)",
-       "error: x.go:2:40: mixed named and unnamed parameters"},
+       "error: x.go:2:8: mixed named and unnamed parameters"},
       {"func f(int, p.T, []int, G[int], ...string)",
        "(Func f (FuncType (Fields (Field _ int) (Field _ (Sel p T)) (Field _ (Array _ int)) (Field "
        "_ (Index G int)) "
@@ -157,75 +159,168 @@ TEST(Parser, Statements) {
   }
 }
 
+// Every error line of each source, checked against gofmt when written: the
+// texts, the positions (the end of a file that ends in a newline is on its
+// last line), the recovery that finds later errors, one error per line and the
+// limit of eleven; and types where values are required.
 TEST(Parser, Errors) {
   struct Case {
     std::string_view src, want;
   };
   const Case cases[] = {
-      {"", "x.go:1:1: expected 'package', found EOF"},
-      {"package", "x.go:1:8: expected identifier, found EOF"},
-      {"package p\nfunc f() {", "x.go:2:11: expected '}', found EOF"},
-      {"package p\nfunc f() { x := }", "x.go:2:17: expected operand, found '}'"},
-      {"package p\nfunc f(a int b int)",
-       "x.go:2:14: expected ',' or ')' in parameter list, found identifier b"},
-      {"package p\nvar x = f(a,\nb\n)", "x.go:3:2: missing ',' before newline in argument list"},
+      {"", "x.go:1:1: expected 'package', found 'EOF'\n"},
+      {"package", "x.go:1:8: expected 'IDENT', found 'EOF'\n"},
+      {"package p\nfunc f() {", "x.go:2:11: expected '}', found 'EOF'\n"},
+      {"package p\nfunc f() {\n", "x.go:2:12: expected '}', found 'EOF'\n"},
+      {"package p\nfunc f() { x := }", "x.go:2:17: expected operand, found '}'\n"},
+      {"package p\nfunc f(a int b int)", "x.go:2:14: missing ',' in parameter list\n"},
+      {"package p\nvar x = f(a,\nb\n)", "x.go:3:2: missing ',' before newline in argument list\n"},
       {"package p\nvar x = []int{1,\n2\n}",
-       "x.go:3:2: missing ',' before newline in composite literal"},
-      {"package p\nvar x", "x.go:2:5: missing variable type or initialization"},
-      {"package p\nconst c int", "x.go:2:7: missing init expr for const declaration"},
+       "x.go:3:2: missing ',' before newline in composite literal\n"},
+      {"package p\nvar x", "x.go:2:5: missing variable type or initialization\n"},
+      {"package p\nconst c int", "x.go:2:7: missing constant value\n"},
+      {"package p\nconst (\n	x int\n)\n", "x.go:3:2: missing constant value\n"},
       {"package p\nimport \"a\"\nvar x = 1\nimport \"b\"",
-       "x.go:4:1: imports must appear before other declarations"},
+       "x.go:4:1: expected declaration, found 'import'\n"},
       {"package p\nfunc f() { if x {} else for {} }",
-       "x.go:2:25: expected if statement or block, found 'for'"},
-      {"package p\nfunc f() { if {} }", "x.go:2:15: missing condition in if statement"},
+       "x.go:2:25: expected if statement or block, found 'for'\n"},
+      {"package p\nfunc f() { if {} }", "x.go:2:15: missing condition in if statement\n"},
       {"package p\nfunc f() { if x := 1 {} }",
        "x.go:2:15: expected boolean expression, found assignment (missing parentheses around "
-       "composite literal?)"},
-      {"package p\nfunc f() { go x }", "x.go:2:15: expression in go must be function call"},
+       "composite literal?)\n"},
+      {"package p\nfunc f() { go x }", "x.go:2:16: function must be invoked in go statement\n"},
       {"package p\nfunc f() { defer (g()) }",
-       "x.go:2:18: expression in defer must not be parenthesized"},
-      {"package p\nfunc f() { x = a[1::3] }", "x.go:2:19: middle index required in 3-index slice"},
-      {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:21: final index required in 3-index slice"},
-      {"package p\nfunc f() { a, b }",
-       "x.go:2:17: expected ':=' or '=' after expression list, found '}'"},
-      {"package p\nfunc f() { a, b += 1, 2 }",
-       "x.go:2:17: assignment operation += requires single-valued expressions"},
-      {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters"},
-      {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list"},
-      {"package p\nfunc f[P]()", "x.go:2:8: missing type constraint"},
-      {"package p\nvar f func[T any]()", "x.go:2:11: function type must have no type parameters"},
-      {"package p\nvar x = (T){}", "x.go:2:10: cannot parenthesize type in composite literal"},
-      {"package p\nfunc f() { if x := g()); x {} }",
-       "x.go:2:23: expected '{' after if clause, found ')'"},
+       "x.go:2:23: function must be invoked in defer statement\n"},
+      {"package p\nfunc f() { x = a[1::3] }", "x.go:2:19: 2nd index required in 3-index slice\n"},
+      {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:21: 3rd index required in 3-index slice\n"},
+      {"package p\nfunc f() { a, b }", "x.go:2:12: expected 1 expression\n"},
+      {"package p\nfunc f() { a, b++ }", "x.go:2:12: expected 1 expression\n"},
+      {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters\n"},
+      {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list\n"},
+      {"package p\nfunc f[P]()", "x.go:2:8: all type parameters must be named\n"},
+      {"package p\nvar f func[T any]()", "x.go:2:11: function type must have no type parameters\n"},
+      {"package p\nvar x = (T){}", "x.go:2:10: cannot parenthesize type in composite literal\n"},
+      {"package p\nfunc f() { if x := g()); x {} }", "x.go:2:23: expected ';', found ')'\n"},
+      {"package p\nfunc f() { if x := g() y {} }", "x.go:2:24: expected ';', found y\n"},
       {"package p\nfunc f() { if var x = 1; x {} }",
-       "x.go:2:15: var declaration not allowed in if initializer"},
-      {"package p\nfunc f() { x := \"abc }", "x.go:2:17: string literal not terminated"},
-      {"package p\nfunc f() { x := 0x }", "x.go:2:17: hexadecimal literal has no digits"},
-      {"package p\nvar x = 1 @ 2", "x.go:2:11: invalid character U+0040 '@'"},
-      {"package p\n/* open", "x.go:2:1: comment not terminated"},
+       "x.go:2:19: var declaration not allowed in 'IF' initializer\n"},
+      {"package p\nfunc f() { x := \"abc }", "x.go:2:17: string literal not terminated\n"},
+      {"package p\nfunc f() { x := 0x }", "x.go:2:19: hexadecimal literal has no digits\n"},
+      {"package p\nvar x = 1 @ 2", "x.go:2:11: illegal character U+0040 '@'\n"},
+      {"package p\nvar x = 1 ? 2", "x.go:2:11: illegal character U+003F '?'\n"},
+      {"package p\n/* open", "x.go:2:1: comment not terminated\n"},
       {"package p\nfunc f() { switch x := 1 {} }",
        "x.go:2:19: expected switch expression, found assignment (missing parentheses around "
-       "composite literal?)"},
-      {"package p\nfunc f() { x := 1 2 }", "x.go:2:19: expected ';', found literal 2"},
-      {"package p\nvar x = a.", "x.go:2:11: expected selector or type assertion, found EOF"},
-      {"package p\nfunc f() {\nfor x := range }", "x.go:3:16: expected operand, found '}'"},
-      {"package p\nvar m map[string", "x.go:2:17: expected ']', found newline"},
-      {"package p\nfunc", "x.go:2:5: expected identifier, found EOF"},
-      {"package p\nx := 1", "x.go:2:1: expected declaration, found identifier x"},
-      {"package p\nvar x = [...]int", "x.go:2:10: expected array length, found '...'"},
-      {"package p\nfunc f() { (x) := 1 }", "x.go:2:12: expected identifier on left side of :="},
+       "composite literal?)\n"},
+      {"package p\nfunc f() { x := 1 2 }", "x.go:2:19: expected ';', found 2\n"},
+      {"package p\nvar x = a.", "x.go:2:11: expected selector or type assertion, found 'EOF'\n"},
+      {"package p\nfunc f() {\nfor x := range }", "x.go:3:16: expected operand, found '}'\n"},
+      {"package p\nfunc f() { for a, b, c := range x {} }",
+       "x.go:2:22: expected at most 2 expressions\n"},
+      {"package p\nfunc f() { for x := 1 {} }",
+       "x.go:2:16: expected boolean or range expression, found assignment (missing parentheses "
+       "around composite literal?)\n"},
+      {"package p\nvar m map[string", "x.go:2:17: expected ']', found newline\n"},
+      {"package p\nfunc", "x.go:2:5: expected 'IDENT', found 'EOF'\n"},
+      {"package p\nx := 1", "x.go:2:1: expected declaration, found x\n"},
+      {"package p\nvar x = [...]int", "x.go:2:9: expected expression\n"},
+      {"package p\nvar x = f([...]int)", "x.go:2:12: expected array length, found '...'\n"},
+      {"package p\nfunc f() { (x) := 1 }", "x.go:2:12: expected identifier on left side of :=\n"},
       {"package p\nfunc f() { switch x.(type) { case 0: } }",
-       "x.go:2:35: expected type, found literal 0"},
-      {"package p\nimport \"a b\"", "x.go:2:8: invalid import path: \"a b\""},
-      {"package p\nimport \"\"", "x.go:2:8: invalid import path: \"\""},
-      {"package p\nvar f = func(int)", "x.go:2:9: expected expression, found type"},
-      {"package p\nfunc f() { return []int }", "x.go:2:19: expected expression, found type"},
+       "x.go:2:35: expected type, found 0\n"},
+      {"package p\nimport \"a b\"", "x.go:2:8: invalid import path: \"a b\"\n"},
+      {"package p\nimport \"\"", "x.go:2:8: invalid import path: \"\"\n"},
+      {"package p\nimport x", "x.go:2:9: expected 'STRING', found newline\n"},
+      {"package p\nvar f = func(int)", "x.go:2:9: expected expression\n"},
+      {"package p\nfunc f() { return []int }", "x.go:2:19: expected expression\n"},
+      {"package p\nvar s = \"ab\\",
+       "x.go:2:9: string literal not terminated\nx.go:2:13: escape sequence not terminated\n"},
+      {"package p\nfunc f(a int, b {\n", "x.go:2:17: missing ',' in parameter list\n"},
+      {"package p\nvar _ = f(a b)", "x.go:2:13: missing ',' in argument list\n"},
+      {"package p\nvar _ = T{a b}", "x.go:2:13: missing ',' in composite literal\n"},
+      {"package p\nvar _ = x[a\n]",
+       "x.go:2:12: expected ']', found newline\nx.go:3:1: expected ';', found ']'\n"},
+      {"package p\nvar _ = 'ab'", "x.go:2:9: illegal rune literal\n"},
+      {"package p\nvar _ = f(\"a\" \"b\")", "x.go:2:15: missing ',' in argument list\n"},
+      {"package p\nfunc f()\n{\n}\n", "x.go:3:1: unexpected semicolon or newline before {\n"},
+      {"package p\nfunc f() { a b c d e f g h i j k l m n o p q r s t u v w x y z }",
+       "x.go:2:14: expected ';', found b\n"},
+      {"package p\nfunc f() {\na b\nc d\ne f\ng h\ni j\nk l\nm n\no p\nq r\ns t\nu v\nw x\ny z\n}",
+       "x.go:3:3: expected ';', found b\nx.go:16:2: expected '}', found 'EOF'\n"},
+      {"package p\nvar _ = T{[]int}", "x.go:2:11: expected expression\n"},
+      {"package p\nvar _ = T{a: map[int]int}", "x.go:2:14: expected expression\n"},
+      {"package p\nvar _ = 1 + []int", "x.go:2:13: expected expression\n"},
+      {"package p\nvar _ = -struct{}", "x.go:2:10: expected expression\n"},
+      {"package p\nvar _ = !struct{}", "x.go:2:10: expected expression\n"},
+      {"package p\nvar _ = ^struct{}", "x.go:2:10: expected expression\n"},
+      {"package p\nvar _ = &struct{}", "x.go:2:10: expected expression\n"},
+      {"package p\nvar _ = a[1:[]int]", "x.go:2:13: expected expression\n"},
+      {"package p\nfunc f() { switch x { case []int: } }", "x.go:2:28: expected expression\n"},
+      {"package p\nfunc f() { select { case []int <- x: } }", "x.go:2:26: expected expression\n"},
+      {"package p\nvar _ = '\\x1'", "x.go:2:13: illegal character U+0027 ''' in escape sequence\n"},
+      {"package p\nfunc f() {\n\tgo func() {\n\t\tif x {\n\t\t\t// c",
+       "x.go:4:9: function must be invoked in go statement\nx.go:5:8: expected ';', found "
+       "'EOF'\nx.go:5:8: expected '}', found 'EOF'\n"},
+      {"package p\nvar _ = f(a = b)", "x.go:2:13: expected '==', found '='\n"},
+      {"package p\nfunc f() { switch { case a = b: } }", "x.go:2:28: expected '==', found '='\n"},
+      {"package p\n//line foo.go:10\nvar _ = )\n", "foo.go:10: expected operand, found ')'\n"},
+      {"package p\n/*line bar.go:5:3*/ var _ = )\n", "bar.go:5:12: expected operand, found ')'\n"},
+      {"package p\n//line :7\nvar _ = )\n", "7: expected operand, found ')'\n"},
+      {"package p\n//line foo.go:x\nvar _ = 1\n", "x.go:2:15: invalid line number: x\n"},
+      {"package p\n//line foo.go:3:0\nvar _ = 1\n", "x.go:2:17: invalid column number: 0\n"},
+      {"package p\n//line /abs/f.go:20:1\nvar _ = )\n",
+       "/abs/f.go:20:9: expected operand, found ')'\n"},
+      {"package p\nvar _ = 1 //line foo.go:10\nvar _ = )\n",
+       "x.go:3:9: expected operand, found ')'\n"},
+      {"package p\nfunc f[T any(x T) T {\n\treturn x\n}\n",
+       "x.go:2:13: missing ',' in parameter list\nx.go:2:19: all type parameters must be "
+       "named\nx.go:3:2: "
+       "expected ')', found 'return'\nx.go:4:1: expected ')', found '}'\nx.go:4:3: expected ']', "
+       "found "
+       "'EOF'\n"},
+      {"package p\ntype I interface { m[P any]() }\n",
+       "x.go:2:21: interface method must have no type parameters\n"},
+      {"/* open\npackage p\n", "x.go:1:1: comment not terminated\n"},
+      {"package p\nfunc (T[P,]) f() {}", "x.go:2:11: expected operand, found ']'\n"},
   };
   for (const Case& c : cases) {
+    token::FileSet fset;
+    ast::Arena arena;
+    std::vector<std::string> errors;
+    auto r = ParseFile(fset, arena, "x.go", c.src, ParseComments, &errors);
+    ASSERT_FALSE(r.ok()) << c.src;
+    std::string got;
+    for (const std::string& e : errors) got += e + "\n";
+    EXPECT_EQ(got, c.want) << c.src;
+    ASSERT_FALSE(errors.empty()) << c.src;
+    EXPECT_EQ(r.status().message(), errors.front()) << c.src;
+  }
+}
+
+// More than ten errors end the parse: gofmt lists eleven.
+TEST(Parser, GivesUpAfterElevenErrors) {
+  std::string src = "package p\n";
+  for (int i = 0; i < 20; ++i) src += "var _ = )\n";
+  token::FileSet fset;
+  ast::Arena arena;
+  std::vector<std::string> errors;
+  auto r = ParseFile(fset, arena, "x.go", src, ParseComments, &errors);
+  ASSERT_FALSE(r.ok());
+  ASSERT_EQ(errors.size(), 11u);
+  EXPECT_EQ(errors.front(), "x.go:2:9: expected operand, found ')'");
+  EXPECT_EQ(errors.back(), "x.go:12:1: expected ';', found 'var'");
+}
+
+// Syntax that Go's parser accepts and leaves to the type checker (checked
+// against gofmt when written).
+TEST(Parser, AcceptsWhatGoAccepts) {
+  for (std::string_view src :
+       {"package p\ntype A[P any] = int", "package p\nfunc f() { a += 1, 2 }",
+        "package p\nvar _ = -struct{}{}", "package p\ntype T[P ~[]int] struct{}",
+        "package p\nfunc f() { for x {} }"}) {
     Parsed p;
-    parse(p, c.src);
-    EXPECT_EQ(p.error, c.want) << c.src;
-    EXPECT_EQ(p.file, nullptr) << c.src;
+    parse(p, src);
+    EXPECT_NE(p.file, nullptr) << src << ": " << p.error;
   }
 }
 
@@ -248,6 +343,44 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   Parsed q;
   parse(q, types);
   EXPECT_NE(q.error.find("nesting too deep"), std::string::npos) << q.error;
+}
+
+// The documented limit holds for every kind of nesting: 999 levels parse,
+// 1001 do not.
+TEST(Parser, NestingLimitIsAThousandLevelsOfAnyKind) {
+  auto nest = [](int n, std::string_view open, std::string_view mid, std::string_view close) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += open;
+    s += mid;
+    for (int i = 0; i < n; ++i) s += close;
+    return s;
+  };
+  struct Row {
+    const char* name;
+    std::string (*make)(int, decltype(nest)&);
+  };
+  const Row rows[] = {
+      {"parentheses", [](int n, auto& f) { return "var x = " + f(n, "(", "1", ")"); }},
+      {"unary operators", [](int n, auto& f) { return "var x = " + f(n, "- ", "1", ""); }},
+      {"composite literals", [](int n, auto& f) { return "var x = " + f(n, "[]any{", "1", "}"); }},
+      {"elided literal types",
+       [](int n, auto& f) { return "var x = [][]int" + f(n, "{", "", "}"); }},
+      {"slice types", [](int n, auto& f) { return "var x " + f(n, "[]", "int", ""); }},
+      {"blocks", [](int n, auto& f) { return "func f() {" + f(n, "{", "", "}") + "}"; }},
+      {"if statements",
+       [](int n, auto& f) { return "func f() {" + f(n, "if x {", "", "}") + "}"; }},
+      {"else if chains",
+       [](int n, auto& f) { return "func f() { if x {} " + f(n, "else if x {} ", "", "") + "}"; }},
+  };
+  for (const Row& r : rows) {
+    Parsed ok;
+    parse(ok, "package p\n" + r.make(998, nest));
+    EXPECT_NE(ok.file, nullptr) << r.name << ": " << ok.error;
+    Parsed deep;
+    parse(deep, "package p\n" + r.make(1001, nest));
+    EXPECT_NE(deep.error.find("nesting too deep"), std::string::npos)
+        << r.name << ": " << deep.error;
+  }
 }
 
 TEST(Parser, LongOperatorChainsParseAndWalkWithoutRecursion) {
@@ -381,7 +514,7 @@ TEST(Parser, ParseExpr) {
   ASSERT_TRUE(x.ok()) << x.status().message();
   EXPECT_EQ(testing::Dump(*x), "(Lit (Map string (Array _ (Star T))))");
   auto bad = ParseExpr(fset, arena, "e", "a b");
-  EXPECT_EQ(bad.status().message(), "e:1:3: expected end of expression, found identifier b");
+  EXPECT_EQ(bad.status().message(), "e:1:3: expected end of expression, found b");
 }
 
 TEST(Parser, ParseDir) {
@@ -409,7 +542,7 @@ TEST(Parser, ParseDir) {
   EXPECT_EQ(some->at("a").files.size(), 1u);
   write("d.go", "package a\nfunc (");
   auto broken = ParseDir(fset, arena, dir.string(), nullptr, 0);
-  EXPECT_EQ(broken.status().message(), (dir / "d.go").string() + ":2:7: expected ')', found EOF");
+  EXPECT_EQ(broken.status().message(), (dir / "d.go").string() + ":2:7: expected ')', found 'EOF'");
   auto missing = ParseDir(fset, arena, (dir / "nope").string(), nullptr, 0);
   EXPECT_FALSE(missing.ok());
   fs::remove_all(dir);

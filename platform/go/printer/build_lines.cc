@@ -100,13 +100,16 @@ class Conds {
 
 bool isTagChar(unsigned char c) { return c == '_' || c == '.' || c >= 0x80 || std::isalnum(c); }
 
-// Parser of //go:build expressions; -1 on any error.
+// Parser of //go:build expressions; -1 on any error. As gofmt does, it
+// keeps the expression that a valid token ends ("linux darwin" is "linux",
+// "a || b) c" is "a || b"), so that the line is rewritten from it; only a
+// token that does not scan ("linux @") leaves the line alone.
 class ExprParser {
  public:
   ExprParser(Conds& c, std::string_view s) : c_(c), s_(s) { lex(); }
   int parse() {
     int x = orExpr();
-    if (x < 0 || !tok_.empty() || bad_) return -1;
+    if (x < 0 || bad_) return -1;
     return x;
   }
 

@@ -57,6 +57,24 @@ const Case kCases[] = {
      "package p\n\nfunc f() {\n\n\tx()\n\n\ty()\n\n}\n"},
     // Short function bodies stay on one line when written so.
     {"package p\nfunc f() int { return 1 }\n", "package p\n\nfunc f() int { return 1 }\n"},
+    // A label that ends a block keeps its ';' when the block holds empty
+    // statements (gofmt counts them; checked against gofmt).
+    {"package p\n\nfunc f() { ; x := 0; _ = x; L: }\n",
+     "package p\n\nfunc f() {\n\tx := 0\n\t_ = x\nL:\n\t;\n}\n"},
+    {"package p\n\nfunc f() { x := 0; _ = x; L: }\n",
+     "package p\n\nfunc f() {\n\tx := 0\n\t_ = x\nL:\n}\n"},
+    // A raw string that spans lines ends the alignment: the cells before it
+    // align with the lines above, the rest of its last line is not aligned
+    // (a blank per tab stop), and the lines after it start afresh (checked
+    // against gofmt).
+    {"package p\n\nvar (\n\tabc = `x\ny` // c\n\tb = 1\n)\n",
+     "package p\n\nvar (\n\tabc = `x\ny`  // c\n\tb = 1\n)\n"},
+    {"package p\n\nvar (\n\tabc = `x\ny` // c\n)\n",
+     "package p\n\nvar (\n\tabc = `x\ny` // c\n)\n"},
+    {"package p\n\nconst (\n\tlong = 1 // c1\n\ta = `x\ny` // c\n\tbb = 2 // c2\n)\n",
+     "package p\n\nconst (\n\tlong = 1 // c1\n\ta    = `x\ny`  // c\n\tbb = 2 // c2\n)\n"},
+    {"package p\n\nfunc f() {\n\tvar x = 1 // c\n\ty := `a\nb` // d\n\t_ = x\n}\n",
+     "package p\n\nfunc f() {\n\tvar x = 1 // c\n\ty := `a\nb` // d\n\t_ = x\n}\n"},
     // Labels are outdented.
     {"package p\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n",
      "package p\n\nfunc f() {\nloop:\n\tfor {\n\t\tbreak loop\n\t}\n}\n"},
@@ -100,6 +118,23 @@ TEST(FormatTest, Layouts) {
   for (const Case& c : kCases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
 }
 
+// A comment before an import on its line stays before it, moving with it
+// when the imports are sorted; one on a line of its own stays where it is
+// (checked against gofmt).
+TEST(FormatTest, CommentsBeforeImportsOnTheirLine) {
+  const Case cases[] = {
+      {"package p\n\nimport (\n\t\"fmt\"\n/* x */ \"go/parser\"\n)\n",
+       "package p\n\nimport (\n\t\"fmt\"\n\t/* x */ \"go/parser\"\n)\n"},
+      {"package p\n\nimport (\n/* x */\t\"runtime\"\n\t\"syscall\"\n)\n",
+       "package p\n\nimport (\n\t/* x */ \"runtime\"\n\t\"syscall\"\n)\n"},
+      {"package p\n\nimport (\n\t\"os\"\n\t/* b */ \"fmt\"\n\t\"a\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\t/* b */ \"fmt\"\n\t\"os\"\n)\n"},
+      {"package p\n\nimport (\n\t\"os\" /* c */\n\t\"fmt\"\n)\n",
+       "package p\n\nimport (\n\t\"fmt\"\n\t\"os\" /* c */\n)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
 TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   const char* in =
       "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";
@@ -117,6 +152,13 @@ const Case kBuildLines[] = {
      "// +build windows\n//go:build linux && !cgo\n// +build linux,!cgo\n\npackage p\n"},
     // A line that does not parse stays as it is.
     {"//go:build a /* x */\n\npackage p\n", "//go:build a /* x */\n\npackage p\n"},
+    // After a whole expression a token that scans ends it; the rest is
+    // dropped, and the // +build line is made from what is kept.
+    {"//go:build linux darwin\n// +build linux darwin\n\npackage p\n",
+     "//go:build linux\n// +build linux\n\npackage p\n"},
+    {"//go:build a || b) && c\n\npackage p\n", "//go:build a || b\n\npackage p\n"},
+    {"//go:build linux !x\n\npackage p\n", "//go:build linux\n\npackage p\n"},
+    {"//go:build linux | x\n\npackage p\n", "//go:build linux | x\n\npackage p\n"},
     // A //go:build line moves before the package clause.
     {"// Doc.\npackage p\n\n//go:build ignore\n\nvar x = 1\n",
      "//go:build ignore\n\n// Doc.\npackage p\n\nvar x = 1\n"},

@@ -73,13 +73,24 @@ std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> 
       any = true;
     }
   }
-  std::unordered_map<const ast::Spec*, std::vector<ast::CommentGroup*>> owned;
+  // A comment after a spec on its line moves with it, and so does one
+  // before a spec on its line (kept before it); one on a line of its own
+  // stays where it is.
+  std::unordered_map<const ast::Spec*, std::vector<ast::CommentGroup*>> owned, ownedBefore;
   if (any) {
     size_t si = 0;
     for (size_t i = first; i <= last; ++i) {
       ast::CommentGroup* g = file->comments[i];
       while (si + 1 < specs.size() && pos[si + 1].start <= ast::NodePos(g)) ++si;
-      owned[specs[si]].push_back(g);
+      int line = tf.lineAt(ast::NodePos(g));
+      if (ast::NodePos(g) < pos[si].start) {
+        if (line == tf.lineAt(pos[si].start)) ownedBefore[specs[si]].push_back(g);
+      } else if (si + 1 < specs.size() && line == tf.lineAt(pos[si + 1].start) &&
+                 line != tf.lineAt(pos[si].end)) {
+        ownedBefore[specs[si + 1]].push_back(g);
+      } else if (line == tf.lineAt(pos[si].end)) {
+        owned[specs[si]].push_back(g);
+      }
     }
   }
   // Sort keys: path, name, line comment.
@@ -119,6 +130,13 @@ std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> 
     if (s->name != nullptr) s->name->namePos = pos[i].start;
     if (s->path != nullptr) s->path->valuePos = pos[i].start;
     s->endPos = pos[i].end;
+    if (auto it = ownedBefore.find(s); it != ownedBefore.end()) {
+      // Just before the spec's new place, on its line (an indented line has
+      // a byte before its first token).
+      for (ast::CommentGroup* g : it->second) {
+        for (ast::Comment* c : g->list) c->slash = pos[i].start - 1;
+      }
+    }
     auto it = owned.find(s);
     if (it == owned.end()) continue;
     for (ast::CommentGroup* g : it->second) {

@@ -201,9 +201,11 @@ void Printer::writeIndent() {
 void Printer::writeByte(char ch, int n) {
   if (raw_ && (ch == '\n' || ch == '\f')) overflow_ = true;
   if (outColumn_ == 1) writeIndent();
+  if (alignmentEnded_ && (ch == '\v' || ch == '\t')) ch = ' ';
   out_.append(static_cast<size_t>(n), ch);
   pos_.offset += n;
   if (ch == '\n' || ch == '\f') {
+    alignmentEnded_ = false;
     pos_.line += n;
     outLine_ += n;
     pos_.column = 1;
@@ -220,7 +222,23 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   // freshly stored fields as a whole would stall on store forwarding.
   Place p = pos.valid() ? pos : pos_;
   int size = static_cast<int>(s.size());
-  if (isLit) {
+  if (isLit && s.find('\n') != std::string_view::npos) {
+    // A literal that spans lines ends the alignment, as gofmt's does: each
+    // of its line breaks ends a line for the tab writer (the cells before
+    // the literal align with the lines above, its text with nothing), and
+    // the rest of the line it ends on is not aligned.
+    for (size_t from = 0;;) {
+      size_t nl = s.find('\n', from);
+      out_.push_back(tabwriter::Escape);
+      out_.append(s.substr(from, nl == std::string_view::npos ? nl : nl - from));
+      out_.push_back(tabwriter::Escape);
+      escapes_ += 2;
+      if (nl == std::string_view::npos) break;
+      out_.push_back('\n');
+      from = nl + 1;
+    }
+    alignmentEnded_ = true;
+  } else if (isLit) {
     out_.push_back(tabwriter::Escape);
     out_.append(s);
     out_.push_back(tabwriter::Escape);

@@ -312,6 +312,9 @@ class Printer {
   int sizeLimit_ = kInfinity;
   bool overflow_ = false;
   size_t escapes_ = 0;  // Escape bytes in out_
+  // Set by a literal that spans lines until the line it ends on ends: there
+  // alignment has ended, and tabs print as blanks.
+  bool alignmentEnded_ = false;
   base::Status status_;
   int depth_ = 0;
 

@@ -51,7 +51,10 @@ void Printer::stmtList(std::span<ast::Stmt* const> list, int nindent, bool nextI
       linebreak(lineOf(ast::NodePos(s)), 1, kIgnore, i == 0 || nindent == 0 || linesFrom(line) > 0);
     }
     recordLine(&line);
-    stmt(s, nextIsRBrace && k == list.size() - 1);
+    // As gofmt does, the count of printed statements is compared with the
+    // list's length, empty statements included: with any of them in the
+    // list, a label at the end keeps its ';'.
+    stmt(s, nextIsRBrace && i == list.size() - 1);
     // A label prints on a line of its own: count from the statement.
     for (const ast::Stmt* t = s; ast::Is<ast::LabeledStmt>(t);
          t = ast::Cast<ast::LabeledStmt>(t)->stmt)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/path.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
@@ -138,7 +139,7 @@ void Scanner::Init(token::File* file, std::string_view src, ErrorHandler onError
 
 void Scanner::error(int offset, std::string_view msg) {
   ++errors_;
-  if (onError_) onError_(file_->PositionOf(file_->PosOf(offset)), msg);
+  if (onError_) onError_(file_->AdjustedPositionOf(file_->PosOf(offset)), msg);
 }
 
 char32_t Scanner::decodeAt(int offset, int* width) {
@@ -212,6 +213,12 @@ void Scanner::scanComment() {
         ++off_;
       }
     }
+    // Only a //line comment that starts its line is a directive.
+    if (start == 0 || src_[start - 1] == '\n') {
+      std::string_view text(src_ + start + 2, off_ - start - 2);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      lineDirective(off_ < size_ ? off_ + 1 : off_, start + 2, text);
+    }
   } else {
     off_ += 2;
     bool closed = false;
@@ -229,8 +236,93 @@ void Scanner::scanComment() {
         ++off_;
       }
     }
-    if (!closed) error(start, "comment not terminated");
+    if (!closed) {
+      error(start, "comment not terminated");
+    } else {
+      lineDirective(off_, start + 2, std::string_view(src_ + start + 2, off_ - start - 4));
+    }
   }
+}
+
+namespace {
+
+// The text after the last ':' of s and whether it is a decimal number (of at
+// most 30 bits); colon is npos when there is none.
+struct trailingNumber {
+  size_t colon = std::string_view::npos;
+  int value = 0;
+  bool ok = false;
+};
+
+trailingNumber lastNumber(std::string_view s) {
+  trailingNumber t;
+  t.colon = s.rfind(':');
+  if (t.colon == std::string_view::npos) return t;
+  std::string_view digits = s.substr(t.colon + 1);
+  if (digits.empty()) return t;
+  int64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return t;
+    n = n * 10 + (c - '0');
+    if (n > (int64_t{1} << 30) - 1) n = int64_t{1} << 30;  // too large either way
+  }
+  t.value = static_cast<int>(n);
+  t.ok = true;
+  return t;
+}
+
+}  // namespace
+
+// text follows "//" or "/*" at offset textStart; next is where the directive
+// takes effect (the start of the next line for //line).
+void Scanner::lineDirective(int next, int textStart, std::string_view text) {
+  constexpr std::string_view prefix = "line ";
+  if (text.substr(0, prefix.size()) != prefix) return;
+  text.remove_prefix(prefix.size());
+  int offs = textStart + static_cast<int>(prefix.size());
+  constexpr int maxLineCol = (1 << 30) - 1;
+  trailingNumber last = lastNumber(text);
+  if (last.colon == std::string_view::npos) return;  // no ':': no directive
+  int lastAt = static_cast<int>(last.colon) + 1;
+  if (!last.ok) {
+    error(offs + lastAt, "invalid line number: " + std::string(text.substr(lastAt)));
+    return;
+  }
+  std::string_view rest = text.substr(0, last.colon);
+  trailingNumber before = lastNumber(rest);
+  int line = last.value, column = 0;
+  int lineAt = lastAt;
+  if (before.ok) {
+    // filename:line:column
+    lineAt = static_cast<int>(before.colon) + 1;
+    line = before.value;
+    column = last.value;
+    if (column == 0 || column > maxLineCol) {
+      error(offs + lastAt, "invalid column number: " + std::string(text.substr(lastAt)));
+      return;
+    }
+    rest = rest.substr(0, before.colon);
+  }
+  if (line == 0 || line > maxLineCol) {
+    std::string_view digits =
+        before.ok ? text.substr(lineAt, last.colon - lineAt) : text.substr(lineAt);
+    error(offs + lineAt, "invalid line number: " + std::string(digits));
+    return;
+  }
+  std::string filename(rest);
+  if (filename.empty() && before.ok) {
+    // A column without a file name keeps the name in effect.
+    filename = std::string(file_->AdjustedPositionOf(file_->PosOf(offs)).filename);
+  } else if (!filename.empty()) {
+    filename = base::path::Clean(filename);
+    if (!base::path::IsAbs(filename)) {
+      std::string_view name = file_->Name();
+      size_t slash = name.rfind('/');
+      if (slash != std::string_view::npos)
+        filename = base::path::Join(name.substr(0, slash + 1), filename);
+    }
+  }
+  file_->AddLineColumnInfo(next, std::move(filename), line, column);
 }
 
 void Scanner::scanIdentifier() {
@@ -333,7 +425,7 @@ Token Scanner::scanNumber() {
     digits(prefix == '0' ? 10 : base, &invalid, &digsep);
   }
   if ((digsep & 1) == 0 && prefix != 0 && prefix != '0') {
-    error(start, std::string(litName(prefix)) + " has no digits");
+    error(off_, std::string(litName(prefix)) + " has no digits");
   }
 
   if (off_ < size_) {
@@ -353,10 +445,10 @@ Token Scanner::scanNumber() {
       digsep |= expsep;
       if ((expsep & 1) == 0) error(off_, "exponent has no digits");
     } else if (prefix == 'x' && tok == Token::Float) {
-      error(start, "hexadecimal mantissa requires a 'p' exponent");
+      error(off_, "hexadecimal mantissa requires a 'p' exponent");
     }
   } else if (prefix == 'x' && tok == Token::Float) {
-    error(start, "hexadecimal mantissa requires a 'p' exponent");
+    error(off_, "hexadecimal mantissa requires a 'p' exponent");
   }
 
   if (off_ < size_ && src_[off_] == 'i') {
@@ -421,29 +513,24 @@ bool Scanner::scanEscape(char quote) {
         ++off_;
         return true;
       }
-      if (c == '\n') {
-        error(start, "escape sequence not terminated");
-      } else {
-        error(start, "unknown escape sequence");
-      }
+      // A newline is an unknown escape; only the end of the file leaves
+      // one unterminated.
+      error(start, "unknown escape sequence");
       return false;
   }
   uint32_t x = 0;
   for (; n > 0; --n) {
     if (off_ >= size_) {
-      error(start, "escape sequence not terminated");
+      error(off_, "escape sequence not terminated");
       return false;
     }
     uint32_t d = static_cast<uint32_t>(digitVal(src_[off_]));
     if (d >= base) {
+      // The closing quote and a newline are illegal here like any other.
       unsigned char bad = src_[off_];
-      if (bad == '\n' || bad == static_cast<unsigned char>(quote)) {
-        error(off_, "escape sequence not terminated");
-      } else {
-        int w = 1;
-        char32_t r = bad < 0x80 ? bad : decodeAt(off_, &w);
-        error(off_, "invalid character " + describeChar(r) + " in escape sequence");
-      }
+      int w = 1;
+      char32_t r = bad < 0x80 ? bad : decodeAt(off_, &w);
+      error(off_, "illegal character " + describeChar(r) + " in escape sequence");
       return false;
     }
     x = x * base + d;
@@ -530,8 +617,7 @@ void Scanner::scanRune() {
       ++off_;
     }
   }
-  if (valid && n == 0) error(start, "empty rune literal or unescaped ' in rune literal");
-  if (valid && n > 1) error(start, "more than one character in rune literal");
+  if (valid && n != 1) error(start, "illegal rune literal");
 }
 
 Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
@@ -598,11 +684,13 @@ top:
       return Token::Ident;
     }
     if (r == base::utf8::RuneError && w == 1) {
+      // Reported as a bad encoding and then as the character it reads as.
       error(off_, "illegal UTF-8 encoding");
+      error(off_, "illegal character " + describeChar(base::utf8::RuneError));
     } else if (r == 0xFEFF) {
       error(off_, "illegal byte order mark");
     } else {
-      error(off_, "invalid character " + describeChar(r));
+      error(off_, "illegal character " + describeChar(r));
     }
     off_ += w;
     *lit = std::string_view(src_ + start, off_ - start);
@@ -767,7 +855,7 @@ top:
       if (c == 0) {
         error(off_, "illegal character NUL");
       } else {
-        error(off_, "invalid character " + describeChar(c));
+        error(off_, "illegal character " + describeChar(c));
       }
       ++off_;
       *lit = std::string_view(src_ + start, 1);

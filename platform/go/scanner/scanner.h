@@ -49,6 +49,7 @@ class Scanner {
   bool commentEndsLine(int offset);
   int noLineEndBefore_ = 0;  // comments before this offset are followed by a token on their line
   void scanComment();
+  void lineDirective(int next, int textStart, std::string_view text);
   void scanIdentifier();
   token::Token scanNumber();
   void scanString();

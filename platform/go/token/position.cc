@@ -25,13 +25,13 @@ File::File(std::string name, int base, int size)
 }
 
 void File::AddLine(int offset) {
-  if (offset > lines_.back() && offset <= size_) lines_.push_back(offset);
+  if (offset > lines_.back() && offset < size_) lines_.push_back(offset);
 }
 
 bool File::SetLines(std::vector<int> lines) {
   if (lines.empty() || lines[0] != 0) return false;
   for (size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i] <= lines[i - 1] || lines[i] > size_) return false;
+    if (lines[i] <= lines[i - 1] || lines[i] >= size_) return false;
   }
   lines_ = std::move(lines);
   return true;
@@ -55,6 +55,33 @@ Position File::PositionOf(Pos p) const {
   pos.offset = p - base_;
   pos.line = Line(p);
   pos.column = pos.offset - lines_[pos.line - 1] + 1;
+  return pos;
+}
+
+void File::AddLineColumnInfo(int offset, std::string filename, int line, int column) {
+  if ((!infos_.empty() && offset <= infos_.back().offset) || offset >= size_) return;
+  infoNames_.push_back(std::move(filename));
+  infos_.push_back(LineInfo{offset, infoNames_.back(), line, column});
+}
+
+Position File::AdjustedPositionOf(Pos p) const {
+  Position pos = PositionOf(p);
+  if (!pos.IsValid() || infos_.empty()) return pos;
+  auto it = std::upper_bound(infos_.begin(), infos_.end(), pos.offset,
+                             [](int off, const LineInfo& i) { return off < i.offset; });
+  if (it == infos_.begin()) return pos;
+  const LineInfo& info = *(it - 1);
+  pos.filename = info.filename;
+  // Lines count on from the directive's; columns only on its own line, and
+  // not at all when it gave none.
+  int infoLine = Line(PosOf(info.offset));
+  int d = pos.line - infoLine;
+  pos.line = info.line + d;
+  if (info.column == 0) {
+    pos.column = 0;
+  } else if (d == 0) {
+    pos.column = info.column + (pos.offset - info.offset);
+  }
   return pos;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,9 +48,12 @@ class File {
   int LineCount() const { return static_cast<int>(lines_.size()); }
 
   // Records that a line starts at offset. Offsets that are not larger than the
-  // last recorded one, or beyond Size, are ignored.
+  // last recorded one, or not below Size, are ignored: a file that ends in a
+  // newline has no empty last line, so its end is on the last line with text
+  // (as Go reports positions at the end of a file).
   void AddLine(int offset);
-  // Replaces the line table; lines must start with 0 and increase.
+  // Replaces the line table; lines must start with 0, increase and stay below
+  // Size.
   // Returns false (and changes nothing) otherwise.
   bool SetLines(std::vector<int> lines);
   const std::vector<int>& Lines() const { return lines_; }
@@ -65,7 +69,25 @@ class File {
   Pos LineStart(int line) const { return PosOf(lines_[line - 1]); }
   Position PositionOf(Pos p) const;
 
+  // Records a //line directive: from offset on, positions read as starting
+  // at filename:line:column (column 0: unknown, so columns are left out).
+  // Offsets not larger than the last recorded one, or not below Size, are
+  // ignored.
+  void AddLineColumnInfo(int offset, std::string filename, int line, int column);
+  // PositionOf with the //line directives applied, as error messages show
+  // positions; its filename lives as long as the File.
+  Position AdjustedPositionOf(Pos p) const;
+
  private:
+  struct LineInfo {
+    int offset;
+    std::string_view filename;  // views infoNames_
+    int line;
+    int column;
+  };
+  std::vector<LineInfo> infos_;
+  std::deque<std::string> infoNames_;  // stable addresses for the views
+
   std::string name_;
   int base_;
   int size_;

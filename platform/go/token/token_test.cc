@@ -99,6 +99,36 @@ TEST(Position, LineOfEveryOffset) {
   }
 }
 
+// //line directives move positions (as error messages show them): lines
+// count on from the directive, columns only on its own line, and a directive
+// without a column leaves columns out.
+TEST(Position, LineDirectivesAdjustPositions) {
+  FileSet fset;
+  File* f = fset.AddFile("dir/a.go", 100);
+  for (int off : {10, 20, 30, 40}) f->AddLine(off);
+  f->AddLineColumnInfo(20, "foo.go", 7, 0);
+  f->AddLineColumnInfo(35, "bar.go", 3, 5);
+  f->AddLineColumnInfo(35, "ignored.go", 1, 1);   // not after the last one
+  f->AddLineColumnInfo(100, "ignored.go", 1, 1);  // at the end
+  EXPECT_EQ(f->AdjustedPositionOf(f->PosOf(12)).String(), "dir/a.go:2:3");
+  EXPECT_EQ(f->AdjustedPositionOf(f->PosOf(22)).String(), "foo.go:7");
+  EXPECT_EQ(f->AdjustedPositionOf(f->PosOf(31)).String(), "foo.go:8");
+  EXPECT_EQ(f->AdjustedPositionOf(f->PosOf(37)).String(), "bar.go:3:7");
+  EXPECT_EQ(f->AdjustedPositionOf(f->PosOf(45)).String(), "bar.go:4:6");
+  EXPECT_EQ(f->PositionOf(f->PosOf(45)).String(), "dir/a.go:5:6");
+}
+
+// A file that ends in a newline has no empty last line: its end is on the
+// last line with text, as Go reports it.
+TEST(Position, EndOfFileIsOnTheLastLine) {
+  FileSet fset;
+  File* f = fset.AddFile("a.go", 21);  // "package p\nfunc f() {\n"
+  f->AddLine(10);
+  f->AddLine(21);
+  EXPECT_EQ(f->LineCount(), 2);
+  EXPECT_EQ(f->PositionOf(f->PosOf(21)).String(), "a.go:2:12");
+}
+
 TEST(Position, AddressSpaceIsBounded) {
   FileSet fset;
   EXPECT_EQ(fset.AddFile("neg.go", -1), nullptr);

@@ -1,5 +1,7 @@
 // The checker's entry point over a package's files, its error reporting and
 // the texts of expressions and operands in messages (checker.h).
+#include <pthread.h>
+
 #include <algorithm>
 #include <string>
 
@@ -15,9 +17,29 @@ namespace internal {
 Checker::Checker(const Config& config, Arena& arena, const token::FileSet& fset, Package* pkg)
     : config_(config), arena_(arena), fset_(fset), pkg_(pkg) {}
 
+namespace {
+
+// The bytes of this thread's stack below base, less a margin for the calls
+// made at the deepest point; the fallback when the stack is unknown.
+uintptr_t stackBelow(uintptr_t base) {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return kFallbackStackBytes;
+  void* addr = nullptr;
+  size_t size = 0;
+  int rc = pthread_attr_getstack(&attr, &addr, &size);
+  pthread_attr_destroy(&attr);
+  auto low = reinterpret_cast<uintptr_t>(addr);
+  if (rc != 0 || base <= low) return kFallbackStackBytes;
+  uintptr_t avail = base - low;
+  return avail > 2 * kStackMarginBytes ? avail - kStackMarginBytes : avail / 2;
+}
+
+}  // namespace
+
 base::Status Checker::CheckFiles(std::span<ast::File* const> files) {
   char base;
   stackBase_ = reinterpret_cast<uintptr_t>(&base);
+  stackBudget_ = stackBelow(stackBase_);
   size_t sourceBytes = 0;
   for (ast::File* f : files) sourceBytes += f->source.size();
   maxStringBytes_ = std::min(constant::kMaxStringBytes, 4 * sourceBytes + (size_t(1) << 20));
@@ -223,15 +245,56 @@ std::string Checker::operandString(const Operand& x) {
 
 }  // namespace internal
 
+namespace {
+
+// Address space only: pages are taken as the recursion reaches them.
+constexpr size_t kLargeStack = size_t(1) << 30;
+
+struct checkJob {
+  const Config& config;
+  Arena& arena;
+  const token::FileSet& fset;
+  std::string_view path;
+  std::span<ast::File* const> files;
+  Package* pkg = nullptr;
+  base::Status status;
+  bool outOfStack = false;
+};
+
+void checkOnThisStack(checkJob& job) {
+  std::string_view name;
+  if (!job.files.empty() && job.files[0]->name != nullptr) name = job.files[0]->name->name;
+  job.pkg = NewPackage(job.arena, job.arena.String(job.path), name);
+  internal::Checker checker(job.config, job.arena, job.fset, job.pkg);
+  job.status = checker.CheckFiles(job.files);
+  job.outOfStack = checker.OutOfStack();
+}
+
+}  // namespace
+
 base::Result<Package*> Check(const Config& config, Arena& arena, const token::FileSet& fset,
                              std::string_view path, std::span<ast::File* const> files) {
-  std::string_view name;
-  if (!files.empty() && files[0]->name != nullptr) name = files[0]->name->name;
-  Package* pkg = NewPackage(arena, arena.String(path), name);
-  internal::Checker checker(config, arena, fset, pkg);
-  base::Status st = checker.CheckFiles(files);
-  if (!st.ok()) return st;
-  return pkg;
+  checkJob job{config, arena, fset, path, files, nullptr, base::Status::OK(), false};
+  checkOnThisStack(job);
+  if (job.outOfStack) {
+    // Deep nesting the caller's stack cannot hold: again, from the start,
+    // on a stack that can (the first attempt's objects stay in the arena).
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attr) == 0 &&
+                   pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
+                   pthread_create(
+                       &thread, &attr,
+                       [](void* j) -> void* {
+                         checkOnThisStack(*static_cast<checkJob*>(j));
+                         return nullptr;
+                       },
+                       &job) == 0;
+    pthread_attr_destroy(&attr);
+    if (started) pthread_join(thread, nullptr);
+  }
+  if (!job.status.ok()) return job.status;
+  return job.pkg;
 }
 
 }  // namespace go::types

@@ -119,10 +119,16 @@ inline bool isComparisonOp(token::Token t) {
 inline Type* invalidType() { return Typ(BasicKind::Invalid); }
 
 // The checker recurses through declarations, expressions and types. Real
-// code nests a few dozen levels; generated or hostile code may nest
-// thousands, so the recursion is bounded by the stack it has used (frames
-// differ in size between builds, sanitizers make them much larger).
-inline constexpr uintptr_t kMaxStackBytes = uintptr_t(1) << 20;
+// code nests a few dozen levels; generated or hostile code may nest as deep
+// as the parser allows (1000 levels, chains of 20000), so the recursion is
+// bounded by the stack it has used (frames differ in size between builds,
+// sanitizers make them much larger): all of the thread's stack below the
+// start of the check but a margin. A check that runs out is run again on a
+// thread of its own with a stack large enough for whatever the parser
+// accepts, so the result does not depend on the caller's stack.
+inline constexpr uintptr_t kStackMarginBytes = uintptr_t(256) << 10;
+// Used when the thread's stack cannot be found out.
+inline constexpr uintptr_t kFallbackStackBytes = uintptr_t(1) << 20;
 
 // What the resolver knows of a package-level declaration.
 struct DeclInfo {
@@ -263,14 +269,21 @@ class Checker {
   // String constants may not grow beyond a few times the source that makes
   // them (doubling concatenations would otherwise claim memory without end).
   size_t maxStringBytes_ = 0;
-  uintptr_t stackBase_ = 0;  // the stack address where checking started
+  uintptr_t stackBase_ = 0;                      // the stack address where checking started
+  uintptr_t stackBudget_ = kFallbackStackBytes;  // bytes below it the recursion may use
   // True when the recursion has used up its stack budget.
-  bool tooDeep() const {
+  bool tooDeep() {
     char probe;
     auto here = reinterpret_cast<uintptr_t>(&probe);
     uintptr_t used = here < stackBase_ ? stackBase_ - here : here - stackBase_;
-    return used > kMaxStackBytes;
+    if (used <= stackBudget_) return false;
+    outOfStack_ = true;
+    return true;
   }
+  // Whether the check failed for want of stack (Check then retries it on a
+  // thread with a large one).
+  bool OutOfStack() const { return outOfStack_; }
+  bool outOfStack_ = false;
   bool failed_ = false;
   std::string error_;
 };

@@ -444,6 +444,9 @@ TEST(Check, DeclarationErrors) {
       {"comparable constraint",
        {"package p\ntype Set[K comparable] map[K]bool\nvar s Set[[]int]\n"},
        "p/file0.go:3:11: []int does not satisfy comparable ([]int does not satisfy comparable)"},
+      {"generic alias (the parser accepts it, as Go's does)",
+       {"package p\ntype A[P any] = int\n"},
+       "p/file0.go:2:15: generic type cannot be alias"},
       {"alias cycle",
        {"package p\ntype A = B\ntype B = A\n"},
        "p/file0.go:2:6: invalid recursive type alias A"},
@@ -660,18 +663,38 @@ TEST(Check, DeepNestingIsBounded) {
   for (int i = 0; i < 40; ++i)
     doubling += "const S" + std::to_string(i + 1) + " = S" + std::to_string(i) + " + S" +
                 std::to_string(i) + "\n";
+  // As deep as the parser allows (1000 levels) is checked, on this stack.
+  std::string literals = "package p\nvar x = ";
+  for (int i = 0; i < 998; ++i) literals += "[]any{";
+  literals += "1";
+  for (int i = 0; i < 998; ++i) literals += "}";
+  literals += "\n";
+  std::string parens =
+      "package p\nconst c = " + std::string(998, '(') + "1" + std::string(998, ')') + "\n";
+  std::string structs = "package p\nvar v ";
+  for (int i = 0; i < 499; ++i) structs += "struct{ f ";
+  structs += "int";
+  for (int i = 0; i < 499; ++i) structs += " }";
+  structs += "\n";
   const Row rows[] = {
-      {"constant chain", constChain, "p/file0.go:"},
+      {"composite literals 998 deep", literals, ""},
+      {"parentheses 998 deep", parens, ""},
+      {"struct types 998 deep", structs, ""},
+      {"constant chain", constChain, ""},
       {"doubling string constants", doubling, "p/file0.go:"},
       {"type chain of 100", okChain, ""},
-      {"selector chain", selectors, "p/file0.go:4:9: expression nested too deeply"},
-      {"call chain", calls, "p/file0.go:3:9: expression nested too deeply"},
+      {"selector chain", selectors, ""},
+      {"call chain", calls, "p/file0.go:3:9: invalid operation: cannot call non-function"},
   };
   for (const Row& r : rows) {
     Fixture f;
     Fixture::Result res = f.Run({{"p", {r.src}}});
-    EXPECT_EQ(res.error.substr(0, std::string(r.wantPrefix).size()), r.wantPrefix)
-        << r.name << ": " << res.error;
+    if (*r.wantPrefix == '\0') {
+      EXPECT_EQ(res.error, "") << r.name;
+    } else {
+      EXPECT_EQ(res.error.substr(0, std::string(r.wantPrefix).size()), r.wantPrefix)
+          << r.name << ": " << res.error;
+    }
   }
 }
 

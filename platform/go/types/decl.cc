@@ -273,7 +273,7 @@ void Checker::typeDecl(TypeName* obj, DeclInfo* d) {
   ast::TypeSpec* ts = d->tspec;
   if (obj->isAlias) {
     if (ts->typeParams != nullptr) {
-      errorf(ts->name->namePos, "generic type cannot be alias");
+      errorf(ts->assign, "generic type cannot be alias");
       return;
     }
     obj->type = typExpr(ts->type);

@@ -210,7 +210,9 @@ class Writer {
   }
 
  private:
-  static constexpr int kMaxDepth = 200;
+  // Above the parser's nesting limit (1000), so every type written in
+  // source prints whole.
+  static constexpr int kMaxDepth = 2000;
 
   void qualified(const Package* pkg, std::string_view name) {
     if (pkg != nullptr) {

@@ -1,0 +1,7 @@
+package p
+
+var s = "ab\
+
+var t = f(a b)
+
+x := 1
