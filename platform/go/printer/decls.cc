@@ -1,5 +1,6 @@
 // Printing of declarations, field lists, function bodies and whole files,
 // and the size measurements that decide one-line layouts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,20 +178,20 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
     return size;
   }
   // The measured text as the finishing pass would leave it: no escapes, no
-  // trailing blanks.
-  int len = 0;
-  int trailing = 0;
-  for (char c : p.out_) {
-    if (c == '\n' || c == '\f') return size;
-    if (c == '\xff') continue;
-    ++len;
+  // trailing blanks. A line break has nearly always stopped the
+  // measurement already.
+  const std::string& text = p.out_;
+  if (text.find('\n') != std::string::npos || text.find('\f') != std::string::npos) return size;
+  int len = static_cast<int>(text.size()) -
+            static_cast<int>(std::count(text.begin(), text.end(), '\xff'));
+  for (size_t i = text.size(); i > 0; --i) {
+    char c = text[i - 1];
     if (c == ' ' || c == '\t' || c == '\v') {
-      ++trailing;
-    } else {
-      trailing = 0;
+      --len;
+    } else if (c != '\xff') {
+      break;
     }
   }
-  len -= trailing;
   if (len <= maxSize) {
     size = len;
     sizes_.FindOrInsert(n, size, &fresh) = size;

@@ -44,11 +44,11 @@ void Printer::fail(std::string msg) {
   if (status_.ok()) status_ = base::Status::Error("go/printer: " + msg);
 }
 
-bool Printer::enter() {
+bool Printer::enterDeep() {
   // The parser bounds trees at a depth that every walk can afford; printing
   // adds frames of its own and measures sizes in nested printers, so it
   // keeps a bound of its own as well.
-  if (++depth_ > kMaxDepth || !status_.ok() || shared_.StackExhausted(depth_)) {
+  if (depth_ > kMaxDepth || !status_.ok() || shared_.StackExhausted(depth_)) {
     fail(shared_.outOfStack ? "nesting too deep for the stack" : "nesting too deep");
     --depth_;
     return false;
@@ -142,7 +142,7 @@ void Printer::tok(Token t) {
       break;
   }
   lastTok_ = t;
-  item(s, false, implied);
+  item(s, false, implied, true);
   prevOpen_ = (t == Token::LParen || t == Token::LBrack) ? t : Token::Illegal;
 }
 
@@ -163,7 +163,7 @@ void Printer::str(std::string_view text) {
   prevOpen_ = Token::Illegal;
 }
 
-void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
+void Printer::item(std::string_view data, bool isLit, bool impliedSemi, bool oneLine) {
   if (overflow_) return;
   Place next = pos_;
   bool wroteNewline = false, droppedFF = false;
@@ -185,7 +185,7 @@ void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
     *linePtr_ = outLine_;
     linePtr_ = nullptr;
   }
-  writeString(next, data, isLit);
+  writeString(next, data, isLit, oneLine);
   impliedSemi_ = impliedSemi;
 }
 
@@ -214,7 +214,7 @@ void Printer::writeByte(char ch, int n) {
   outColumn_ += n;
 }
 
-void Printer::writeString(Place pos, std::string_view s, bool isLit) {
+void Printer::writeString(Place pos, std::string_view s, bool isLit, bool oneLine) {
   if (outColumn_ == 1) writeIndent();
   // The new position is computed in locals and stored once: copying the
   // freshly stored fields as a whole would stall on store forwarding.
@@ -230,7 +230,9 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   }
   int nlines = 0;
   size_t li = 0;
-  if (s.size() < 32) {
+  if (oneLine) {
+    // Token text: no line breaks to count.
+  } else if (s.size() < 32) {
     for (size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '\n') {
         ++nlines;

@@ -34,6 +34,9 @@ inline constexpr int kInfinity = 1 << 30;
 // levels), so every parsed tree prints; hand-built deeper trees fail.
 inline constexpr int kMaxDepth = 25000;
 
+// Walks shallower than this do not look at the stack.
+inline constexpr int kStackCheckedDepth = 256;
+
 // Pending white space, in the order it was requested.
 enum Ws : char {
   kIgnore = 0,
@@ -95,7 +98,10 @@ class NodeMap {
   void grow() {
     std::vector<const ast::Node*> keys = std::move(keys_);
     std::vector<V> values = std::move(values_);
-    size_t cap = keys.empty() ? 1024 : keys.size() * 2;
+    // Most prints measure few nodes: start small, as clearing a large
+    // table for every file and every measuring printer costs more than
+    // the doublings.
+    size_t cap = keys.empty() ? 64 : keys.size() * 2;
     keys_.assign(cap, nullptr);
     values_.assign(cap, V());
     size_ = 0;
@@ -155,7 +161,7 @@ struct Shared {
   // stopped. Shallow walks, nearly all of them, are not checked.
   bool outOfStack = false;
   bool StackExhausted(int depth) {
-    if (depth < kCheckedDepth || outOfStack) return outOfStack;
+    if (depth < kStackCheckedDepth || outOfStack) return outOfStack;
     if (!limitKnown) {
       stackLimit = ThreadStackLimit();
       limitKnown = true;
@@ -168,7 +174,6 @@ struct Shared {
   }
 
  private:
-  static constexpr int kCheckedDepth = 256;
   const char* stackLimit = nullptr;
   bool limitKnown = false;
 };
@@ -226,10 +231,11 @@ class Printer {
   void ident(std::string_view name);
   void lit(std::string_view text);  // a literal: escaped so the tab writer leaves it alone
   void str(std::string_view text);  // plain text with the impliedSemi of a literal
-  void item(std::string_view data, bool isLit, bool impliedSemi);
+  // oneLine: data holds no line break (token text), which spares the count.
+  void item(std::string_view data, bool isLit, bool impliedSemi, bool oneLine = false);
   void writeIndent();
   void writeByte(char ch, int n);
-  void writeString(Place pos, std::string_view s, bool isLit);
+  void writeString(Place pos, std::string_view s, bool isLit, bool oneLine = false);
   void writeWhitespace(size_t n);
   int linebreak(int line, int min, Ws w, bool newSection);
   void recordLine(int* line) { linePtr_ = line; }
@@ -294,7 +300,13 @@ class Printer {
   void file(const ast::File* f);
 
   void fail(std::string msg);
-  bool enter();  // false (and an error) when nesting is too deep
+  // False (and an error) when nesting is too deep; shallow levels of a
+  // healthy print pass without a call.
+  bool enter() {
+    if (++depth_ < kStackCheckedDepth && status_.ok() && !shared_.outOfStack) return true;
+    return enterDeep();
+  }
+  [[gnu::noinline]] bool enterDeep();
   void leave() { --depth_; }
 
   const token::FileSet& fset_;

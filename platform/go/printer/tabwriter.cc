@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace go::printer::tabwriter {
 
@@ -13,6 +16,60 @@ constexpr auto kControl = [] {
   t['\t'] = t['\v'] = t['\n'] = t['\f'] = t[0xff] = true;
   return t;
 }();
+
+bool isContinuation(unsigned char ch) { return (ch & 0xC0) == 0x80; }
+
+// The baseline instruction set has no popcount instruction; the text is
+// mostly ASCII, so this runs rarely.
+int popcount16(unsigned m) {
+  m = m - ((m >> 1) & 0x5555u);
+  m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+  m = (m + (m >> 4)) & 0x0F0Fu;
+  return static_cast<int>((m + (m >> 8)) & 0x1Fu);
+}
+
+// Scans text from p up to the first byte that ends it, at most to end, and
+// adds the runes passed to *width. Plain text ends at any control byte,
+// escaped text only at Escape. Text is scanned 16 bytes at a time: cells
+// are mostly long runs of plain bytes.
+template <bool escaped>
+const char* scanText(const char* p, const char* end, int* width) {
+  int w = 0;
+#ifdef __SSE2__
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i three = _mm_set1_epi8(3);
+  const __m128i escape = _mm_set1_epi8(static_cast<char>(Escape));
+  const __m128i lead = _mm_set1_epi8(-64);  // bytes below it, as signed, continue a rune
+  while (end - p >= 16) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_cmpeq_epi8(b, escape);
+    if constexpr (!escaped) {
+      // '\t', '\n', '\v' and '\f' are the bytes 9 to 12.
+      __m128i d = _mm_sub_epi8(b, nine);
+      stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_min_epu8(d, three), d));
+    }
+    unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    unsigned contMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(b, lead)));
+    if (stopMask != 0) {
+      int k = __builtin_ctz(stopMask);
+      w += k;
+      if (contMask != 0) w -= popcount16(contMask & ((1u << k) - 1));
+      *width += w;
+      return p + k;
+    }
+    w += 16;
+    if (contMask != 0) w -= popcount16(contMask);
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    unsigned char ch = static_cast<unsigned char>(*p);
+    if (escaped ? ch == 0xff : kControl[ch]) break;
+    w += !isContinuation(ch);
+  }
+  *width += w;
+  return p;
+}
 }  // namespace
 
 Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar,
@@ -50,14 +107,11 @@ void Writer::Write(std::string_view text) {
   size_t i = 0;
   while (i < n) {
     if (inEscape_) {
-      size_t j = text.find(Escape, i);
-      size_t stop = j == std::string_view::npos ? n : j;
-      for (size_t k = i; k < stop; ++k) {
-        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) ++cellWidth_;
-      }
+      size_t stop = static_cast<size_t>(
+          scanText<true>(text.data() + i, text.data() + n, &cellWidth_) - text.data());
       buf_.append(text.data() + i, stop - i);
       i = stop;
-      if (j != std::string_view::npos) {
+      if (i < n) {
         inEscape_ = false;
         if (flags_ & KeepEscape) buf_.push_back(Escape);
         ++i;
@@ -65,15 +119,8 @@ void Writer::Write(std::string_view text) {
       continue;
     }
     // Plain text up to the next control byte.
-    size_t k = i;
-    int width = 0;
-    while (k < n) {
-      unsigned char ch = static_cast<unsigned char>(text[k]);
-      if (kControl[ch]) break;
-      width += (ch & 0xC0) != 0x80;
-      ++k;
-    }
-    cellWidth_ += width;
+    size_t k = static_cast<size_t>(scanText<false>(text.data() + i, text.data() + n, &cellWidth_) -
+                                   text.data());
     buf_.append(text.data() + i, k - i);
     i = k;
     if (i == n) break;
@@ -116,28 +163,16 @@ void Writer::WriteAndFlush(std::string_view text) {
   cellStart_ = 0;
   while (i < n) {
     if (inEscape_) {
-      const void* e = std::memchr(text.data() + i, Escape, static_cast<size_t>(n - i));
-      int stop = e == nullptr ? n : static_cast<int>(static_cast<const char*>(e) - text.data());
-      for (int k = i; k < stop; ++k) {
-        if ((static_cast<unsigned char>(text[static_cast<size_t>(k)]) & 0xC0) != 0x80) ++cellWidth_;
-      }
-      i = stop;
-      if (e != nullptr) {
+      i = static_cast<int>(scanText<true>(text.data() + i, text.data() + n, &cellWidth_) -
+                           text.data());
+      if (i < n) {
         inEscape_ = false;
         ++i;
       }
       continue;
     }
-    int k = i;
-    int width = 0;
-    while (k < n) {
-      unsigned char ch = static_cast<unsigned char>(text[static_cast<size_t>(k)]);
-      if (kControl[ch]) break;
-      width += (ch & 0xC0) != 0x80;
-      ++k;
-    }
-    cellWidth_ += width;
-    i = k;
+    i = static_cast<int>(scanText<false>(text.data() + i, text.data() + n, &cellWidth_) -
+                         text.data());
     if (i == n) break;
     char ch = text[static_cast<size_t>(i)];
     srcPos_ = i;
@@ -150,6 +185,15 @@ void Writer::WriteAndFlush(std::string_view text) {
         break;
       case '\n':
       case '\f': {
+        if (cells_.empty()) {
+          // A line without cells and nothing buffered before it: no
+          // column to align, so it goes straight out (as Flush would).
+          appendText(static_cast<size_t>(cellStart_), static_cast<size_t>(srcPos_ - cellStart_));
+          newline();
+          cellStart_ = i;
+          cellWidth_ = 0;
+          break;
+        }
         endCell(false);
         int ncells = cellsOf(static_cast<int>(lineStart_.size()) - 2);
         endLine();
