@@ -180,8 +180,9 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // The measured text as the finishing pass would leave it: no escapes, no
   // trailing blanks. A line break has nearly always stopped the
   // measurement already.
-  const std::string& text = p.out_;
-  if (text.find('\n') != std::string::npos || text.find('\f') != std::string::npos) return size;
+  std::string_view text = p.out_.view();
+  if (text.find('\n') != std::string_view::npos || text.find('\f') != std::string_view::npos)
+    return size;
   int len = static_cast<int>(text.size()) -
             static_cast<int>(std::count(text.begin(), text.end(), '\xff'));
   for (size_t i = text.size(); i > 0; --i) {

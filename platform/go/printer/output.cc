@@ -97,8 +97,21 @@ Place Printer::placeOfSlow(token::Pos p) {
   Place r;
   r.offset = lastFile_->Offset(p);
   if (r.offset < lineStart_ || r.offset >= lineEnd_) {
-    int line = shared_.lines.LineOf(lastFile_, r.offset);
     const std::vector<int>& lines = shared_.lines.Starts(lastFile_);
+    int n = static_cast<int>(lines.size());
+    int line = 0;
+    if (lineEnd_ > 0 && r.offset >= lineEnd_) {
+      // Printing moves forward through the source: try the next few lines
+      // before the table.
+      for (int l = lastLine_ + 1; l <= n && l <= lastLine_ + 4; ++l) {
+        int end = l < n ? lines[static_cast<size_t>(l)] : lastFile_->Size() + 1;
+        if (r.offset < end) {
+          line = l;
+          break;
+        }
+      }
+    }
+    if (line == 0) line = shared_.lines.LineOf(lastFile_, r.offset);
     lastLine_ = line;
     lineStart_ = lines[static_cast<size_t>(line - 1)];
     lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)]
@@ -148,12 +161,13 @@ void Printer::tok(Token t) {
 
 void Printer::ident(std::string_view name) {
   lastTok_ = Token::Ident;
-  item(name, false, true);
+  item(name, false, true, true);
   prevOpen_ = Token::Illegal;
 }
 
 void Printer::lit(std::string_view text) {
-  item(text, true, true);
+  // Of the literals only raw strings span lines.
+  item(text, true, true, text.empty() || text[0] != '`');
   prevOpen_ = Token::Illegal;
 }
 
@@ -185,7 +199,7 @@ void Printer::item(std::string_view data, bool isLit, bool impliedSemi, bool one
     *linePtr_ = outLine_;
     linePtr_ = nullptr;
   }
-  writeString(next, data, isLit, oneLine);
+  writeText(next, data, isLit, oneLine);
   impliedSemi_ = impliedSemi;
 }
 
@@ -215,6 +229,10 @@ void Printer::writeByte(char ch, int n) {
 }
 
 void Printer::writeString(Place pos, std::string_view s, bool isLit, bool oneLine) {
+  writeText(pos, s, isLit, oneLine);
+}
+
+void Printer::writeText(const Place& pos, std::string_view s, bool isLit, bool oneLine) {
   if (outColumn_ == 1) writeIndent();
   // The new position is computed in locals and stored once: copying the
   // freshly stored fields as a whole would stall on store forwarding.
@@ -231,7 +249,7 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit, bool oneLin
   int nlines = 0;
   size_t li = 0;
   if (oneLine) {
-    // Token text: no line breaks to count.
+    // No line breaks to count.
   } else if (s.size() < 32) {
     for (size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '\n') {

@@ -39,6 +39,10 @@ void printOnThisStack(printJob& job) {
   if (job.linesFor != nullptr) shared.lines.Override(job.linesFor, job.lines);
   shared.normalizeNumbers = job.normalizeNumbers;
   internal::Printer p(job.fset, shared, false);
+  if (ast::Is<ast::File>(job.node)) {
+    if (const token::File* f = job.fset.FileOf(ast::NodePos(job.node)))
+      p.ReserveOutput(static_cast<size_t>(f->Size()) + static_cast<size_t>(f->Size()) / 8 + 4096);
+  }
   p.PrintNode(job.node, job.comments, job.haveComments);
   p.Finish();
   job.outOfStack = shared.outOfStack;
