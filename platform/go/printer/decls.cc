@@ -135,6 +135,24 @@ std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) 
   return scratch;
 }
 
+// The size of measured text as the finishing pass would leave it: no
+// escapes, no trailing blanks; -1 when it holds a line break (which has
+// nearly always stopped the measurement already).
+int printedSize(std::string_view text) {
+  if (text.find('\n') != std::string_view::npos || text.find('\f') != std::string_view::npos)
+    return -1;
+  int len = static_cast<int>(text.size()) -
+            static_cast<int>(std::count(text.begin(), text.end(), '\xff'));
+  for (size_t i = text.size(); i > 0; --i) {
+    char c = text[i - 1];
+    if (c == ' ' || c == '\t' || c == '\v') {
+      --len;
+    } else if (c != '\xff') {
+      break;
+    }
+  }
+  return len;
+}
 }  // namespace
 
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
@@ -144,6 +162,19 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
   int cached = sizes_.FindOrInsert(n, maxSize + 1, &fresh);
   if (!fresh) return cached;
   int size = maxSize + 1;
+  std::string scratch;
+  std::string_view leaf;
+  // Most measured nodes are names and literals, alone in a list entry or as
+  // a key: their size is that of their text. (Shallow only, where the
+  // measuring print could not fail on nesting.)
+  if (depth_ + 2 < kStackCheckedDepth && leafText(n, scratch, &leaf)) {
+    int len = static_cast<int>(leaf.size()) <= maxSize ? printedSize(leaf) : -1;
+    if (len >= 0 && len <= maxSize) {
+      size = len;
+      sizes_.FindOrInsert(n, size, &fresh) = size;
+    }
+    return size;
+  }
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.
@@ -177,23 +208,8 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
     if (p.status_.message().find("nesting too deep") != std::string::npos) status_ = p.status_;
     return size;
   }
-  // The measured text as the finishing pass would leave it: no escapes, no
-  // trailing blanks. A line break has nearly always stopped the
-  // measurement already.
-  std::string_view text = p.out_.view();
-  if (text.find('\n') != std::string_view::npos || text.find('\f') != std::string_view::npos)
-    return size;
-  int len = static_cast<int>(text.size()) -
-            static_cast<int>(std::count(text.begin(), text.end(), '\xff'));
-  for (size_t i = text.size(); i > 0; --i) {
-    char c = text[i - 1];
-    if (c == ' ' || c == '\t' || c == '\v') {
-      --len;
-    } else if (c != '\xff') {
-      break;
-    }
-  }
-  if (len <= maxSize) {
+  int len = printedSize(p.out_.view());
+  if (len >= 0 && len <= maxSize) {
     size = len;
     sizes_.FindOrInsert(n, size, &fresh) = size;
   }

@@ -330,6 +330,9 @@ class Printer {
 
   // ---- nodes (nodes.cc, decls.cc) ----
   int nodeSize(const ast::Node* n, int maxSize);
+  // For an identifier or a basic literal, the text printing it writes (all
+  // of it): such a node is measured without a measuring print.
+  bool leafText(const ast::Node* n, std::string& scratch, std::string_view* text) const;
   void expr(const ast::Expr* x) { expr1(x, token::LowestPrec, 1); }
   void expr0(const ast::Expr* x, int depth) { expr1(x, token::LowestPrec, depth); }
   void expr1(const ast::Expr* x, int prec1, int depth);

@@ -70,6 +70,25 @@ const char* scanText(const char* p, const char* end, int* width) {
   *width += w;
   return p;
 }
+
+// The first Escape in [p, end), or null. Cell texts are short: an inline scan
+// beats a library call on them.
+const char* findEscape(const char* p, const char* end) {
+  if (end - p >= 64)
+    return static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+#ifdef __SSE2__
+  const __m128i escape = _mm_set1_epi8(static_cast<char>(Escape));
+  for (; end - p >= 16; p += 16) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, escape)));
+    if (m != 0) return p + __builtin_ctz(m);
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == Escape) return p;
+  }
+  return nullptr;
+}
 }  // namespace
 
 Writer::Writer(std::string& out, int minWidth, int tabWidth, int padding, char padChar,
@@ -235,8 +254,7 @@ void Writer::appendText(size_t pos, size_t n) {
   const char* end = p + n;
   while (p < end) {
     if (inOutEscape_) {
-      const char* e =
-          static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+      const char* e = findEscape(p, end);
       const char* stop = e == nullptr ? end : e;
       out_.append(p, static_cast<size_t>(stop - p));
       keep_ = out_.size();
@@ -247,7 +265,7 @@ void Writer::appendText(size_t pos, size_t n) {
       }
       continue;
     }
-    const char* e = static_cast<const char*>(std::memchr(p, Escape, static_cast<size_t>(end - p)));
+    const char* e = findEscape(p, end);
     const char* stop = e == nullptr ? end : e;
     size_t base = out_.size();
     out_.append(p, static_cast<size_t>(stop - p));
