@@ -158,23 +158,21 @@ int printedSize(std::string_view text) {
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // Sizes are remembered per node: nested literals would otherwise be
   // measured over and over.
-  bool fresh;
-  int cached = sizes_.FindOrInsert(n, maxSize + 1, &fresh);
-  if (!fresh) return cached;
   int size = maxSize + 1;
   std::string scratch;
   std::string_view leaf;
   // Most measured nodes are names and literals, alone in a list entry or as
-  // a key: their size is that of their text. (Shallow only, where the
-  // measuring print could not fail on nesting.)
+  // a key: their size is that of their text, cheaper to find again than to
+  // look up. (A node is always measured against the same limit, so this
+  // gives what the cache would. Shallow only, where the measuring print
+  // could not fail on nesting.)
   if (depth_ + 2 < kStackCheckedDepth && leafText(n, scratch, &leaf)) {
     int len = static_cast<int>(leaf.size()) <= maxSize ? printedSize(leaf) : -1;
-    if (len >= 0 && len <= maxSize) {
-      size = len;
-      sizes_.FindOrInsert(n, size, &fresh) = size;
-    }
-    return size;
+    return len >= 0 && len <= maxSize ? len : size;
   }
+  bool fresh;
+  int cached = sizes_.FindOrInsert(n, maxSize + 1, &fresh);
+  if (!fresh) return cached;
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.

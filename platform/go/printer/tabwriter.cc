@@ -113,10 +113,12 @@ void Writer::endCell(bool htab) {
   c.size = end - cellStart_;
   c.width = cellWidth_;
   c.htab = htab;
+  c.escaped = cellEscaped_;
   cells_.push_back(c);
   lineStart_.back() = static_cast<int>(cells_.size());
   cellStart_ = end;
   cellWidth_ = 0;
+  cellEscaped_ = false;
 }
 
 void Writer::endLine() { lineStart_.push_back(static_cast<int>(cells_.size())); }
@@ -132,7 +134,10 @@ void Writer::Write(std::string_view text) {
       i = stop;
       if (i < n) {
         inEscape_ = false;
-        if (flags_ & KeepEscape) buf_.push_back(Escape);
+        if (flags_ & KeepEscape) {
+          buf_.push_back(Escape);
+          cellEscaped_ = true;
+        }
         ++i;
       }
       continue;
@@ -161,7 +166,10 @@ void Writer::Write(std::string_view text) {
       }
       default:  // Escape
         inEscape_ = true;
-        if (flags_ & KeepEscape) buf_.push_back(Escape);
+        if (flags_ & KeepEscape) {
+          buf_.push_back(Escape);
+          cellEscaped_ = true;
+        }
         break;
     }
   }
@@ -207,10 +215,12 @@ void Writer::WriteAndFlush(std::string_view text) {
         if (cells_.empty()) {
           // A line without cells and nothing buffered before it: no
           // column to align, so it goes straight out (as Flush would).
-          appendText(static_cast<size_t>(cellStart_), static_cast<size_t>(srcPos_ - cellStart_));
+          appendText(static_cast<size_t>(cellStart_), static_cast<size_t>(srcPos_ - cellStart_),
+                     cellEscaped_);
           newline();
           cellStart_ = i;
           cellWidth_ = 0;
+          cellEscaped_ = false;
           break;
         }
         endCell(false);
@@ -222,6 +232,7 @@ void Writer::WriteAndFlush(std::string_view text) {
       }
       default:  // Escape: part of the cell's text
         inEscape_ = true;
+        cellEscaped_ = true;
         break;
     }
   }
@@ -244,7 +255,7 @@ void Writer::writePadding(int textw, int cellw, bool useTabs) {
   if (cellw > textw) out_.append(static_cast<size_t>(cellw - textw), padChar_);
 }
 
-void Writer::appendText(size_t pos, size_t n) {
+void Writer::appendText(size_t pos, size_t n, bool escaped) {
   const char* base = src_ != nullptr ? src_ : buf_.data();
   if (!(flags_ & TrimTrailing)) {
     out_.append(base + pos, n);
@@ -252,6 +263,18 @@ void Writer::appendText(size_t pos, size_t n) {
   }
   const char* p = base + pos;
   const char* end = p + n;
+  if (!escaped && !inOutEscape_) {
+    // Plain text, most cells: kept up to its last non-blank.
+    size_t start = out_.size();
+    out_.append(p, n);
+    for (const char* q = end; q > p; --q) {
+      if (q[-1] != ' ' && q[-1] != '\t') {
+        keep_ = start + static_cast<size_t>(q - p);
+        break;
+      }
+    }
+    return;
+  }
   while (p < end) {
     if (inOutEscape_) {
       const char* e = findEscape(p, end);
@@ -308,9 +331,9 @@ void Writer::writeLines(int line0, int line1) {
         useTabs = false;
         if (flags_ & AlignRight) {
           if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
-          appendText(static_cast<size_t>(c.start), static_cast<size_t>(c.size));
+          appendText(static_cast<size_t>(c.start), static_cast<size_t>(c.size), c.escaped);
         } else {
-          appendText(static_cast<size_t>(c.start), static_cast<size_t>(c.size));
+          appendText(static_cast<size_t>(c.start), static_cast<size_t>(c.size), c.escaped);
           if (j < static_cast<int>(widths_.size())) writePadding(c.width, widths_[j], false);
         }
       }
@@ -357,6 +380,7 @@ void Writer::Flush() {
   lineStart_.assign({0, 0});
   cellStart_ = 0;
   cellWidth_ = 0;
+  cellEscaped_ = false;
   widths_.clear();
 }
 
