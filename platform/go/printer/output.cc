@@ -212,7 +212,9 @@ void Printer::writeIndent() {
   outColumn_ += n;
 }
 
-void Printer::writeByte(char ch, int n) {
+void Printer::writeByte(char ch, int n) { writeBytes(ch, n); }
+
+void Printer::writeBytes(char ch, int n) {
   if (raw_ && (ch == '\n' || ch == '\f')) overflow_ = true;
   if (outColumn_ == 1) writeIndent();
   out_.append(static_cast<size_t>(n), ch);
@@ -306,10 +308,10 @@ void Printer::writeWhitespace(size_t n) {
           --i;
           break;
         }
-        writeByte(ch, 1);
+        writeBytes(ch, 1);
         break;
       default:
-        writeByte(ch, 1);
+        writeBytes(ch, 1);
         break;
     }
   }

@@ -299,9 +299,11 @@ class Printer {
   void str(std::string_view text);  // plain text with the impliedSemi of a literal
   // oneLine: data holds no line break (token text, identifiers and literals
   // other than raw strings, as the parser makes them), which spares the count.
-  void item(std::string_view data, bool isLit, bool impliedSemi, bool oneLine = false);
+  [[gnu::always_inline]] inline void item(std::string_view data, bool isLit, bool impliedSemi,
+                                          bool oneLine = false);
   void writeIndent();
   void writeByte(char ch, int n);
+  [[gnu::always_inline]] inline void writeBytes(char ch, int n);
   void writeString(Place pos, std::string_view s, bool isLit, bool oneLine = false);
   [[gnu::always_inline]] inline void writeText(const Place& pos, std::string_view s, bool isLit,
                                                bool oneLine);
