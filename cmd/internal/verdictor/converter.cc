@@ -227,10 +227,42 @@ void converter::flushQueue() {
   queueLen_ = 0;
 }
 
+const std::string& converter::membersFor(std::string_view test) {
+  if (!membersSet_ || membersTest_ != test) {
+    members_.clear();
+    if (!pkg_.empty()) {
+      members_ += ",\"Package\":";
+      appendJSONString(members_, pkg_);
+    }
+    if (!test.empty()) {
+      members_ += ",\"Test\":";
+      appendJSONString(members_, test);
+    }
+    membersTest_.assign(test);
+    membersSet_ = true;
+  }
+  return members_;
+}
+
 void converter::writeEvent(event& e) {
   e.Package = pkg_;
   if (mode_ & Timestamp) e.Time = clock_.now();
   if (e.Test.empty()) e.Test = testName_;
+  if (!e.Time && !e.Elapsed && !e.Output) {
+    // Action, Package and Test, the last two as the test's output events
+    // have them: the same text as writeEventLine's, mostly from the cache.
+    const std::string& members = membersFor(e.Test);
+    char* p = lineRoom(16 + 6 * e.Action.size() + members.size());
+    char* q = p;
+    std::memcpy(q, "{\"Action\":\"", 11);
+    q = writeJSONStringBody(q + 11, e.Action);
+    *q++ = '"';
+    std::memcpy(q, members.data(), members.size());
+    q += members.size();
+    std::memcpy(q, "}\n", 2);
+    queueLine(static_cast<size_t>(q + 2 - p));
+    return;
+  }
   size_t len = 0;
   base::Status st = writeEventLine(lineRoom(eventLineBound(e)), e, &len);
   if (!st.ok()) {
@@ -251,34 +283,20 @@ void converter::writeOutputEvent(std::string_view out) {
     return;
   }
   // Without a time nothing in the line before the Output string changes
-  // while the test does not: it is encoded once per test, as writeEventLine
-  // would encode it.
-  if (!outputPrefixSet_ || outputTest_ != testName_) {
-    event e;
-    e.Action = "output";
-    e.Package = pkg_;
-    e.Test = testName_;
-    e.Output = textBytes{};
-    size_t len = 0;
-    char* room = lineRoom(eventLineBound(e));
-    base::Status st = writeEventLine(room, e, &len);
-    if (!st.ok() || len < 4) {  // cannot happen: nothing in it can fail
-      event g;
-      g.Action = "output";
-      g.Output = textBytes{out};
-      writeEvent(g);
-      return;
-    }
-    // The line up to its empty Output string's closing quote.
-    outputPrefix_.assign(room, len - 3);
-    outputTest_ = testName_;
-    outputPrefixSet_ = true;
-  }
-  char* p = lineRoom(outputPrefix_.size() + 6 * out.size() + 3);
-  std::memcpy(p, outputPrefix_.data(), outputPrefix_.size());
-  char* end = writeJSONStringBody(p + outputPrefix_.size(), out);
-  std::memcpy(end, "\"}\n", 3);
-  queueLine(static_cast<size_t>(end + 3 - p));
+  // while the test does not.
+  const std::string& members = membersFor(testName_);
+  constexpr std::string_view head = "{\"Action\":\"output\"";
+  constexpr std::string_view outputKey = ",\"Output\":\"";
+  char* p = lineRoom(head.size() + members.size() + outputKey.size() + 6 * out.size() + 3);
+  char* q = p;
+  std::memcpy(q, head.data(), head.size());
+  q += head.size();
+  std::memcpy(q, members.data(), members.size());
+  q += members.size();
+  std::memcpy(q, outputKey.data(), outputKey.size());
+  q = writeJSONStringBody(q + outputKey.size(), out);
+  std::memcpy(q, "\"}\n", 3);
+  queueLine(static_cast<size_t>(q + 3 - p));
 }
 
 void converter::MarkFailed() { failed_ = true; }

@@ -78,6 +78,8 @@ class converter {
   // Room for an event line of up to bound bytes at the end of the queue;
   // queueLine then keeps len bytes of it as the next line.
   char* lineRoom(size_t bound);
+  // The members after Action for an event of test (empty: none), encoded.
+  const std::string& membersFor(std::string_view test);
   void queueLine(size_t len);
   // Hands the queued lines to the sink, in order, and empties the queue.
   void flushQueue();
@@ -102,12 +104,12 @@ class converter {
   size_t queueCap_ = 0;
   size_t queueLen_ = 0;
   std::vector<size_t> queued_;
-  // The text of an output event up to its Output string, for the test
-  // named outputTest_ (valid once outputPrefixSet_): most events are output
-  // of the same test as the one before.
-  std::string outputPrefix_;
-  std::string outputTest_;
-  bool outputPrefixSet_ = false;
+  // The Package and Test members of an event line for the test named
+  // membersTest_ (valid once membersSet_): most events belong to the same
+  // test as the one before.
+  std::string members_;
+  std::string membersTest_;
+  bool membersSet_ = false;
   bool failed_ = false;
   bool closed_ = false;
 };
