@@ -198,9 +198,12 @@ void Writer::WriteAndFlush(std::string_view text) {
       }
       continue;
     }
-    i = static_cast<int>(scanText<false>(text.data() + i, text.data() + n, &cellWidth_) -
-                         text.data());
-    if (i == n) break;
+    // Runs of control bytes (indentation, empty cells) need no scan.
+    if (!kControl[static_cast<unsigned char>(text[static_cast<size_t>(i)])]) {
+      i = static_cast<int>(scanText<false>(text.data() + i, text.data() + n, &cellWidth_) -
+                           text.data());
+      if (i == n) break;
+    }
     char ch = text[static_cast<size_t>(i)];
     srcPos_ = i;
     ++i;
