@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +375,122 @@ TEST(APIEndToEnd, FatalErrorsAreLogLines) {
       EXPECT_TRUE(isLogLine(err[0], r.message)) << err[0];
     }
   }
+}
+
+// Runs a shell line with API standing for the api program, GOROOT set to the
+// test installation; returns the exit status of the line and its standard
+// error (standard output goes where the line says).
+runResult runAPILine(const std::string& line, const std::string& env = "") {
+  std::filesystem::create_directories(tmpDir);
+  std::string errPath = tmpDir + "/line_err";
+  std::string script = "API=" + shellQuote(binDir + "/api") +
+                       "; export GOROOT=" + shellQuote(goroot) + " " + env + "; " + line;
+  std::string cmd =
+      "timeout 120 sh -c " + shellQuote(script) + " 2>" + shellQuote(errPath) + " </dev/null";
+  int rc = std::system(cmd.c_str());
+  runResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.err = readFile(errPath);
+  return r;
+}
+
+// Output that cannot be written is a fatal error, not a success.
+TEST(APIEndToEnd, OutputErrorsAreFatal) {
+  struct row {
+    std::string line;
+    std::string message;
+  } rows[] = {
+      {"$API -contexts linux-amd64 errors >/dev/full",
+       "write /dev/stdout: no space left on device"},
+      {"$API -contexts linux-amd64 errors >&-", "write /dev/stdout: bad file descriptor"},
+      {"$API -contexts linux-amd64 -c /dev/null errors >/dev/full",
+       "write /dev/stdout: no space left on device"},
+  };
+  for (const row& r : rows) {
+    runResult res = runAPILine(r.line);
+    EXPECT_EQ(res.status, 1) << r.line << ": " << res.err;
+    std::vector<std::string> err = lines(res.err);
+    ASSERT_EQ(err.size(), 1u) << r.line << ": " << res.err;
+    EXPECT_TRUE(isLogLine(err[0], r.message)) << err[0];
+  }
+}
+
+// A real full file system: api writes what fits and then fails, as it must
+// not report success after losing the rest. Mounting a small tmpfs needs
+// root (CI runs as root).
+TEST(APIEndToEnd, FullFileSystemIsFatal) {
+  const std::string mnt = tmpDir + "/full_fs";
+  std::filesystem::create_directories(mnt);
+  if (::geteuid() != 0 ||
+      std::system(
+          ("mount -t tmpfs -o size=64k tmpfs " + shellQuote(mnt) + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  runResult r = runAPILine("$API -contexts linux-amd64 > " + shellQuote(mnt + "/out"));
+  const auto written = std::filesystem::file_size(mnt + "/out");
+  (void)std::system(("umount " + shellQuote(mnt)).c_str());
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> err = lines(r.err);
+  ASSERT_EQ(err.size(), 1u) << r.err;
+  EXPECT_TRUE(isLogLine(err[0], "write /dev/stdout: no space left on device")) << err[0];
+  EXPECT_GT(written, 0u);
+  EXPECT_LE(written, 64u << 10);
+}
+
+// A FIFO named with -c is read to its end once its writer comes.
+TEST(APIEndToEnd, CheckFileMayBeAFifo) {
+  runResult want = runAPI({"-contexts", "linux-amd64", "errors"});
+  ASSERT_EQ(want.status, 0) << want.err;
+  const std::string recorded = tmpDir + "/errors.txt", fifo = tmpDir + "/fifo";
+  std::ofstream(recorded) << want.out;
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  runResult r = runAPILine("(sleep 0.3; cat " + shellQuote(recorded) + " > " + shellQuote(fifo) +
+                           ") & $API -contexts linux-amd64 -c " + shellQuote(fifo) + " errors > " +
+                           shellQuote(tmpDir + "/fifo_out"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(tmpDir + "/fifo_out"), "");
+  std::filesystem::remove(fifo);
+}
+
+// A go command that hangs is killed at its time limit and ends the run; one
+// that leaves a process holding its output is not waited for past the grace
+// period.
+TEST(APIEndToEnd, GoCommandIsBounded) {
+  const std::string root = tmpDir + "/fakeroot";
+  std::filesystem::create_directories(root + "/bin");
+  for (const char* d : {"src", "pkg", "api"}) {
+    std::filesystem::remove(root + "/" + d);
+    std::filesystem::create_directory_symlink(goroot + "/" + d, root + "/" + d);
+  }
+  const std::string fakeGo = root + "/bin/go";
+  auto writeGo = [&](const std::string& body) {
+    std::ofstream(fakeGo) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(fakeGo, std::filesystem::perms::owner_all);
+  };
+
+  writeGo("sleep 30");
+  auto start = std::chrono::steady_clock::now();
+  runResult hung = runAPILine("$API -contexts linux-amd64 errors",
+                              "GOROOT=" + shellQuote(root) + " GOTOOLS_GO_TIMEOUT=500ms");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+  EXPECT_EQ(hung.status, 1) << hung.err;
+  std::vector<std::string> err = lines(hung.err);
+  ASSERT_EQ(err.size(), 1u) << hung.err;
+  const std::string tail = ": no answer after 500ms";
+  EXPECT_TRUE(err[0].size() > 20 && err[0].substr(20).starts_with("loading imports: go list ") &&
+              err[0].ends_with(tail))
+      << err[0];
+
+  writeGo("sleep 30 &\nGOROOT=" + shellQuote(goroot) + " exec " + shellQuote(goroot + "/bin/go") +
+          " \"$@\"");
+  runResult want = runAPI({"-contexts", "linux-amd64", "errors"});
+  start = std::chrono::steady_clock::now();
+  runResult left = runAPILine("$API -contexts linux-amd64 errors > " + shellQuote(tmpDir + "/left"),
+                              "GOROOT=" + shellQuote(root) + " GOTOOLS_WAIT_DELAY=300ms");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+  EXPECT_EQ(left.status, 0) << left.err;
+  EXPECT_EQ(readFile(tmpDir + "/left"), want.out);
 }
 
 TEST(APIEndToEnd, DuplicatePackageIsInternalFailure) {

@@ -19,6 +19,7 @@
 #include "cmd/api/walker.h"
 #include "platform/base/flag.h"
 #include "platform/base/log.h"
+#include "platform/base/output.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/go/build/context.h"
@@ -62,13 +63,13 @@ bool contains(std::string_view s, std::string_view sub) {
   base::StdLog().Fatal(s.message());
 }
 
-// Writes text to standard output in pieces of at most 4096 bytes.
+// Writes text to standard output through a 4096-byte buffer; a failed write
+// ends the run as a fatal error.
 void writeBuffered(const std::string& text) {
-  constexpr size_t bufferSize = 4096;
-  for (size_t i = 0; i < text.size(); i += bufferSize) {
-    std::fwrite(text.data() + i, 1, std::min(bufferSize, text.size() - i), stdout);
-    std::fflush(stdout);
-  }
+  base::Output bw;
+  base::Status st = bw.Write(text);
+  if (st.ok()) st = bw.Flush();
+  if (!st.ok()) fail(st);
 }
 
 int run(int argc, char** argv) {
@@ -97,8 +98,8 @@ int run(int argc, char** argv) {
   if (!contains(release, "weekly") && !contains(release, "devel") && !nextFile.empty()) {
     std::string notice =
         "Go version is " + base::Quote(release) + ", ignoring -next " + nextFile + "\n";
-    std::fputs(notice.c_str(), stdout);
-    std::fflush(stdout);
+    base::Status st = base::WriteStdout(notice);
+    if (!st.ok()) fail(st);
     nextFile.clear();
   }
 
@@ -191,4 +192,7 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace api
 
-int main(int argc, char** argv) { return api::run(argc, argv); }
+int main(int argc, char** argv) {
+  base::ReserveStandardFds();
+  return api::run(argc, argv);
+}

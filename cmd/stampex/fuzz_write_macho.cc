@@ -1,6 +1,6 @@
 // libFuzzer target: the -w mode over arbitrary Mach-O files. The input, with
 // a 64-bit Mach-O magic number put in front of it, is a file in memory that
-// ReadFile and WriteID open by path, as they would a file on disk. WriteID
+// WriteID opens by path, as they would a file on disk. WriteID
 // may change bytes but never the file's size.
 #include <sys/stat.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cmd/internal/stampex/fuzz_file.h"
-#include "cmd/internal/stampex/stampex.h"
 #include "cmd/stampex/write_id.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,10 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 4 && i < file.size(); i++) file[i] = magic[i];
   int fd = -1;
   const std::string& path = stampex::fuzzing::FillMemFile(file, &fd);
-  auto id = stampex::ReadFile(path);
-  if (!id.ok()) return 0;
   std::vector<std::string> warnings;
-  (void)stampex::WriteID(path, *id, warnings);
+  (void)stampex::WriteID(path, warnings);
   struct stat st;
   if (fstat(fd, &st) != 0 || size_t(st.st_size) != file.size()) std::abort();
   return 0;

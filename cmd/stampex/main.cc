@@ -3,6 +3,7 @@
 // the hash of the file's content with every copy of the ID zeroed (renewing
 // the ad-hoc code signature of a Mach-O file over the rewritten pages).
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cmd/stampex/write_id.h"
 #include "platform/base/flag.h"
 #include "platform/base/log.h"
+#include "platform/base/output.h"
 
 namespace {
 
@@ -28,23 +30,26 @@ base::FlagSet flags("stampex", base::ErrorHandling::ExitOnError);
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::ReserveStandardFds();
+  // A write past the file size limit then fails with EFBIG instead of ending
+  // the process half-way through a rewrite that it could have put back.
+  std::signal(SIGXFSZ, SIG_IGN);
   flags.SetUsage(usage);
   bool* wflag = flags.Bool("w", false, "write build ID");
   (void)flags.Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (flags.NArg() != 1) usage();
 
   const std::string file = flags.Arg(0);
-  auto id = stampex::ReadFile(file);
-  if (!id.ok()) logger.Fatal(id.status().message());
-
   if (!*wflag) {
-    std::string line = *id + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    if (std::fflush(stdout) != 0) logger.Fatal("write error on standard output");
+    auto id = stampex::ReadFile(file);
+    if (!id.ok()) logger.Fatal(id.status().message());
+    base::Status st = base::WriteStdout(*id + "\n");
+    if (!st.ok()) logger.Fatal(st.message());
     return 0;
   }
+  // With -w the ID is read under the lock that covers the whole rewrite.
   std::vector<std::string> warnings;
-  base::Status st = stampex::WriteID(file, *id, warnings);
+  base::Status st = stampex::WriteID(file, warnings);
   for (const std::string& w : warnings) logger.Print(w);
   if (!st.ok()) logger.Fatal(st.message());
   return 0;

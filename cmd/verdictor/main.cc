@@ -13,6 +13,7 @@
 #include "cmd/internal/verdictor/converter.h"
 #include "platform/base/exec.h"
 #include "platform/base/flag.h"
+#include "platform/base/output.h"
 
 namespace verdictor {
 namespace {
@@ -26,17 +27,11 @@ bool flagT = false;
   std::_Exit(2);
 }
 
-// Writes one event line straight to standard output, with no buffering, so a
-// reader sees each event as soon as it is made. Write errors are not reported.
-void writeStdout(std::string_view line) {
-  while (!line.empty()) {
-    ssize_t n = ::write(1, line.data(), line.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    line.remove_prefix(static_cast<size_t>(n));
-  }
+// Reports the failed write of standard output; exit status 1.
+int outputFailed(const base::Status& err) {
+  std::string line = "verdictor: " + err.message() + "\n";
+  (void)base::WriteAllTo(2, line, "/dev/stderr");
+  return 1;
 }
 
 // Counts every byte the test program writes on its way to the converter.
@@ -57,25 +52,39 @@ int run(const std::vector<std::string>& args) {
   (void)flags.Parse(args);
 
   Mode mode = flagT ? Timestamp : Mode{0};
-  std::unique_ptr<Converter> c = NewConverter(writeStdout, flagP, mode);
+  // Standard output, one event line per write(2) call with no buffering, so
+  // a reader sees each event as soon as it is made. Its first failure drops
+  // every later line and ends the run.
+  base::Output out(1, 0);
+  std::unique_ptr<Converter> c =
+      NewConverter([&out](std::string_view line) { out.Put(line); }, flagP, mode);
 
   if (flags.NArg() == 0) {
     std::vector<char> buf(64 * 1024);
-    for (;;) {
+    while (out.status().ok()) {
       ssize_t n = ::read(0, buf.data(), buf.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // end of input, or a read error, ends the copy
       c->Write(std::string_view(buf.data(), static_cast<size_t>(n)));
     }
     c->Close();
-    return 0;
+    return out.status().ok() ? 0 : outputFailed(out.status());
   }
 
   base::exec::Cmd cmd;
   cmd.path = flags.Arg(0);
   cmd.args.assign(flags.Args().begin() + 1, flags.Args().end());
   countWriter w{0, c.get()};
-  base::Status err = base::exec::RunJoined(cmd, [&w](std::string_view chunk) { w.Write(chunk); });
+  // A failed event write closes the pipe: the test program's next write
+  // fails as on any closed pipe, and it is still waited for.
+  base::Status err = base::exec::RunJoinedChecked(cmd, [&w, &out](std::string_view chunk) {
+    w.Write(chunk);
+    return out.status();
+  });
+  if (!out.status().ok()) {
+    c->Close();
+    return outputFailed(out.status());
+  }
   if (err.ok()) {
     c->Close();
     return 0;
@@ -87,13 +96,14 @@ int run(const std::vector<std::string>& args) {
   // The run failed, so the stream cannot end in "pass" whatever the output said.
   c->MarkFailed();
   c->Close();
-  return 1;
+  return out.status().ok() ? 1 : outputFailed(out.status());
 }
 
 }  // namespace
 }  // namespace verdictor
 
 int main(int argc, char** argv) {
+  base::ReserveStandardFds();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return verdictor::run(args);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -328,6 +329,54 @@ TEST_F(VerdictorE2E, GotestsumReadsTheStream) {
             " -p example.com/fixture ./fixture.test -test.v -test.run 'TestPass|TestSkip' 2>&1");
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_NE(ok.out.find("DONE 2 tests, 1 skipped"), std::string::npos) << ok.out;
+}
+
+// Standard output that cannot be written ends the run with the error on
+// standard error and exit status 1, in both modes; a test program whose
+// events cannot be written is still waited for, and ends by its closed pipe.
+TEST_F(VerdictorE2E, FailedEventWritesEndTheRun) {
+  const std::string v = shellQuote(verdictorBin);
+  const std::string endless = " sh -c 'while :; do echo x; done'";
+  struct Case {
+    std::string line;  // standard error is what is captured
+    int status;
+    std::string err;
+  } cases[] = {
+      {"printf 'PASS\\n' | " + v + " >/dev/full", 1,
+       "verdictor: write /dev/stdout: no space left on device\n"},
+      {"printf 'PASS\\n' | " + v + " >&-", 1,
+       "verdictor: write /dev/stdout: bad file descriptor\n"},
+      {v + endless + " >/dev/full", 1, "verdictor: write /dev/stdout: no space left on device\n"},
+      {v + endless + " >&-", 1, "verdictor: write /dev/stdout: bad file descriptor\n"},
+      // With SIGPIPE ignored, a reader that went away is a write error too.
+      {"trap '' PIPE; yes x 2>/dev/null | " + v + " | head -c 10 >/dev/null", 1,
+       "verdictor: write /dev/stdout: broken pipe\n"},
+      {"trap '' PIPE; " + v + endless + " | head -c 10 >/dev/null", 1,
+       "verdictor: write /dev/stdout: broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    // The status of the verdictor, whatever stands after it in a pipeline.
+    RunResult r =
+        shell("{ timeout 20 bash -c " + shellQuote("set -o pipefail; { " + c.line + "; } 2>&3") +
+              "; } 3>&1 2>/dev/null");
+    EXPECT_EQ(r.status, c.status) << c.line;
+    EXPECT_EQ(r.out, c.err) << c.line;
+  }
+}
+
+// A test program that leaves a process behind holding the pipe: its events
+// come through, and the run ends once the grace period after its exit is
+// over, not when that process ends.
+TEST_F(VerdictorE2E, BackgroundProcessDoesNotHoldTheRun) {
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r =
+      shell("timeout 20 " + shellQuote(verdictorBin) + " sh -c 'echo x; sleep 30 & exit 0'",
+            {"GOTOOLS_WAIT_DELAY=300ms"});
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "{\"Action\":\"output\",\"Output\":\"x\\n\"}\n{\"Action\":\"pass\"}\n");
+  EXPECT_LT(took, 15.0);
 }
 
 }  // namespace

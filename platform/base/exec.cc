@@ -5,15 +5,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
+#include "platform/base/duration.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 
 extern char** environ;
 
@@ -96,7 +99,14 @@ Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  short spawnFlags = POSIX_SPAWN_SETSIGDEF;
+  // A child that may have to be killed gets a group of its own, so that what
+  // it started goes with it.
+  if (cmd.timeout.count() > 0) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    spawnFlags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, spawnFlags);
 
   pid_t pid = 0;
   int rc = posix_spawn(&pid, path->c_str(), &actions, &attr, argv.data(), envPtr);
@@ -113,28 +123,189 @@ Result<pid_t> spawn(const Cmd& cmd, const Wiring& wiring) {
   return pid;
 }
 
-Status waitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return Status::Error("wait: " + ErrnoText(errno));
-  }
+using clock = std::chrono::steady_clock;
+
+// The wait status as the run's error, OK for exit status 0.
+Status statusError(int status) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Status::OK();
   return Status::Error(waitText(status));
 }
 
-// Reads fd to its end, passing each chunk to sink. Returns the read error, if any.
-Status drain(int fd, const Sink& sink) {
-  char buf[32 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      sink(std::string_view(buf, static_cast<size_t>(n)));
-      continue;
-    }
-    if (n == 0) return Status::OK();
-    if (errno == EINTR) continue;
-    return Status::Error("read |0: " + ErrnoText(errno));
+// "go env GOMOD": the program's base name and its arguments.
+std::string commandText(const Cmd& cmd) {
+  std::string text = path::Base(cmd.path);
+  for (const std::string& a : cmd.args) text += " " + a;
+  return text;
+}
+
+// A descriptor that becomes readable when pid exits; -1 where the system has
+// none, and the exit is then looked for on a short tick instead.
+int openPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    (void)::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
   }
+#endif
+  (void)pid;
+  return -1;
+}
+
+// One pipe from the child and where its bytes go.
+struct stream {
+  Fd fd;
+  CheckedSink sink;
+};
+
+// How the supervision of a child ended.
+struct runEnd {
+  int waitStatus = 0;
+  bool timedOut = false;
+  Status sinkErr;
+  Status waitErr;
+  Status readErr;
+};
+
+// Reads what fd holds now without waiting, up to a bound (a child that goes
+// on writing cannot keep this going), and passes it on.
+void sweep(stream& s, char* buf, size_t bufSize, runEnd& end) {
+  int fl = ::fcntl(s.fd.get(), F_GETFL);
+  if (fl >= 0) (void)::fcntl(s.fd.get(), F_SETFL, fl | O_NONBLOCK);
+  constexpr size_t maxSweep = size_t(1) << 20;
+  for (size_t got = 0; got < maxSweep;) {
+    ssize_t r = ::read(s.fd.get(), buf, bufSize);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;
+    got += static_cast<size_t>(r);
+    Status st = s.sink(std::string_view(buf, static_cast<size_t>(r)));
+    if (!st.ok()) {
+      if (end.sinkErr.ok()) end.sinkErr = st;
+      return;
+    }
+  }
+}
+
+// Passes the child's output to the sinks until the pipes end, or until the
+// grace period after the child's exit has passed, and reaps the child; kills
+// its process group when it outlives cmd.timeout. Bounded in every case but a
+// child without a timeout that neither exits nor closes its pipes.
+runEnd supervise(const Cmd& cmd, pid_t pid, std::vector<stream>& streams) {
+  runEnd end;
+  const clock::time_point never = clock::time_point::max();
+  const clock::time_point killAt = cmd.timeout.count() > 0 ? clock::now() + cmd.timeout : never;
+  const std::chrono::nanoseconds waitDelay =
+      cmd.waitDelay ? std::max(*cmd.waitDelay, std::chrono::nanoseconds(0))
+                    : DurationFromEnv("GOTOOLS_WAIT_DELAY", defaultWaitDelay);
+  Fd pidfd(openPidfd(pid));
+  bool exited = false;
+  bool killed = false;
+  clock::time_point graceEnd = never;
+  char buf[32 * 1024];
+
+  const auto reap = [&](bool block) {
+    int status = 0;
+    pid_t got;
+    do {
+      got = ::waitpid(pid, &status, block ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return;
+    exited = true;
+    if (got == pid) {
+      end.waitStatus = status;
+    } else if (end.waitErr.ok()) {
+      end.waitErr = Status::Error("wait: " + ErrnoText(errno));
+    }
+    graceEnd = waitDelay >= never - clock::now() ? never : clock::now() + waitDelay;
+  };
+
+  for (;;) {
+    const bool anyOpen =
+        std::any_of(streams.begin(), streams.end(), [](const stream& s) { return s.fd.valid(); });
+    if (exited && !anyOpen) break;
+    const clock::time_point now = clock::now();
+    if (exited && now >= graceEnd) {
+      // What the child wrote before it exited is in the pipe: take that, and
+      // leave the rest to whoever holds the other end.
+      for (stream& s : streams) {
+        if (s.fd.valid() && end.sinkErr.ok()) sweep(s, buf, sizeof buf, end);
+        s.fd.reset();
+      }
+      break;
+    }
+    if (!exited && !killed && now >= killAt) {
+      ::kill(-pid, SIGKILL);
+      killed = true;
+      end.timedOut = true;
+    }
+
+    std::vector<pollfd> fds;
+    for (const stream& s : streams) fds.push_back({s.fd.get(), POLLIN, 0});
+    const bool watchPid = !exited && pidfd.valid();
+    if (watchPid) fds.push_back({pidfd.get(), POLLIN, 0});
+    clock::time_point wake = exited ? graceEnd : (killed ? never : killAt);
+    if (!exited && !pidfd.valid()) wake = std::min(wake, now + std::chrono::milliseconds(20));
+    int timeoutMs = -1;
+    if (wake != never) {
+      auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+      timeoutMs = static_cast<int>(std::clamp<long long>(ms, 0, 1000 * 1000));
+    }
+    int n = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (end.readErr.ok()) end.readErr = Status::Error("poll: " + ErrnoText(errno));
+      for (stream& s : streams) s.fd.reset();
+      continue;  // the pipes are given up; the child is still waited for
+    }
+    for (size_t i = 0; i < streams.size(); i++) {
+      stream& s = streams[i];
+      if (!s.fd.valid() || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
+      ssize_t r = ::read(s.fd.get(), buf, sizeof buf);
+      if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (r < 0 && end.readErr.ok()) end.readErr = Status::Error("read |0: " + ErrnoText(errno));
+      if (r <= 0) {
+        s.fd.reset();
+        continue;
+      }
+      Status st = s.sink(std::string_view(buf, static_cast<size_t>(r)));
+      if (!st.ok()) {
+        if (end.sinkErr.ok()) end.sinkErr = st;
+        s.fd.reset();  // the child's next write to it fails
+      }
+    }
+    if (watchPid) {
+      if (fds.back().revents) reap(true);
+    } else if (!exited) {
+      // Without a pid descriptor: a look on every tick, and a blocking wait
+      // once every pipe has ended.
+      reap(!std::any_of(streams.begin(), streams.end(), [](const stream& s) {
+        return s.fd.valid();
+      }) && killAt == never);
+    }
+  }
+  if (!exited) reap(true);
+  return end;
+}
+
+// The run's error from how it ended: the time limit first, then the sink's
+// failure, the exit status, and a failed read.
+Status runError(const Cmd& cmd, const runEnd& end) {
+  if (end.timedOut) {
+    return Status::Error(commandText(cmd) + ": no answer after " + FormatDuration(cmd.timeout),
+                         ErrTimeout);
+  }
+  if (!end.sinkErr.ok()) return end.sinkErr;
+  if (!end.waitErr.ok()) return end.waitErr;
+  Status waited = statusError(end.waitStatus);
+  if (!waited.ok()) return waited;
+  return end.readErr;
+}
+
+CheckedSink unchecked(const Sink& sink) {
+  return [&sink](std::string_view b) {
+    sink(b);
+    return Status::OK();
+  };
 }
 
 }  // namespace
@@ -170,33 +341,10 @@ Status Run(const Cmd& cmd, const Sink& stdoutSink, const Sink& givenStderrSink) 
   outW.reset();
   errW.reset();
   if (!pid.ok()) return pid.status();
-
-  Status readErr;
-  char buf[32 * 1024];
-  pollfd fds[2] = {{outR.get(), POLLIN, 0}, {errR.get(), POLLIN, 0}};
-  int open = stderrSink ? 2 : 1;
-  while (open > 0) {
-    int n = poll(fds, stderrSink ? 2 : 1, -1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      readErr = Status::Error("poll: " + ErrnoText(errno));
-      break;
-    }
-    for (int i = 0; i < 2; i++) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t r = ::read(fds[i].fd, buf, sizeof buf);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        fds[i].fd = -1;
-        open--;
-        continue;
-      }
-      (i == 0 ? stdoutSink : stderrSink)(std::string_view(buf, static_cast<size_t>(r)));
-    }
-  }
-  Status waited = waitFor(*pid);
-  if (!waited.ok()) return waited;
-  return readErr;
+  std::vector<stream> streams;
+  streams.push_back({std::move(outR), unchecked(stdoutSink)});
+  if (stderrSink) streams.push_back({std::move(errR), unchecked(stderrSink)});
+  return runError(cmd, supervise(cmd, *pid, streams));
 }
 
 Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
@@ -207,18 +355,19 @@ Result<std::string> Output(const Cmd& cmd, const Sink& stderrSink) {
   return out;
 }
 
-Status RunJoined(const Cmd& cmd, const Sink& sink) {
+Status RunJoinedChecked(const Cmd& cmd, const CheckedSink& sink) {
   Fd r, w;
   BASE_RETURN_IF_ERROR(makePipe(r, w));
   Result<pid_t> pid = spawn(cmd, Wiring{w.get(), w.get()});
   w.reset();
   if (!pid.ok()) return pid.status();
-  Status readErr;
-  std::thread reader([&] { readErr = drain(r.get(), sink); });
-  Status waited = waitFor(*pid);
-  reader.join();
-  if (!waited.ok()) return waited;
-  return readErr;
+  std::vector<stream> streams;
+  streams.push_back({std::move(r), sink});
+  return runError(cmd, supervise(cmd, *pid, streams));
+}
+
+Status RunJoined(const Cmd& cmd, const Sink& sink) {
+  return RunJoinedChecked(cmd, unchecked(sink));
 }
 
 std::vector<std::string> Environ(const std::vector<std::string>& overrides) {

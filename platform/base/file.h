@@ -1,5 +1,6 @@
 // The file layer every unit reads files through: an owning descriptor, opens
-// that never block on a FIFO or device, a bounded whole-file read, and the
+// that wait for a FIFO's writer as cat does (for the files a user names) or
+// never wait (for files met in a walk), a bounded whole-file read, and the
 // error texts Go's os package prints ("open NAME: no such file or directory").
 //
 // All calls retry on EINTR and keep the real errno in their error text.
@@ -51,15 +52,23 @@ class Fd {
   int fd_ = -1;
 };
 
-// Opens path with flags (O_CLOEXEC is added). The open is non-blocking, so a
-// FIFO without a writer does not hang it; O_NONBLOCK is cleared right after.
+// Opens path with flags (O_CLOEXEC is added), as open(2) does: the open of a
+// FIFO waits for its writer, and reads wait for data, as cat's do. With
+// O_NONBLOCK in flags the open never waits and the descriptor stays
+// non-blocking, which is what a walk over a source tree wants: the readers of
+// regular files below then refuse whatever is not one.
 // Errors: "open PATH: <errno text>".
 Result<Fd> OpenFile(const std::string& path, int flags);
 
-// Reads the whole file at path. A file (or stream) longer than maxBytes is
-// refused with "read PATH: file too large" (code ErrFileTooLarge) before more
-// than maxBytes + 1 bytes are held. Errors are path errors: "open PATH: ...",
-// "read PATH: ...".
+// Opens path as OpenFile does without O_NONBLOCK, except that the open itself
+// never waits (a FIFO without a writer opens at once); reads then block as
+// usual.
+Result<Fd> OpenFileNoWait(const std::string& path, int flags);
+
+// Reads the whole file at path, as cat reads it: a FIFO is waited for and read
+// to its end. A file (or stream) longer than maxBytes is refused with "read
+// PATH: file too large" (code ErrFileTooLarge) before more than maxBytes + 1
+// bytes are held. Errors are path errors: "open PATH: ...", "read PATH: ...".
 Result<std::string> ReadFile(const std::string& path, size_t maxBytes);
 
 // Opens name inside the directory open as dirFd, as OpenFile does (which

@@ -50,15 +50,18 @@ Result<Fd> OpenFileAt(int dirFd, const std::string& name, const std::string& pat
   const bool at = dirFd >= 0;
   int fd;
   do {
-    fd = ::openat(at ? dirFd : AT_FDCWD, at ? name.c_str() : path.c_str(),
-                  flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::openat(at ? dirFd : AT_FDCWD, at ? name.c_str() : path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return PathError("open", path, errno);
-  if (!(flags & O_NONBLOCK)) {
-    int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  }
   return Fd(fd);
+}
+
+Result<Fd> OpenFileNoWait(const std::string& path, int flags) {
+  Result<Fd> f = OpenFileAt(-1, path, path, flags | O_NONBLOCK);
+  if (!f.ok() || (flags & O_NONBLOCK)) return f;
+  int fl = ::fcntl(f->get(), F_GETFL);
+  if (fl >= 0) (void)::fcntl(f->get(), F_SETFL, fl & ~O_NONBLOCK);
+  return f;
 }
 
 Status ReadRegularPrefix(int fd, const std::string& path, size_t limit, std::string& out,

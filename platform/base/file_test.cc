@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace base {
@@ -84,17 +88,65 @@ TEST(FileTest, ReadRegularFileIntoCallersBuffer) {
   EXPECT_EQ(asked, std::vector<size_t>{10});
 }
 
-TEST(FileTest, FifoWithoutWriterDoesNotBlockOpen) {
+TEST(FileTest, FifoWithoutWriterDoesNotBlockOpenNoWait) {
   const std::string fifo = tmpDir() + "/fifo";
   ::unlink(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  Result<Fd> f = OpenFile(fifo, O_RDONLY);
+  Result<Fd> f = OpenFileNoWait(fifo, O_RDONLY);
   ASSERT_TRUE(f.ok()) << f.status().message();
   EXPECT_TRUE(f->valid());
   // No writer ever comes: the read sees end of file at once, not a hang.
   std::string out;
   EXPECT_TRUE(ReadAll(f->get(), fifo, 10, out).ok());
   EXPECT_EQ(out, "");
+  ::unlink(fifo.c_str());
+}
+
+// A FIFO the user names is read as cat reads it: the open waits for the
+// writer, and the reads go on to its end, under the same size cap. A walk's
+// non-blocking open does not wait, and the readers of regular files refuse it.
+TEST(FileTest, FifoIsReadToItsEndAfterALateWriter) {
+  const std::string fifo = tmpDir() + "/late";
+  std::signal(SIGPIPE, SIG_IGN);  // a writer left behind by a refused read
+  struct Case {
+    const char* what;
+    std::string data;
+    size_t max;
+    std::string want;  // or the error
+    bool ok;
+  } cases[] = {
+      {"small", "package p\n", 100, "package p\n", true},
+      {"several pipe loads", std::string(300000, 'x'), 400000, std::string(300000, 'x'), true},
+      {"over the cap", std::string(5000, 'y'), 4096, "read " + fifo + ": file too large", false},
+  };
+  for (const Case& c : cases) {
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      int fd = ::open(fifo.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      for (size_t at = 0; at < c.data.size();) {
+        ssize_t n = ::write(fd, c.data.data() + at, std::min<size_t>(c.data.size() - at, 7000));
+        if (n <= 0) break;  // the reader gave up (over the cap)
+        at += size_t(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ::close(fd);
+    });
+    Result<std::string> got = ReadFile(fifo, c.max);
+    writer.join();
+    ASSERT_EQ(got.ok(), c.ok) << c.what << ": " << got.status().message();
+    EXPECT_EQ(c.ok ? *got : got.status().message(), c.want) << c.what;
+  }
+
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Result<Fd> walked = OpenFile(fifo, O_RDONLY | O_NONBLOCK);
+  ASSERT_TRUE(walked.ok()) << walked.status().message();
+  std::string out;
+  EXPECT_EQ(ReadRegularFile(walked->get(), fifo, 100, out).message(),
+            "read " + fifo + ": not a regular file");
   ::unlink(fifo.c_str());
 }
 

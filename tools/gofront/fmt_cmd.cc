@@ -11,6 +11,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/flag.h"
+#include "platform/base/output.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
@@ -44,8 +45,6 @@ base::Result<std::string> readSource(const std::string& name) {
   }
   return base::ReadFile(name, maxSourceSize);
 }
-
-bool writeAll(std::string_view s) { return std::fwrite(s.data(), 1, s.size(), stdout) == s.size(); }
 
 // One file's result for -l: whether it differs, or the error text.
 struct listResult {
@@ -97,6 +96,12 @@ int listDiffering(const std::vector<std::string>& files, int64_t threads) {
   return status;
 }
 
+// Reports a failed write of standard output; exit status 1.
+int writeFailed(const base::Status& err) {
+  std::fprintf(stderr, "gofront fmt: %s\n", err.message().c_str());
+  return 1;
+}
+
 }  // namespace
 
 int gofrontFmt(const std::vector<std::string>& args) {
@@ -114,8 +119,11 @@ int gofrontFmt(const std::vector<std::string>& args) {
 
   if (*list) {
     int64_t threads = *jobs > 0 ? *jobs : int64_t(std::thread::hardware_concurrency());
-    return listDiffering(files, threads < 1 ? 1 : threads);
+    int status = listDiffering(files, threads < 1 ? 1 : threads);
+    if (base::Status out = base::FlushStdio(); !out.ok()) return writeFailed(out);
+    return status;
   }
+  base::Output stdoutBuf(1, 64 << 10);
   int status = 0;
   for (const std::string& name : files) {
     base::Result<std::string> src = readSource(name);
@@ -126,10 +134,8 @@ int gofrontFmt(const std::vector<std::string>& args) {
       status = 1;
       continue;
     }
-    if (!writeAll(*out)) {
-      std::fprintf(stderr, "gofront fmt: write error\n");
-      return 1;
-    }
+    if (base::Status w = stdoutBuf.Write(*out); !w.ok()) return writeFailed(w);
   }
+  if (base::Status w = stdoutBuf.Flush(); !w.ok()) return writeFailed(w);
   return status;
 }

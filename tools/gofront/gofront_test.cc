@@ -1,6 +1,8 @@
 // End-to-end tests of build/bin/gofront parse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -92,6 +94,42 @@ TEST(Gofront, FmtListsDifferingFilesAndReportsErrors) {
             "testdata/bad.go:3:9: expected ')', found '{'\n"
             "open testdata/missing.go: no such file or directory\n"
             "testdata/unformatted.go\n");
+}
+
+// Output that cannot be written is an error, the final flush included, and a
+// FIFO named as the file is read once its writer comes.
+TEST(Gofront, FmtOutputErrorsAndFifos) {
+  struct Case {
+    std::string args;
+    std::string output;
+  } cases[] = {
+      {"fmt testdata/ok.go >/dev/full",
+       "gofront fmt: write /dev/stdout: no space left on device\n"},
+      {"fmt testdata/ok.go >&-", "gofront fmt: write /dev/stdout: bad file descriptor\n"},
+      {"fmt -l testdata/unformatted.go >/dev/full",
+       "gofront fmt: write /dev/stdout: no space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    // Standard error only: standard output is what is broken.
+    std::string cmd = std::string(std::getenv("BIN_DIR")) + "/gofront " + c.args;
+    FILE* p = popen(("{ " + cmd + "; } 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int st = pclose(p);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << c.args;
+    EXPECT_EQ(out, c.output) << c.args;
+  }
+
+  const std::string fifo = std::string(std::getenv("TEST_TMP") ? std::getenv("TEST_TMP") : "/tmp") +
+                           "/gofront_fifo_" + std::to_string(getpid());
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Result r =
+      run("fmt " + fifo + " & (sleep 0.3; cat testdata/unformatted.go > " + fifo + "); wait");
+  EXPECT_EQ(r.output, readFile("testdata/unformatted.golden"));
+  std::remove(fifo.c_str());
 }
 
 }  // namespace

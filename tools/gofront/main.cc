@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/output.h"
 #include "platform/go/build/contexts.h"
 #include "tools/gofront/parse_cmd.h"
 #ifdef GOFRONT_HAVE_FILES
@@ -37,6 +38,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::ReserveStandardFds();
   if (argc < 2) return usage();
   std::string cmd = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);

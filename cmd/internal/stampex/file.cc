@@ -19,7 +19,7 @@ base::Status File::opError(const char* op, int err) const {
 }
 
 base::Result<File> File::open(const std::string& name, int flags) {
-  auto fd = base::OpenFile(name, flags);
+  auto fd = base::OpenFileNoWait(name, flags);
   if (!fd.ok()) return fd.status();
   return File(std::move(fd).value(), name);
 }

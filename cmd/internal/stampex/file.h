@@ -46,6 +46,9 @@ class File {
   ~File() = default;
 
   const std::string& Name() const { return name_; }
+  // The descriptor, for calls this class does not wrap (fstat, flock); -1
+  // once closed.
+  int Descriptor() const { return fd_.get(); }
 
   // One read from the current position (0 bytes at the end, not an error).
   base::Result<size_t> Read(std::span<uint8_t> buf);

@@ -101,4 +101,22 @@ base::Status Rewrite(const WriteAtFunc& w, const std::vector<int64_t>& pos, std:
   return base::Status::OK();
 }
 
+base::Status WriteAllOrNothing(const WriteAtFunc& w, const std::vector<Change>& changes) {
+  for (size_t i = 0; i < changes.size(); i++) {
+    base::Status err = w(changes[i].bytes, changes[i].off);
+    if (err.ok()) continue;
+    base::Status undo;
+    for (size_t j = i + 1; j-- > 0;) {
+      base::Status st = w(changes[j].old, changes[j].off);
+      // The failed change may have written nothing, and its range may be
+      // exactly what cannot be written (past a file size limit, say).
+      if (!st.ok() && j != i && undo.ok()) undo = st;
+    }
+    if (undo.ok()) return err;
+    return base::Status::Error(
+        err.message() + "; putting back the bytes already written failed: " + undo.message());
+  }
+  return base::Status::OK();
+}
+
 }  // namespace stampex

@@ -5,7 +5,8 @@
 // bufSize bytes; the hash does not depend on the ID's bytes, so rewriting an
 // ID with the hash and hashing again gives the same hash. One byte range of
 // the stream (a Mach-O code signature, which the pages it hashes cannot
-// include) may be read as zeros and searched for no ID. Reentrant.
+// include) may be read as zeros and searched for no ID. WriteAllOrNothing
+// makes a set of in-place changes whole or not at all. Reentrant.
 #pragma once
 
 #include <cstdint>
@@ -49,5 +50,20 @@ base::Result<FindResult> FindAndHash(const ReadFunc& r, std::string_view id, int
 // Writes id at each offset in pos, in order, stopping at the first error.
 // REQUIRES: id is as long as the text found at those offsets.
 base::Status Rewrite(const WriteAtFunc& w, const std::vector<int64_t>& pos, std::string_view id);
+
+// One in-place change: bytes to be written at off, over old.
+// REQUIRES: old.size() == bytes.size().
+struct Change {
+  int64_t off = 0;
+  std::vector<uint8_t> old;
+  std::vector<uint8_t> bytes;
+};
+
+// Writes every change, in order. When a write fails, the old bytes are put
+// back over that change (a write can fail half done) and every one before it,
+// latest first, and the write's error is returned; if putting back fails too,
+// its first error is added: "ERR; putting back the bytes already written
+// failed: ERR2".
+base::Status WriteAllOrNothing(const WriteAtFunc& w, const std::vector<Change>& changes);
 
 }  // namespace stampex

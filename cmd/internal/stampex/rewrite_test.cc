@@ -126,6 +126,65 @@ namespace {
 
 // A zeroed range is hashed as zeros for any chunking; copies of the ID inside
 // it, or reaching into it, are neither reported nor hashed as an ID.
+std::vector<uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+// Writes that fail midway: every change already made (the failing one too,
+// since it may be half done) is put back, latest first, and the first error
+// is what the caller sees; a failed putting back is added to it.
+TEST(WriteAllOrNothing, PutsBackOnFailure) {
+  const std::string original = "aaaa....bbbb....cccc";
+  const std::vector<Change> changes = {
+      {0, bytes("aaaa"), bytes("AAAA")},
+      {8, bytes("bbbb"), bytes("BBBB")},
+      {16, bytes("cccc"), bytes("CCCC")},
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> failing;  // 1-based write calls that fail
+    bool halfDone;             // a failing write leaves its first two bytes written
+    std::string want;
+    std::string err;
+    std::vector<int64_t> offsets;  // of every write call, in order
+  } cases[] = {
+      {"all written", {}, false, "AAAA....BBBB....CCCC", "", {0, 8, 16}},
+      {"first fails", {1}, false, original, "write F: file too large", {0, 0}},
+      {"second fails half done", {2}, true, original, "write F: file too large", {0, 8, 8, 0}},
+      {"last fails", {3}, false, original, "write F: file too large", {0, 8, 16, 16, 8, 0}},
+      {"putting back the first fails",
+       {3, 6},
+       false,
+       "AAAA....bbbb....cccc",
+       "write F: file too large; putting back the bytes already written failed: write F: file "
+       "too large",
+       {0, 8, 16, 16, 8, 0}},
+      // The failed change's own range is put back too, but its failure
+      // there is no news.
+      {"failed range cannot be put back",
+       {3, 4},
+       false,
+       original,
+       "write F: file too large",
+       {0, 8, 16, 16, 8, 0}},
+  };
+  for (const Case& c : cases) {
+    std::string file = original;
+    std::vector<int64_t> offsets;
+    WriteAtFunc w = [&](std::span<const uint8_t> b, int64_t off) {
+      offsets.push_back(off);
+      int call = int(offsets.size());
+      if (std::find(c.failing.begin(), c.failing.end(), call) != c.failing.end()) {
+        if (c.halfDone) std::copy_n(b.data(), 2, file.begin() + off);
+        return base::Status::Error("write F: file too large");
+      }
+      std::copy(b.begin(), b.end(), file.begin() + off);
+      return base::Status::OK();
+    };
+    EXPECT_EQ(WriteAllOrNothing(w, changes).message(), c.err) << c.what;
+    EXPECT_EQ(file, c.want) << c.what;
+    EXPECT_EQ(offsets, c.offsets) << c.what;
+  }
+}
+
 TEST(FindAndHash, ZeroedRangeReadsAsZeros) {
   const std::string id = "abcdefghij/0123456789";
   std::mt19937 rng(11);

@@ -123,7 +123,10 @@ base::Result<std::string> ReadFile(const std::string& name) {
   auto opened = File::OpenReadOnly(name);
   if (!opened.ok()) return opened.status();
   File f = std::move(opened).value();  // closed by its destructor on every path
+  return ReadFileFrom(name, f);
+}
 
+base::Result<std::string> ReadFileFrom(const std::string& name, File& f) {
   uint8_t magic[8];
   ReadResult r = f.ReadAt(magic, 0);
   if (!r.err.ok()) return r.err;

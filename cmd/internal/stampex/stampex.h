@@ -22,6 +22,9 @@ namespace stampex {
 
 // The build ID of the file at name; empty when it records none.
 base::Result<std::string> ReadFile(const std::string& name);
+// The same, read from f, freshly opened on the file named name (its position
+// moves).
+base::Result<std::string> ReadFileFrom(const std::string& name, File& f);
 
 // Member walks of the two archive layouts (f open on the archive).
 base::Result<std::string> readGccgoArchive(const std::string& name, File& f);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/duration.h"
 #include "platform/base/exec.h"
 #include "platform/base/path.h"
 
@@ -36,6 +37,10 @@ std::vector<std::string> GoListEnv(const Target& t, const std::vector<std::strin
   return base::exec::Environ(overrides);
 }
 
+std::chrono::nanoseconds GoTimeout() {
+  return base::DurationFromEnv("GOTOOLS_GO_TIMEOUT", std::chrono::minutes(10));
+}
+
 GoListOutput RunGoList(const GoListRequest& req) {
   GoListOutput out;
   base::exec::Cmd cmd;
@@ -44,6 +49,7 @@ GoListOutput RunGoList(const GoListRequest& req) {
   cmd.args.insert(cmd.args.end(), req.args.begin(), req.args.end());
   cmd.env = GoListEnv(req.target, req.extraEnv);
   cmd.dir = req.dir;
+  cmd.timeout = GoTimeout();
   auto keep = [&](std::string_view chunk) {
     if (out.tooLarge || out.output.size() + chunk.size() > req.maxOutput) {
       out.tooLarge = true;

@@ -7,6 +7,7 @@
 // RunGoList blocks until the child exits. Both are thread-safe.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -51,7 +52,14 @@ struct GoListOutput {
   std::string errors;     // its standard error when not joined, first 64 KiB
 };
 
-// Runs GoCommand() list ARGS... in the environment of GoListEnv.
+// The time limit of every go command run: GOTOOLS_GO_TIMEOUT (Go duration
+// syntax, such as 90s; 0 for no limit) when set and valid, else 10 minutes. A go command that
+// has not exited by then is killed with its process group, and the run fails
+// with "go list ...: no answer after 10m0s" (base::exec::ErrTimeout).
+std::chrono::nanoseconds GoTimeout();
+
+// Runs GoCommand() list ARGS... in the environment of GoListEnv, within
+// GoTimeout().
 GoListOutput RunGoList(const GoListRequest& req);
 
 // The fields of a package record the decoder keeps (others are skipped,
