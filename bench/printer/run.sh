@@ -4,7 +4,9 @@
 #     testdata and src/cmd), one thread: ours (bench_parse -print) against
 #     go/format (bench/peers/parse -print); MB/s and peak memory of each;
 #  2. the whole tree as a command: `gofront fmt -l` against `gofmt -l` on the
-#     same files (hyperfine), with peak memory of each.
+#     same files (hyperfine), with peak memory of each;
+#  3. the same on one core: `gofront fmt -l -j 1` against `gofmt -l`, both
+#     pinned to one processor (CPU, default the last one) with taskset.
 #
 # Usage: bench/printer/run.sh [BIN_DIR] (default build/bin)
 set -eu
@@ -42,3 +44,18 @@ o, g = r["gofront fmt -l"], r["gofmt -l"]
 print("whole tree: gofront fmt -l %.3f s, gofmt -l %.3f s, ratio %.2fx (target >= 5x)" % (o, g, g / o))
 PY
 echo "whole tree peak_kb: gofront $(peak sh -c "xargs $bin/gofront fmt -l < $tmp/files") gofmt $(peak sh -c "xargs $goroot/bin/gofmt -l < $tmp/files")"
+
+# One thread on one core each: gofmt's own threads share the core too.
+cpu=${CPU:-$(($(nproc) - 1))}
+echo "one core: cpu $cpu, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+hyperfine -i --warmup 1 --runs "${RUNS:-5}" --export-json "$tmp/h1.json" \
+  -n "gofront fmt -l -j 1" "taskset -c $cpu sh -c 'xargs $bin/gofront fmt -l -j 1 < $tmp/files > /dev/null'" \
+  -n "gofmt -l" "taskset -c $cpu sh -c 'xargs $goroot/bin/gofmt -l < $tmp/files > /dev/null'" > /dev/null
+python3 - "$tmp/h1.json" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+o, g = r["gofront fmt -l -j 1"], r["gofmt -l"]
+print("one core: gofront fmt -l -j 1 %.3f s (user %.3f), gofmt -l %.3f s (user %.3f), ratio %.2fx (target >= 7x)"
+      % (o["mean"], o["user"], g["mean"], g["user"], g["mean"] / o["mean"]))
+PY
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,7 +1,12 @@
 #!/bin/sh
 # Throughput of verdictor's standard-input mode on a generated verbose Go test
-# log (about 200 MB), against `jq -R -c .` (which turns each line into a JSON
-# string) and `cat`, all measured in one hyperfine run.
+# log (about 200 MB), in one hyperfine run against:
+#  - its floor: verdictor_floor replays the read(2) and write(2) calls that
+#    verdictor makes on this input (same read size, one write per event, same
+#    byte counts), recorded from verdictor's own output, and converts nothing:
+#    the limit of a design that writes each event as it happens;
+#  - jq -R -c . (which turns each line into a JSON string);
+#  - cat.
 # Usage: bench/verdictor/run.sh BIN_DIR [SIZE_MB]
 set -eu
 bin=$(cd "${1:?usage: run.sh BIN_DIR [SIZE_MB]}" && pwd)
@@ -10,7 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in hyperfine jq python3; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }
 done
-[ -x "$bin/verdictor" ] || { echo "run.sh: $bin/verdictor is not built" >&2; exit 1; }
+for prog in verdictor verdictor_floor; do
+    [ -x "$bin/$prog" ] || { echo "run.sh: $bin/$prog is not built" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,9 +25,14 @@ log="$work/test.log"
 python3 "$here/gen_log.py" "$size" > "$log"
 bytes=$(wc -c < "$log")
 echo "input: $log, $bytes bytes, $(wc -l < "$log") lines"
+"$bin/verdictor" < "$log" > "$work/events.json"
+echo "floor script: $("$bin/verdictor_floor" -record "$work/events.json" "$work/script")"
+rm -f "$work/events.json"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$work/result.json" \
     -n verdictor "'$bin/verdictor' < '$log' > /dev/null" \
+    -n floor "'$bin/verdictor_floor' '$work/script' < '$log' > /dev/null" \
     -n jq "jq -R -c . < '$log' > /dev/null" \
     -n cat "cat '$log' > /dev/null"
 
@@ -29,8 +41,11 @@ import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 mb = int(sys.argv[2]) / 1e6
 rate = {name: mb / r["mean"] for name, r in results.items()}
-for name in ("verdictor", "jq", "cat"):
-    print("%-10s %8.3f s  %9.1f MB/s" % (name, results[name]["mean"], rate[name]))
-print("verdictor / jq throughput: %.2fx (target 3x)" % (rate["verdictor"] / rate["jq"]))
-print("verdictor / cat throughput: %.3fx" % (rate["verdictor"] / rate["cat"]))
+for name in ("verdictor", "floor", "jq", "cat"):
+    r = results[name]
+    print("%-10s %8.3f s  (user %.3f s, system %.3f s)  %9.1f MB/s"
+          % (name, r["mean"], r["user"], r["system"], rate[name]))
+print("verdictor / jq throughput: %.2fx (target >= 5x)" % (rate["verdictor"] / rate["jq"]))
+print("verdictor / floor time: %.2fx (target <= 1.3x)" % (results["verdictor"]["mean"] / results["floor"]["mean"]))
 PY
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/base/strconv.h"
@@ -19,6 +20,9 @@ constexpr std::string_view bigFailErrorPrefix = "FAIL\t";
 constexpr std::string_view skipLinePrefix = "?   \t";
 constexpr std::string_view skipLineSuffix = "\t[no test files]\n";
 constexpr std::string_view fourSpace = "    ";
+// Queued event bytes at which the queue goes to the sink without waiting for
+// the end of the Write: no event waits behind more than this.
+constexpr size_t queueFlush = 4 * 1024;
 
 // Each marker with its action: the word after "=== " or "--- ", trimmed,
 // without its colon, lower-cased.
@@ -54,18 +58,38 @@ converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
           [this](std::string_view part) { writeOutputEvent(part); }) {}
 
 size_t converter::Write(std::string_view b) {
-  if (!closed_) input_.write(b);
+  if (!closed_) {
+    input_.write(b);
+    flushQueue();
+  }
   return b.size();
 }
 
 void converter::handleInputLine(std::string_view line) {
-  if (line == bigPass || line == bigFail || line.starts_with(bigFailErrorPrefix)) {
+  // Only lines starting with one of these bytes can be marker lines or
+  // change the current test; the others are plain output.
+  char first = line[0];
+  switch (first) {
+    case '=':
+    case '-':
+    case ' ':
+    case 'P':
+    case 'F':
+    case '?':
+      break;
+    default:
+      output_.writeLine(line);
+      return;
+  }
+  if ((first == 'P' || first == 'F') &&
+      (line == bigPass || line == bigFail || line.starts_with(bigFailErrorPrefix))) {
     flushReport(0);
     output_.write(line);
     result_ = line == bigPass ? "pass" : "fail";
     return;
   }
-  if (line.starts_with(skipLinePrefix) && line.ends_with(skipLineSuffix) && depth_ == 0) {
+  if (first == '?' && line.starts_with(skipLinePrefix) && line.ends_with(skipLineSuffix) &&
+      depth_ == 0) {
     result_ = "skip";
   }
 
@@ -73,21 +97,25 @@ void converter::handleInputLine(std::string_view line) {
   const marker* rep = nullptr;
   size_t level = 0;
   std::string_view rest = line;
-  for (const marker& m : updates) {
-    if (line.starts_with(m.text)) update = &m;
+  if (first == '=') {
+    for (const marker& m : updates) {
+      if (line.starts_with(m.text)) update = &m;
+    }
   }
   if (update == nullptr) {
     while (rest.starts_with(fourSpace)) {
       rest.remove_prefix(fourSpace.size());
       level++;
     }
-    for (const marker& m : reports) {
-      if (rest.starts_with(m.text)) rep = &m;
+    if (!rest.empty() && rest[0] == '-') {
+      for (const marker& m : reports) {
+        if (rest.starts_with(m.text)) rep = &m;
+      }
     }
   }
   if (update == nullptr && rep == nullptr) {
     if (level >= 1 && depth_ >= level) testName_ = reports_[level - 1].test;
-    output_.write(line);
+    output_.writeLine(line);
     return;
   }
 
@@ -96,9 +124,10 @@ void converter::handleInputLine(std::string_view line) {
     std::string_view name = base::strings::TrimSpace(rest.substr(split));
     std::optional<double> elapsed;
     if (size_t h = name.find(" ("); h != std::string_view::npos) {
-      if (name.ends_with("s)") && h + 2 <= name.size() - 2) {
+      // The elapsed time is reported only with timestamps.
+      if ((mode_ & Timestamp) && name.ends_with("s)") && h + 2 <= name.size() - 2) {
         base::Result<double> v = base::ParseFloat(name.substr(h + 2, name.size() - 2 - (h + 2)));
-        if (v.ok() && (mode_ & Timestamp)) elapsed = *v;
+        if (v.ok()) elapsed = *v;
       }
       name = name.substr(0, h);
     }
@@ -143,30 +172,103 @@ void converter::flushReport(size_t depth) {
   }
 }
 
+char* converter::lineRoom(size_t bound) {
+  if (bound > queueCap_ - queueLen_) {
+    size_t cap = std::max(queueLen_ + bound, 2 * queueCap_);
+    std::unique_ptr<char[]> grown(new char[cap]);
+    if (queueLen_ > 0) std::memcpy(grown.get(), queue_.get(), queueLen_);
+    queue_ = std::move(grown);
+    queueCap_ = cap;
+  }
+  return queue_.get() + queueLen_;
+}
+
+void converter::queueLine(size_t len) {
+  queueLen_ += len;
+  queued_.push_back(len);
+  if (queueLen_ >= queueFlush) flushQueue();
+}
+
+void converter::flushQueue() {
+  const char* p = queue_.get();
+  for (size_t len : queued_) {
+    w_(std::string_view(p, len));
+    p += len;
+  }
+  queued_.clear();
+  queueLen_ = 0;
+}
+
+const std::string& converter::membersFor(std::string_view test) {
+  if (!membersSet_ || membersTest_ != test) {
+    members_.clear();
+    if (!pkg_.empty()) {
+      members_ += ",\"Package\":";
+      appendJSONString(members_, pkg_);
+    }
+    if (!test.empty()) {
+      members_ += ",\"Test\":";
+      appendJSONString(members_, test);
+    }
+    membersTest_.assign(test);
+    membersSet_ = true;
+  }
+  return members_;
+}
+
 void converter::writeEvent(event& e) {
   e.Package = pkg_;
   if (mode_ & Timestamp) e.Time = clock_.now();
   if (e.Test.empty()) e.Test = testName_;
-  size_t bound = eventLineBound(e);
-  if (bound > lineCap_) {
-    lineCap_ = std::max(bound, 2 * lineCap_);
-    line_.reset(new char[lineCap_]);
-  }
-  size_t len = 0;
-  base::Status st = writeEventLine(line_.get(), e, &len);
-  if (!st.ok()) {
-    std::string text = "verdictor internal error: " + st.message() + "\n";
-    w_(text);
+  if (!e.Time && !e.Elapsed && !e.Output) {
+    // Action, Package and Test, the last two as the test's output events
+    // have them: the same text as writeEventLine's, mostly from the cache.
+    const std::string& members = membersFor(e.Test);
+    char* p = lineRoom(16 + 6 * e.Action.size() + members.size());
+    char* q = p;
+    std::memcpy(q, "{\"Action\":\"", 11);
+    q = writeJSONStringBody(q + 11, e.Action);
+    *q++ = '"';
+    std::memcpy(q, members.data(), members.size());
+    q += members.size();
+    std::memcpy(q, "}\n", 2);
+    queueLine(static_cast<size_t>(q + 2 - p));
     return;
   }
-  w_(std::string_view(line_.get(), len));
+  size_t len = 0;
+  base::Status st = writeEventLine(lineRoom(eventLineBound(e)), e, &len);
+  if (!st.ok()) {
+    std::string text = "verdictor internal error: " + st.message() + "\n";
+    std::memcpy(lineRoom(text.size()), text.data(), text.size());
+    queueLine(text.size());
+    return;
+  }
+  queueLine(len);
 }
 
 void converter::writeOutputEvent(std::string_view out) {
-  event e;
-  e.Action = "output";
-  e.Output = textBytes{out};
-  writeEvent(e);
+  if (mode_ & Timestamp) {
+    event e;
+    e.Action = "output";
+    e.Output = textBytes{out};
+    writeEvent(e);
+    return;
+  }
+  // Without a time nothing in the line before the Output string changes
+  // while the test does not.
+  const std::string& members = membersFor(testName_);
+  constexpr std::string_view head = "{\"Action\":\"output\"";
+  constexpr std::string_view outputKey = ",\"Output\":\"";
+  char* p = lineRoom(head.size() + members.size() + outputKey.size() + 6 * out.size() + 3);
+  char* q = p;
+  std::memcpy(q, head.data(), head.size());
+  q += head.size();
+  std::memcpy(q, members.data(), members.size());
+  q += members.size();
+  std::memcpy(q, outputKey.data(), outputKey.size());
+  q = writeJSONStringBody(q + outputKey.size(), out);
+  std::memcpy(q, "\"}\n", 3);
+  queueLine(static_cast<size_t>(q + 3 - p));
 }
 
 void converter::MarkFailed() { failed_ = true; }
@@ -191,6 +293,7 @@ void converter::Close() {
     e.Elapsed = static_cast<double>(dt / sec) + static_cast<double>(dt % sec) / 1e9;
   }
   writeEvent(e);
+  flushQueue();
 }
 
 std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode) {

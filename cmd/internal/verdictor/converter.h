@@ -6,8 +6,13 @@
 // byte through as output events attributed to the test current at that
 // moment, and on Close writes one final event with the run's result.
 //
-// Each event line reaches the sink in one call, the moment it is complete;
-// only report events wait on a stack until a later marker line flushes them.
+// Each event line reaches the sink in one call, in the order the events
+// happen, before the Write (or Close) that completes it returns and at the
+// latest once 4 KiB of later event text has been made; only report events
+// wait on a stack until a later marker line flushes them. (Handing the events
+// on in short runs from the top of Write lets a sink that makes a system call
+// per event make them back to back from a shallow stack: after a system call,
+// every return to a frame made before it is mispredicted.)
 // Memory is bounded whatever the input: lines are cut at 4096 bytes for
 // parsing and at 1024 bytes per output event.
 //
@@ -70,6 +75,14 @@ class converter {
   void flushReport(size_t depth);
   void writeEvent(event& e);
   void writeOutputEvent(std::string_view out);
+  // Room for an event line of up to bound bytes at the end of the queue;
+  // queueLine then keeps len bytes of it as the next line.
+  char* lineRoom(size_t bound);
+  // The members after Action for an event of test (empty: none), encoded.
+  const std::string& membersFor(std::string_view test);
+  void queueLine(size_t len);
+  // Hands the queued lines to the sink, in order, and empties the queue.
+  void flushQueue();
 
   Sink w_;
   std::string pkg_;
@@ -84,9 +97,19 @@ class converter {
   std::string_view result_;
   lineBuffer input_;
   lineBuffer output_;
-  // The encoded event line; grows to the largest line seen and is reused.
-  std::unique_ptr<char[]> line_;
-  size_t lineCap_ = 0;
+  // The event lines not yet handed to the sink, back to back, and their
+  // lengths; the buffer holds a little over 4 KiB (or one long event) and
+  // is reused.
+  std::unique_ptr<char[]> queue_;
+  size_t queueCap_ = 0;
+  size_t queueLen_ = 0;
+  std::vector<size_t> queued_;
+  // The Package and Test members of an event line for the test named
+  // membersTest_ (valid once membersSet_): most events belong to the same
+  // test as the one before.
+  std::string members_;
+  std::string membersTest_;
+  bool membersSet_ = false;
   bool failed_ = false;
   bool closed_ = false;
 };

@@ -280,6 +280,61 @@ TEST(Converter, StreamsFedWholeOrInPieces) {
   }
 }
 
+// One Write of many events hands them all on, in order, one line per call,
+// before it returns, with the output's test changing along the way; and no
+// event waits behind more than 4 KiB of later events.
+TEST(Converter, OneWriteOfManyEvents) {
+  std::string input, want;
+  for (int i = 0; i < 30000; i++) {
+    std::string test = "T" + std::to_string(i / 1000);
+    if (i % 1000 == 0) {
+      input += "=== RUN   " + test + "\n";
+      want += "{\"Action\":\"run\",\"Package\":\"p\",\"Test\":\"" + test + "\"}\n";
+      want += "{\"Action\":\"output\",\"Package\":\"p\",\"Test\":\"" + test +
+              "\",\"Output\":\"=== RUN   " + test + "\\n\"}\n";
+    }
+    std::string n = std::to_string(i), x(static_cast<size_t>(i % 37), 'x');
+    input += "line " + n + " <" + x + ">\n";
+    want += "{\"Action\":\"output\",\"Package\":\"p\",\"Test\":\"" + test +
+            "\",\"Output\":\"line " + n + " \\u003c" + x + "\\u003e\\n\"}\n";
+  }
+  // The final event takes the current test, as every event does.
+  want += "{\"Action\":\"pass\",\"Package\":\"p\",\"Test\":\"T29\"}\n";
+  std::vector<std::string> got;
+  auto c = NewConverter([&got](std::string_view line) { got.emplace_back(line); }, "p", 0,
+                        fakeClock(someTime));
+  c->Write(input);
+  EXPECT_EQ(got.size(), lines(want).size() - 1) << "all but the final event before Write returns";
+  c->Close();
+  EXPECT_EQ(got, lines(want));
+
+  // Events are timed as they are made: what the sink has at each event's
+  // time shows how much was made and not yet handed on.
+  std::vector<size_t> seen;
+  got.clear();
+  Clock clock = fakeClock(someTime);
+  clock.now = [&] {
+    seen.push_back(got.size());
+    return someTime;
+  };
+  auto t =
+      NewConverter([&got](std::string_view line) { got.emplace_back(line); }, "", Timestamp, clock);
+  std::string many;
+  for (int i = 0; i < 2000; i++) many += "output line " + std::to_string(i) + "\n";
+  t->Write(many);
+  EXPECT_EQ(got.size(), 2000u);
+  t->Close();
+  ASSERT_EQ(seen.size(), 2001u);
+  size_t flushes = 0;
+  for (size_t k = 1; k < seen.size(); k++) {
+    size_t waiting = 0;
+    for (size_t j = seen[k]; j < k; j++) waiting += got[j].size();
+    EXPECT_LE(waiting, 4096 + got[k - 1].size()) << "event " << k;
+    if (seen[k] != seen[k - 1]) flushes++;
+  }
+  EXPECT_GT(flushes, 10u);
+}
+
 // Parses the event lines and returns their Output fields in order, checking
 // that every line is one JSON object.
 std::vector<nlohmann::json> parse(const std::vector<std::string>& got) {

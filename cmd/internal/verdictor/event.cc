@@ -47,88 +47,153 @@ struct textWriter {
   }
 };
 
-// Returns the position of the first byte at or after i that is not copied as
-// it is (byteClass 0), or n when there is none. Most output is plain ASCII, so
-// this scans 16 bytes at a time where it can.
-size_t skipPlain(const unsigned char* p, size_t i, size_t n) {
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i lt = _mm_set1_epi8('<');
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i amp = _mm_set1_epi8('&');
-  for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Signed compare: flags bytes below 0x20 and bytes of 0x80 and above.
-    __m128i special = _mm_cmplt_epi8(v, space);
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, quote));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, backslash));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, lt));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, gt));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, amp));
-    if (int mask = _mm_movemask_epi8(special); mask != 0)
-      return i + static_cast<size_t>(__builtin_ctz(mask));
-  }
+// The bytes of v that are not copied as they are (byteClass 1 or 2), as a bit
+// mask: bytes below 0x20 and of 0x80 and above (a signed compare), '"' and
+// '&' (0x22 and 0x26: or-ing 4 maps both to 0x26), '<' and '>' (0x3c and
+// 0x3e: or-ing 2 maps both to 0x3e), and the backslash.
+unsigned specialMask(__m128i v) {
+  __m128i special = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  special =
+      _mm_or_si128(special, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(4)), _mm_set1_epi8(0x26)));
+  special =
+      _mm_or_si128(special, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8(0x3e)));
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
 #endif
-  while (i < n && byteClass[p[i]] == 0) i++;
-  return i;
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the valid two- or three-byte UTF-8 sequence at p (n bytes
+// left), or 0 when it is not one (anything else goes to the full decoder).
+size_t shortSequence(const unsigned char* p, size_t n) {
+  unsigned char c = p[0];
+  if (c >= 0xC2 && c <= 0xDF) return n >= 2 && isContinuation(p[1]) ? 2 : 0;
+  if (c < 0xE0 || c > 0xEF || n < 3 || !isContinuation(p[2])) return 0;
+  unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  return p[1] >= lo && p[1] <= hi ? 3 : 0;
+}
+
+// Writes s escaped as a JSON string's contents at d and returns the end.
+// Room: 6 * s.size() bytes. Plain bytes, nearly all of the output, are
+// copied in blocks as they are scanned: 16 at a time, and a shorter rest as
+// two overlapping halves; a block's copy may run past what is kept (a later
+// write replaces it), never past the room.
+char* writeEscaped(char* d, std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t t = n - i;
+#if defined(__SSE2__)
+    size_t k;  // plain bytes before the next special one
+    if (t >= 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+      unsigned mask = specialMask(v);
+      if (mask == 0) {
+        i += 16;
+        d += 16;
+        continue;
+      }
+      k = static_cast<size_t>(__builtin_ctz(mask));
+    } else if (t >= 8) {
+      // Bytes i to i+7 in the low half, n-8 to n-1 in the high half.
+      __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+      __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), a);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + t - 8), b);
+      unsigned mask = specialMask(_mm_unpacklo_epi64(a, b));
+      if (mask == 0) return d + t;
+      k = (mask & 0xFF) != 0 ? static_cast<size_t>(__builtin_ctz(mask))
+                             : t - 8 + static_cast<size_t>(__builtin_ctz(mask >> 8));
+    } else if (t >= 4) {
+      // The same with four-byte halves, in the low eight bytes.
+      uint32_t a, b;
+      std::memcpy(&a, p + i, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      std::memcpy(d, &a, 4);
+      std::memcpy(d + t - 4, &b, 4);
+      __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                     _mm_cvtsi32_si128(static_cast<int>(b)));
+      unsigned mask = specialMask(v) & 0xFF;
+      if (mask == 0) return d + t;
+      k = (mask & 0xF) != 0 ? static_cast<size_t>(__builtin_ctz(mask))
+                            : t - 4 + static_cast<size_t>(__builtin_ctz(mask >> 4));
+    } else if (byteClass[p[i]] == 0) {
+      *d++ = static_cast<char>(p[i++]);
+      continue;
+    } else {
+      k = 0;
+    }
+    i += k;
+    d += k;
+#else
+    if (byteClass[p[i]] == 0) {
+      *d++ = static_cast<char>(p[i++]);
+      continue;
+    }
+#endif
+    unsigned char c = p[i];
+    if (byteClass[c] == 2) {
+      size_t len = shortSequence(p + i, n - i);
+      if (len == 3 && c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) {
+        std::memcpy(d, p[i + 2] == 0xA8 ? "\\u2028" : "\\u2029", 6);
+        d += 6;
+        i += 3;
+        continue;
+      }
+      if (len == 0) {
+        base::utf8::Decoded r = base::utf8::DecodeRune(s.substr(i));
+        if (r.rune == base::utf8::RuneError && r.size == 1) {
+          std::memcpy(d, "\\ufffd", 6);
+          d += 6;
+          i++;
+          continue;
+        }
+        len = static_cast<size_t>(r.size);
+      }
+      for (size_t j = 0; j < len; j++) *d++ = static_cast<char>(p[i + j]);
+      i += len;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        *d++ = '\\';
+        *d++ = '"';
+        break;
+      case '\\':
+        *d++ = '\\';
+        *d++ = '\\';
+        break;
+      case '\n':
+        *d++ = '\\';
+        *d++ = 'n';
+        break;
+      case '\r':
+        *d++ = '\\';
+        *d++ = 'r';
+        break;
+      case '\t':
+        *d++ = '\\';
+        *d++ = 't';
+        break;
+      default:
+        std::memcpy(d, "\\u00", 4);
+        d[4] = hexDigits[c >> 4];
+        d[5] = hexDigits[c & 0xF];
+        d += 6;
+    }
+    i++;
+  }
+  return d;
 }
 
 // Room: 2 + 6 * s.size() bytes.
 void writeString(textWriter& w, std::string_view s) {
   w.put('"');
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size();
-  size_t start = 0;
-  size_t i = 0;
-  while (i < n) {
-    i = skipPlain(p, i, n);
-    if (i == n) break;
-    unsigned char c = p[i];
-    if (byteClass[c] == 2) {
-      base::utf8::Decoded d = base::utf8::DecodeRune(s.substr(i));
-      if (d.rune == base::utf8::RuneError && d.size == 1) {
-        w.put(s.substr(start, i - start));
-        w.put("\\ufffd");
-        i++;
-        start = i;
-      } else if (d.rune == 0x2028 || d.rune == 0x2029) {
-        w.put(s.substr(start, i - start));
-        w.put(d.rune == 0x2028 ? "\\u2028" : "\\u2029");
-        i += static_cast<size_t>(d.size);
-        start = i;
-      } else {
-        i += static_cast<size_t>(d.size);
-      }
-      continue;
-    }
-    w.put(s.substr(start, i - start));
-    switch (c) {
-      case '"':
-        w.put("\\\"");
-        break;
-      case '\\':
-        w.put("\\\\");
-        break;
-      case '\n':
-        w.put("\\n");
-        break;
-      case '\r':
-        w.put("\\r");
-        break;
-      case '\t':
-        w.put("\\t");
-        break;
-      default:
-        w.put("\\u00");
-        w.put(hexDigits[c >> 4]);
-        w.put(hexDigits[c & 0xF]);
-    }
-    i++;
-    start = i;
-  }
-  w.put(s.substr(start, n - start));
+  w.p = writeEscaped(w.p, s);
   w.put('"');
 }
 
@@ -265,6 +330,8 @@ base::Status appendWith(std::string& out, size_t room, F write) {
 }
 
 }  // namespace
+
+char* writeJSONStringBody(char* dst, std::string_view s) { return writeEscaped(dst, s); }
 
 size_t eventLineBound(const event& e) {
   size_t text =

@@ -53,6 +53,10 @@ base::Status writeEventLine(char* dst, const event& e, size_t* len);
 // outside 0 to 9999; the error message is the one the line reports.
 base::Status appendEventLine(std::string& out, const event& e);
 
+// Writes s escaped as the contents of a JSON string (no quotes) at dst, which
+// has room for 6 * s.size() bytes, and returns the end of what it wrote.
+char* writeJSONStringBody(char* dst, std::string_view s);
+
 // The pieces of the event text, exposed for tests.
 void appendJSONString(std::string& out, std::string_view s);
 base::Status appendJSONNumber(std::string& out, double v);

@@ -42,6 +42,38 @@ TEST(AppendJSONString, Escaping) {
   }
 }
 
+// Strings are scanned in blocks of 16, 8 and 4 bytes: each escape, at every
+// position of strings of every length up to past two blocks, must come out
+// as the table above has it, and plain text around it unchanged.
+TEST(AppendJSONString, EscapesAtEveryPositionAndLength) {
+  struct Piece {
+    std::string in, want;
+  };
+  const Piece pieces[] = {
+      {"\n", "\\n"},
+      {"\"", "\\\""},
+      {"<", "\\u003c"},
+      {"&", "\\u0026"},
+      {"\x1f", "\\u001f"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xFF", "\\ufffd"},
+      {"\xE2\x80\xA9", "\\u2029"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xE2\x82", "\\ufffd\\ufffd"},
+  };
+  for (const Piece& piece : pieces) {
+    for (size_t len = 0; len <= 40; ++len) {
+      for (size_t at = 0; at <= len; ++at) {
+        std::string before(at, 'a'), after(len - at, 'b');
+        std::string out;
+        appendJSONString(out, before + piece.in + after);
+        EXPECT_EQ(out, "\"" + before + piece.want + after + "\"")
+            << testing::PrintToString(piece.in) << " at " << at << " of " << len;
+      }
+    }
+  }
+}
+
 TEST(AppendJSONNumber, ShortestRoundTrip) {
   struct Case {
     double in;

@@ -35,6 +35,15 @@ class lineBuffer {
 
   // Takes all of b, handing on whatever lines and partial lines it completes.
   void write(std::string_view b);
+  // write(line) for a line known to end in its only line feed: when nothing
+  // is buffered and it fits, it is handed on without a scan.
+  void writeLine(std::string_view line) {
+    if (n_ == 0 && !mid_ && line.size() <= cap_) {
+      line_(line);
+    } else {
+      write(line);
+    }
+  }
   // Hands whatever is buffered to the partial-line handler and empties the
   // buffer; does nothing when it is empty. Leaves mid unchanged.
   void flush();

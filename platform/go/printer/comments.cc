@@ -133,11 +133,31 @@ bool isDirectiveText(std::string_view c) {
   return true;
 }
 
+// Whether a doc comment is one paragraph of plain "// text" lines, which is
+// its own canonical form and needs no parse: every line's text starts with a
+// letter (no indentation, heading, list, link definition or directive), holds
+// no control byte, and no `` or '' (those become curly quotes).
+bool plainParagraph(std::span<ast::Comment* const> list) {
+  for (const ast::Comment* c : list) {
+    std::string_view t = c->text;
+    if (t.size() < 4 || t[0] != '/' || t[1] != '/' || t[2] != ' ') return false;
+    char first = t[3];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
+    for (size_t i = 3; i < t.size(); ++i) {
+      unsigned char ch = static_cast<unsigned char>(t[i]);
+      if (ch < 0x20 || ch == 0x7f) return false;
+      if ((ch == '`' || ch == '\'') && i + 1 < t.size() && t[i + 1] == t[i]) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Printer::formatDocComment(std::span<ast::Comment* const> list,
                                std::vector<const ast::Comment*>& out) {
   out.clear();
+  if (plainParagraph(list)) return false;
   std::string text;
   bool block = false;
   std::vector<const ast::Comment*> directives;

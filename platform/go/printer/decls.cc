@@ -1,5 +1,6 @@
 // Printing of declarations, field lists, function bodies and whole files,
 // and the size measurements that decide one-line layouts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,15 +135,44 @@ std::string_view importPathText(const ast::BasicLit* lit, std::string& scratch) 
   return scratch;
 }
 
+// The size of measured text as the finishing pass would leave it: no
+// escapes, no trailing blanks; -1 when it holds a line break (which has
+// nearly always stopped the measurement already).
+int printedSize(std::string_view text) {
+  if (text.find('\n') != std::string_view::npos || text.find('\f') != std::string_view::npos)
+    return -1;
+  int len = static_cast<int>(text.size()) -
+            static_cast<int>(std::count(text.begin(), text.end(), '\xff'));
+  for (size_t i = text.size(); i > 0; --i) {
+    char c = text[i - 1];
+    if (c == ' ' || c == '\t' || c == '\v') {
+      --len;
+    } else if (c != '\xff') {
+      break;
+    }
+  }
+  return len;
+}
 }  // namespace
 
 int Printer::nodeSize(const ast::Node* n, int maxSize) {
   // Sizes are remembered per node: nested literals would otherwise be
   // measured over and over.
+  int size = maxSize + 1;
+  std::string scratch;
+  std::string_view leaf;
+  // Most measured nodes are names and literals, alone in a list entry or as
+  // a key: their size is that of their text, cheaper to find again than to
+  // look up. (A node is always measured against the same limit, so this
+  // gives what the cache would. Shallow only, where the measuring print
+  // could not fail on nesting.)
+  if (depth_ + 2 < kStackCheckedDepth && leafText(n, scratch, &leaf)) {
+    int len = static_cast<int>(leaf.size()) <= maxSize ? printedSize(leaf) : -1;
+    return len >= 0 && len <= maxSize ? len : size;
+  }
   bool fresh;
   int cached = sizes_.FindOrInsert(n, maxSize + 1, &fresh);
   if (!fresh) return cached;
-  int size = maxSize + 1;
   if (!sub_) sub_ = std::make_unique<Printer>(fset_, shared_, true);
   Printer& p = *sub_;
   // Reset the measuring printer for this node.
@@ -176,22 +206,8 @@ int Printer::nodeSize(const ast::Node* n, int maxSize) {
     if (p.status_.message().find("nesting too deep") != std::string::npos) status_ = p.status_;
     return size;
   }
-  // The measured text as the finishing pass would leave it: no escapes, no
-  // trailing blanks.
-  int len = 0;
-  int trailing = 0;
-  for (char c : p.out_) {
-    if (c == '\n' || c == '\f') return size;
-    if (c == '\xff') continue;
-    ++len;
-    if (c == ' ' || c == '\t' || c == '\v') {
-      ++trailing;
-    } else {
-      trailing = 0;
-    }
-  }
-  len -= trailing;
-  if (len <= maxSize) {
+  int len = printedSize(p.out_.view());
+  if (len >= 0 && len <= maxSize) {
     size = len;
     sizes_.FindOrInsert(n, size, &fresh) = size;
   }

@@ -1,5 +1,6 @@
 // Printing of expressions and types, and of the lists they contain.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,18 @@ namespace go::printer::internal {
 using token::Token;
 
 namespace {
+
+// The natural logarithm of an entry size: small sizes, nearly all of them,
+// come from a table of the very values std::log gives.
+double logOfSize(int size) {
+  static const std::array<double, 512> table = [] {
+    std::array<double, 512> t{};
+    for (size_t i = 1; i < t.size(); ++i) t[i] = std::log(static_cast<double>(i));
+    return t;
+  }();
+  if (size > 0 && size < static_cast<int>(table.size())) return table[static_cast<size_t>(size)];
+  return std::log(static_cast<double>(size));
+}
 
 // Binary precedence without the out-of-line lookup (hot in long chains).
 int prec(Token t) {
@@ -331,7 +344,7 @@ void Printer::exprList(token::Pos pos0, std::span<ast::Expr* const> list, int de
       expr0(x, depth);
     }
     if (size > 0) {
-      lnsum += std::log(static_cast<double>(size));
+      lnsum += logOfSize(size);
       ++count;
     }
     prevLine = line;  // the line the entry starts on
@@ -666,6 +679,18 @@ void Printer::expr1(const ast::Expr* x0, int prec1, int depth) {
       break;
   }
   leave();
+}
+
+bool Printer::leafText(const ast::Node* n, std::string& scratch, std::string_view* text) const {
+  if (auto* id = ast::As<ast::Ident>(n)) {
+    *text = id->name;
+    return true;
+  }
+  if (auto* x = ast::As<ast::BasicLit>(n)) {
+    *text = shared_.normalizeNumbers ? normalizedNumber(x, scratch) : x->value;
+    return true;
+  }
+  return false;
 }
 
 void Printer::exprBasicLit(const ast::Expr* x0, int depth) {

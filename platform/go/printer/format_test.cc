@@ -171,6 +171,27 @@ TEST(FormatTest, BuildLines) {
   for (const Case& c : kBuildLines) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
 }
 
+// Doc comments in and just outside the plain one-paragraph form that is
+// kept as written without a parse, each checked against gofmt.
+const Case kDocComments[] = {
+    {"package p\n\n// F does x.\n// More, then [io.Reader] and http://x.org/a.\nfunc F() {}\n",
+     "package p\n\n// F does x.\n// More, then [io.Reader] and http://x.org/a.\nfunc F() {}\n"},
+    {"package p\n\n// F says ``hi''.\nfunc F() {}\n",
+     "package p\n\n// F says \u201chi\u201d.\nfunc F() {}\n"},
+    {"package p\n\n// F x\n//  code line\nfunc F() {}\n",
+     "package p\n\n// F x\n//\n//\tcode line\nfunc F() {}\n"},
+    {"package p\n\n// F x.\n//go:noinline\nfunc F() {}\n",
+     "package p\n\n// F x.\n//\n//go:noinline\nfunc F() {}\n"},
+    {"package p\n\n// F x\n//\n// Heading\n//\n// Text.\nfunc F() {}\n",
+     "package p\n\n// F x\n//\n// # Heading\n//\n// Text.\nfunc F() {}\n"},
+    {"package p\n\n// F x\n// - item\nfunc F() {}\n",
+     "package p\n\n// F x\n// - item\nfunc F() {}\n"},
+};
+
+TEST(FormatTest, DocComments) {
+  for (const Case& c : kDocComments) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
 TEST(FormatTest, NoBlankLineBeforeTheClosingParenthesisOfImports) {
   const char* in =
       "package p\n\nimport (\n\t\"b\"\n\t\"a\"\n\t// comment\n\n)\n\nimport "

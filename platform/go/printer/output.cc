@@ -44,11 +44,11 @@ void Printer::fail(std::string msg) {
   if (status_.ok()) status_ = base::Status::Error("go/printer: " + msg);
 }
 
-bool Printer::enter() {
+bool Printer::enterDeep() {
   // The parser bounds trees at a depth that every walk can afford; printing
   // adds frames of its own and measures sizes in nested printers, so it
   // keeps a bound of its own as well.
-  if (++depth_ > kMaxDepth || !status_.ok() || shared_.StackExhausted(depth_)) {
+  if (depth_ > kMaxDepth || !status_.ok() || shared_.StackExhausted(depth_)) {
     fail(shared_.outOfStack ? "nesting too deep for the stack" : "nesting too deep");
     --depth_;
     return false;
@@ -97,8 +97,21 @@ Place Printer::placeOfSlow(token::Pos p) {
   Place r;
   r.offset = lastFile_->Offset(p);
   if (r.offset < lineStart_ || r.offset >= lineEnd_) {
-    int line = shared_.lines.LineOf(lastFile_, r.offset);
     const std::vector<int>& lines = shared_.lines.Starts(lastFile_);
+    int n = static_cast<int>(lines.size());
+    int line = 0;
+    if (lineEnd_ > 0 && r.offset >= lineEnd_) {
+      // Printing moves forward through the source: try the next few lines
+      // before the table.
+      for (int l = lastLine_ + 1; l <= n && l <= lastLine_ + 4; ++l) {
+        int end = l < n ? lines[static_cast<size_t>(l)] : lastFile_->Size() + 1;
+        if (r.offset < end) {
+          line = l;
+          break;
+        }
+      }
+    }
+    if (line == 0) line = shared_.lines.LineOf(lastFile_, r.offset);
     lastLine_ = line;
     lineStart_ = lines[static_cast<size_t>(line - 1)];
     lineEnd_ = static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)]
@@ -142,18 +155,19 @@ void Printer::tok(Token t) {
       break;
   }
   lastTok_ = t;
-  item(s, false, implied);
+  item(s, false, implied, true);
   prevOpen_ = (t == Token::LParen || t == Token::LBrack) ? t : Token::Illegal;
 }
 
 void Printer::ident(std::string_view name) {
   lastTok_ = Token::Ident;
-  item(name, false, true);
+  item(name, false, true, true);
   prevOpen_ = Token::Illegal;
 }
 
 void Printer::lit(std::string_view text) {
-  item(text, true, true);
+  // Of the literals only raw strings span lines.
+  item(text, true, true, text.empty() || text[0] != '`');
   prevOpen_ = Token::Illegal;
 }
 
@@ -163,7 +177,7 @@ void Printer::str(std::string_view text) {
   prevOpen_ = Token::Illegal;
 }
 
-void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
+void Printer::item(std::string_view data, bool isLit, bool impliedSemi, bool oneLine) {
   if (overflow_) return;
   Place next = pos_;
   bool wroteNewline = false, droppedFF = false;
@@ -185,7 +199,7 @@ void Printer::item(std::string_view data, bool isLit, bool impliedSemi) {
     *linePtr_ = outLine_;
     linePtr_ = nullptr;
   }
-  writeString(next, data, isLit);
+  writeText(next, data, isLit, oneLine);
   impliedSemi_ = impliedSemi;
 }
 
@@ -198,7 +212,9 @@ void Printer::writeIndent() {
   outColumn_ += n;
 }
 
-void Printer::writeByte(char ch, int n) {
+void Printer::writeByte(char ch, int n) { writeBytes(ch, n); }
+
+void Printer::writeBytes(char ch, int n) {
   if (raw_ && (ch == '\n' || ch == '\f')) overflow_ = true;
   if (outColumn_ == 1) writeIndent();
   if (alignmentEnded_ && (ch == '\v' || ch == '\t')) ch = ' ';
@@ -216,7 +232,11 @@ void Printer::writeByte(char ch, int n) {
   outColumn_ += n;
 }
 
-void Printer::writeString(Place pos, std::string_view s, bool isLit) {
+void Printer::writeString(Place pos, std::string_view s, bool isLit, bool oneLine) {
+  writeText(pos, s, isLit, oneLine);
+}
+
+void Printer::writeText(const Place& pos, std::string_view s, bool isLit, bool oneLine) {
   if (outColumn_ == 1) writeIndent();
   // The new position is computed in locals and stored once: copying the
   // freshly stored fields as a whole would stall on store forwarding.
@@ -248,7 +268,9 @@ void Printer::writeString(Place pos, std::string_view s, bool isLit) {
   }
   int nlines = 0;
   size_t li = 0;
-  if (s.size() < 32) {
+  if (oneLine) {
+    // No line breaks to count.
+  } else if (s.size() < 32) {
     for (size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '\n') {
         ++nlines;
@@ -304,10 +326,10 @@ void Printer::writeWhitespace(size_t n) {
           --i;
           break;
         }
-        writeByte(ch, 1);
+        writeBytes(ch, 1);
         break;
       default:
-        writeByte(ch, 1);
+        writeBytes(ch, 1);
         break;
     }
   }

@@ -52,6 +52,10 @@ void printOnThisStack(printJob& job) {
   }
   shared.normalizeNumbers = job.opts.normalizeNumbers;
   internal::Printer p(job.fset, shared, false);
+  if (ast::Is<ast::File>(job.node)) {
+    if (const token::File* f = job.fset.FileOf(ast::NodePos(job.node)))
+      p.ReserveOutput(static_cast<size_t>(f->Size()) + static_cast<size_t>(f->Size()) / 8 + 4096);
+  }
   p.PrintNode(job.node, job.opts.comments, job.opts.haveComments);
   p.Finish();
   job.outOfStack = shared.outOfStack;

@@ -6,7 +6,9 @@
 // trims trailing blanks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <span>
@@ -33,6 +35,9 @@ inline constexpr int kInfinity = 1 << 30;
 // Nesting bound of printing: above the parser's tree bound (about 20000
 // levels), so every parsed tree prints; hand-built deeper trees fail.
 inline constexpr int kMaxDepth = 25000;
+
+// Walks shallower than this do not look at the stack.
+inline constexpr int kStackCheckedDepth = 256;
 
 // Pending white space, in the order it was requested.
 enum Ws : char {
@@ -95,7 +100,10 @@ class NodeMap {
   void grow() {
     std::vector<const ast::Node*> keys = std::move(keys_);
     std::vector<V> values = std::move(values_);
-    size_t cap = keys.empty() ? 1024 : keys.size() * 2;
+    // Most prints measure few nodes: start small, as clearing a large
+    // table for every file and every measuring printer costs more than
+    // the doublings.
+    size_t cap = keys.empty() ? 64 : keys.size() * 2;
     keys_.assign(cap, nullptr);
     values_.assign(cap, V());
     size_ = 0;
@@ -139,6 +147,67 @@ class LineIndex {
   std::vector<int> overrideLines_;
 };
 
+// The text a printer produces. Printing appends a few bytes at a time, tens
+// of millions of times over a tree of files: the appends stay inline and copy
+// short pieces without a library call.
+class OutText {
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return {buf_.data(), size_}; }
+  void push_back(char c) {
+    reserve(1);
+    buf_[size_++] = c;
+  }
+  void append(size_t n, char c) {
+    reserve(n);
+    char* d = buf_.data() + size_;
+    if (n == 1) {
+      *d = c;
+    } else {
+      std::memset(d, c, n);
+    }
+    size_ += n;
+  }
+  void reserve(size_t n) {
+    if (buf_.size() - size_ < n) grow(n);
+  }
+  void append(std::string_view s) {
+    size_t n = s.size();
+    reserve(n);
+    char* d = buf_.data() + size_;
+    const char* p = s.data();
+    // Overlapping fixed-size copies cover every length up to 16.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(d, p, 8);
+      std::memcpy(d + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(d, p, 4);
+      std::memcpy(d + n - 4, p + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+      d[0] = p[0];
+      d[n / 2] = p[n / 2];
+      d[n - 1] = p[n - 1];
+    } else if (n > 16) {
+      std::memcpy(d, p, n);
+    }
+    size_ += n;
+  }
+  // The text as a string, for the finishing pass; the printer appends no
+  // more after it.
+  std::string& str() {
+    buf_.resize(size_);
+    return buf_;
+  }
+
+ private:
+  [[gnu::noinline]] void grow(size_t n) { buf_.resize(std::max(buf_.size() * 2, size_ + n + 256)); }
+
+  std::string buf_;  // the text, then slack; its size is the capacity in use
+  size_t size_ = 0;
+};
+
 // The lowest address the calling thread's recursion may use, or null when it
 // is unknown (printer.cc).
 const char* ThreadStackLimit();
@@ -155,7 +224,7 @@ struct Shared {
   // stopped. Shallow walks, nearly all of them, are not checked.
   bool outOfStack = false;
   bool StackExhausted(int depth) {
-    if (depth < kCheckedDepth || outOfStack) return outOfStack;
+    if (depth < kStackCheckedDepth || outOfStack) return outOfStack;
     if (!limitKnown) {
       stackLimit = ThreadStackLimit();
       limitKnown = true;
@@ -168,7 +237,6 @@ struct Shared {
   }
 
  private:
-  static constexpr int kCheckedDepth = 256;
   const char* stackLimit = nullptr;
   bool limitKnown = false;
 };
@@ -185,7 +253,10 @@ class Printer {
   // Emits outstanding comments and white space at the end.
   void Finish();
 
-  std::string& output() { return out_; }
+  // The text printed; call once, after Finish.
+  std::string& output() { return out_.str(); }
+  // Room for n more bytes of output (a file prints about as long as it is).
+  void ReserveOutput(size_t n) { out_.reserve(n); }
   const base::Status& status() const { return status_; }
   // Offsets in output() of //go:build and // +build comment lines.
   const std::vector<size_t>& goBuild() const { return goBuild_; }
@@ -226,10 +297,16 @@ class Printer {
   void ident(std::string_view name);
   void lit(std::string_view text);  // a literal: escaped so the tab writer leaves it alone
   void str(std::string_view text);  // plain text with the impliedSemi of a literal
-  void item(std::string_view data, bool isLit, bool impliedSemi);
+  // oneLine: data holds no line break (token text, identifiers and literals
+  // other than raw strings, as the parser makes them), which spares the count.
+  [[gnu::always_inline]] inline void item(std::string_view data, bool isLit, bool impliedSemi,
+                                          bool oneLine = false);
   void writeIndent();
   void writeByte(char ch, int n);
-  void writeString(Place pos, std::string_view s, bool isLit);
+  [[gnu::always_inline]] inline void writeBytes(char ch, int n);
+  void writeString(Place pos, std::string_view s, bool isLit, bool oneLine = false);
+  [[gnu::always_inline]] inline void writeText(const Place& pos, std::string_view s, bool isLit,
+                                               bool oneLine);
   void writeWhitespace(size_t n);
   int linebreak(int line, int min, Ws w, bool newSection);
   void recordLine(int* line) { linePtr_ = line; }
@@ -255,6 +332,9 @@ class Printer {
 
   // ---- nodes (nodes.cc, decls.cc) ----
   int nodeSize(const ast::Node* n, int maxSize);
+  // For an identifier or a basic literal, the text printing it writes (all
+  // of it): such a node is measured without a measuring print.
+  bool leafText(const ast::Node* n, std::string& scratch, std::string_view* text) const;
   void expr(const ast::Expr* x) { expr1(x, token::LowestPrec, 1); }
   void expr0(const ast::Expr* x, int depth) { expr1(x, token::LowestPrec, depth); }
   void expr1(const ast::Expr* x, int prec1, int depth);
@@ -294,7 +374,13 @@ class Printer {
   void file(const ast::File* f);
 
   void fail(std::string msg);
-  bool enter();  // false (and an error) when nesting is too deep
+  // False (and an error) when nesting is too deep; shallow levels of a
+  // healthy print pass without a call.
+  bool enter() {
+    if (++depth_ < kStackCheckedDepth && status_.ok() && !shared_.outOfStack) return true;
+    return enterDeep();
+  }
+  [[gnu::noinline]] bool enterDeep();
   void leave() { --depth_; }
 
   const token::FileSet& fset_;
@@ -318,7 +404,7 @@ class Printer {
   base::Status status_;
   int depth_ = 0;
 
-  std::string out_;
+  OutText out_;
   Place pos_;   // source position of the text being written (estimated between tokens)
   Place last_;  // position after the last item written
   int outLine_ = 1, outColumn_ = 1;

@@ -51,10 +51,11 @@ class Writer {
 
  private:
   struct Cell {
-    int start = 0;      // offset of the text in buf_ (or in the text of WriteAndFlush)
-    int size = 0;       // bytes of text
-    int width = 0;      // width in columns (runes)
-    bool htab = false;  // terminated by '\t' rather than '\v'
+    int start = 0;         // offset of the text in buf_ (or in the text of WriteAndFlush)
+    int size = 0;          // bytes of text
+    int width = 0;         // width in columns (runes)
+    bool htab = false;     // terminated by '\t' rather than '\v'
+    bool escaped = false;  // holds Escape bytes
   };
   int cellsOf(int line) const { return lineStart_[line + 1] - lineStart_[line]; }
   const Cell& cell(int line, int j) const { return cells_[lineStart_[line] + j]; }
@@ -64,7 +65,7 @@ class Writer {
   void format(int line0, int line1);
   void writeLines(int line0, int line1);
   void writePadding(int textw, int cellw, bool useTabs);
-  void appendText(size_t pos, size_t n);
+  void appendText(size_t pos, size_t n, bool escaped);
   void newline();
 
   std::string& out_;
@@ -77,6 +78,7 @@ class Writer {
   int srcPos_ = 0;             // how far WriteAndFlush has read
   int cellStart_ = 0;          // where the cell being collected starts (buf_ or src_)
   int cellWidth_ = 0;          // runes of the cell being collected
+  bool cellEscaped_ = false;   // whether it holds Escape bytes
   bool inEscape_ = false;
   size_t keep_ = 0;
   bool inOutEscape_ = false;  // writing escaped text to out_  // with TrimTrailing: out_ up to here

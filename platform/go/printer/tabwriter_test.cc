@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace go::printer::tabwriter {
@@ -107,6 +108,34 @@ TEST(TabwriterTest, WriteAndFlushMatchesWriteThenFlush) {
     Writer w2(b, 0, 8, 1, c.padChar, c.flags | TrimTrailing);
     w2.WriteAndFlush(c.in);
     EXPECT_EQ(a, b) << c.name;
+  }
+}
+
+// Long text is scanned in blocks: every position of the cell's end and of
+// multi-byte runes within and across blocks must count as byte-wise.
+TEST(TabwriterTest, LongCellsCountRunesAtEveryPosition) {
+  for (int runes = 0; runes < 40; ++runes) {
+    for (int escaped = 0; escaped < 2; ++escaped) {
+      std::string cell, padding;
+      for (int i = 0; i < runes; ++i)
+        cell += i % 3 == 1 ? "\xc3\xa9" : (i % 5 == 0 ? "\xe2\x9c\x93" : "a");
+      std::string in = (escaped ? "\xff" + cell + "\xff" : cell) + "\tx\nb\ty\n";
+      size_t width = std::max(runes + 1, 2);
+      std::string want = cell + std::string(width - static_cast<size_t>(runes), ' ') + "x\nb" +
+                         std::string(width - 1, ' ') + "y\n";
+      std::string whole, pieces, flushed;
+      Writer w1(whole, 0, 8, 1, ' ', 0);
+      w1.Write(in);
+      w1.Flush();
+      EXPECT_EQ(whole, want) << runes << " runes, escaped " << escaped;
+      Writer w2(pieces, 0, 8, 1, ' ', 0);
+      for (char ch : in) w2.Write(std::string_view(&ch, 1));
+      w2.Flush();
+      EXPECT_EQ(pieces, want) << runes << " runes, escaped " << escaped;
+      Writer w3(flushed, 0, 8, 1, ' ', TrimTrailing);
+      w3.WriteAndFlush(in);
+      EXPECT_EQ(flushed, want) << runes << " runes, escaped " << escaped;
+    }
   }
 }
 
