@@ -50,9 +50,18 @@ converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
       mode_(mode),
       clock_(std::move(clock)),
       start_(clock_.monotonic()),
+      // The events of each input line reach the sink as soon as the line is
+      // handled, so that a reader sees each event as it happens.
       input_(
-          inBuffer, [this](std::string_view line) { handleInputLine(line); },
-          [this](std::string_view part) { output_.write(part); }),
+          inBuffer,
+          [this](std::string_view line) {
+            handleInputLine(line);
+            flushQueue();
+          },
+          [this](std::string_view part) {
+            output_.write(part);
+            flushQueue();
+          }),
       output_(
           outBuffer, [this](std::string_view line) { writeOutputEvent(line); },
           [this](std::string_view part) { writeOutputEvent(part); }) {}
