@@ -4,7 +4,7 @@
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/go/parser/parser.h"
-#include "platform/go/parser/parser_impl.h"
+#include "platform/go/parser/parser_internal.h"
 
 namespace go::parser::internal {
 

@@ -1,6 +1,6 @@
 // Expressions, including type expressions in operand position.
 #include "platform/go/parser/parser.h"
-#include "platform/go/parser/parser_impl.h"
+#include "platform/go/parser/parser_internal.h"
 
 namespace go::parser::internal {
 

@@ -1,6 +1,6 @@
 // Statements.
 #include "platform/go/parser/parser.h"
-#include "platform/go/parser/parser_impl.h"
+#include "platform/go/parser/parser_internal.h"
 
 namespace go::parser::internal {
 

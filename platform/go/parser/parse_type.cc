@@ -1,6 +1,6 @@
 // Types, fields, parameters and type parameters.
 #include "platform/go/parser/parser.h"
-#include "platform/go/parser/parser_impl.h"
+#include "platform/go/parser/parser_internal.h"
 
 namespace go::parser::internal {
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/base/file.h"
-#include "platform/go/parser/parser_impl.h"
+#include "platform/go/parser/parser_internal.h"
 
 namespace go::parser {
 namespace internal {

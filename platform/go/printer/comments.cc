@@ -7,7 +7,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/printer/printer_impl.h"
+#include "platform/go/printer/printer_internal.h"
 
 namespace go::printer::internal {
 

@@ -7,7 +7,7 @@
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
-#include "platform/go/printer/printer_impl.h"
+#include "platform/go/printer/printer_internal.h"
 
 namespace go::printer::internal {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/go/printer/printer_impl.h"
+#include "platform/go/printer/printer_internal.h"
 
 namespace go::printer::internal {
 

@@ -2,7 +2,7 @@
 // bookkeeping of source and output positions that line-break decisions use.
 #include <algorithm>
 
-#include "platform/go/printer/printer_impl.h"
+#include "platform/go/printer/printer_internal.h"
 #include "platform/go/printer/tabwriter.h"
 
 namespace go::printer::internal {

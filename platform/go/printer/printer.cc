@@ -9,7 +9,7 @@
 
 #include "platform/go/printer/build_lines.h"
 #include "platform/go/printer/imports.h"
-#include "platform/go/printer/printer_impl.h"
+#include "platform/go/printer/printer_internal.h"
 #include "platform/go/printer/tabwriter.h"
 
 namespace go::printer {

@@ -1,6 +1,6 @@
 // Printing of statements and blocks.
 #include "platform/go/ast/walk.h"
-#include "platform/go/printer/printer_impl.h"
+#include "platform/go/printer/printer_internal.h"
 
 namespace go::printer::internal {
 
