@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   }
   std::set<std::string> files(argv + 4, argv + argc);
   unsigned long mode = std::strtoul(argv[3], nullptr, 10);
-  auto out =
-      go::doc::DumpDir(argv[1], files, argv[2], go::doc::Mode(mode & 255), (mode & 256) != 0);
+  auto out = go::doc::internal::DumpDir(argv[1], files, argv[2], go::doc::Mode(mode & 255),
+                                        (mode & 256) != 0);
   if (!out.ok()) {
     std::fprintf(stderr, "%s\n", out.status().message().c_str());
     return 1;

@@ -152,7 +152,7 @@ TEST(ExamplesOracle, Fixture) {
 }
 
 TEST(ExamplesOracle, Std) {
-  std::string goroot = GoRootForTests();
+  std::string goroot = internal::GoRootForTests();
   for (const char* pkg : {"sort", "strings", "fmt", "net/http", "container/list"}) {
     std::string dir = goroot + "/src/" + pkg;
     base::Result<std::string> listed =

@@ -9,7 +9,7 @@
 #include "platform/go/doc/dump.h"
 #include "platform/go/parser/parser.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 
 std::string GoRootForTests() {
   const char* env = std::getenv("GOROOT");
@@ -62,4 +62,4 @@ base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot) {
   return pkgs;
 }
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

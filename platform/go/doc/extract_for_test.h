@@ -10,7 +10,7 @@
 #include "platform/base/status.h"
 #include "platform/go/doc/doc.h"
 
-namespace go::doc {
+namespace go::doc::internal {
 
 // Parses the named files of dir (all .go files when files is empty) with
 // comments, extracts the one package found and returns its Dump (with docs,
@@ -30,4 +30,4 @@ std::string GoRootForTests();
 // command that go::build::RunGo runs.
 base::Result<std::vector<StdPackage>> ListStd(const std::string& goroot);
 
-}  // namespace go::doc
+}  // namespace go::doc::internal

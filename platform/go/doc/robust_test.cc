@@ -16,6 +16,7 @@ namespace go::doc {
 namespace {
 
 using internal::Dump;
+using internal::GoRootForTests;
 
 struct Parsed {
   token::FileSet fset;

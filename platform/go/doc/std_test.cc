@@ -20,6 +20,11 @@
 namespace go::doc {
 namespace {
 
+using internal::DumpDir;
+using internal::GoRootForTests;
+using internal::ListStd;
+using internal::StdPackage;
+
 std::string goroot() { return GoRootForTests(); }
 
 const std::vector<StdPackage>& stdPackages() {
