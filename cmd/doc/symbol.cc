@@ -1,7 +1,7 @@
 // Documentation of symbols, methods and fields: the lookups, the loose name
-// matching, the value and type printers, and the trimming of unexported
-// struct fields and interface methods. The printers edit the syntax trees in
-// place; the edits last for the rest of the run.
+// matching, and the value and type printers (trimming unexported struct
+// fields and interface methods through go::doc). The printers edit the syntax
+// trees in place; the edits last for the rest of the run.
 #include <unordered_set>
 
 #include "cmd/doc/pkg.h"
@@ -9,6 +9,7 @@
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
+#include "platform/go/doc/present.h"
 
 namespace doc {
 
@@ -179,76 +180,11 @@ base::Status Package::typeDoc(go::doc::Type* typ) {
 }
 
 void Package::trimUnexportedElems(ast::TypeSpec* spec) {
-  if (opts().unexported || opts().showSrc || spec == nullptr) return;
-  if (auto* st = ast::As<ast::StructType>(spec->type)) {
-    st->fields = trimUnexportedFields(st->fields, false);
-  } else if (auto* it = ast::As<ast::InterfaceType>(spec->type)) {
-    it->methods = trimUnexportedFields(it->methods, true);
+  if (opts().unexported || opts().showSrc) return;
+  int unrecognised = go::doc::TrimUnexportedElems(*arena, *doc, spec);
+  for (int i = 0; i < unrecognised; i++) {
+    base::StdLog().Print("invalid program: unexpected type for embedded field");
   }
-}
-
-ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInterface) {
-  if (fields == nullptr) return nullptr;
-  std::string_view what = isInterface ? "methods" : "fields";
-  bool trimmed = false;
-  std::vector<ast::Field*> kept;
-  for (ast::Field* field : fields->list) {
-    std::vector<std::string_view> names;
-    for (const ast::Ident* id : field->names) names.push_back(id->name);
-    bool keep = false;
-    if (names.empty()) {
-      ast::Expr* typ = field->type;
-      if (!isInterface) {
-        if (auto* star = ast::As<ast::StarExpr>(typ)) typ = star->x;
-      }
-      if (auto* id = ast::As<ast::Ident>(typ)) {
-        if (isInterface && id->name == "error" && !declaresName("error")) {
-          keep = true;
-        } else {
-          names.push_back(id->name);
-        }
-      } else if (auto* sel = ast::As<ast::SelectorExpr>(typ);
-                 sel != nullptr && sel->sel != nullptr) {
-        names.push_back(sel->sel->name);
-      } else {
-        base::StdLog().Print("invalid program: unexpected type for embedded field");
-        keep = true;
-      }
-    }
-    bool drop = false;
-    if (!keep) {
-      for (std::string_view n : names) drop = drop || !isExported(n);
-    }
-    if (drop) {
-      trimmed = true;
-    } else {
-      kept.push_back(field);
-    }
-  }
-  if (!trimmed) return fields;
-
-  // The marker: an unnamed field of an empty type, placed just before the
-  // closing brace, whose line comment tells what is hidden. The comment is
-  // synthesized and has no source position of its own; it follows its field.
-  token::Pos at = fields->closing - 1;
-  auto* comment = newNode<ast::Comment>(*arena);
-  comment->slash = token::NoPos;
-  comment->text = arena->CopyString(fmt::format("// Has unexported {}.\n", what));
-  auto* group = newNode<ast::CommentGroup>(*arena);
-  ast::Comment* list[] = {comment};
-  group->list = arena->CopyArray<ast::Comment*>(list);
-  auto* id = newNode<ast::Ident>(*arena);
-  id->namePos = at;
-  auto* marker = newNode<ast::Field>(*arena);
-  marker->type = id;
-  marker->comment = group;
-  kept.push_back(marker);
-
-  auto* out = newNode<ast::FieldList>(*arena);
-  out->opening = fields->opening;
-  out->closing = fields->closing;
-  out->list = arena->CopyArray<ast::Field*>(kept);
-  return out;
 }
 
 base::Result<bool> Package::printMethodDoc(std::string_view symbol, std::string_view method) {
