@@ -1,7 +1,7 @@
 // Documentation of symbols, methods and fields: the lookups, the loose name
-// matching, and the value and type printers (trimming unexported struct
-// fields and interface methods through go::doc). The printers edit the syntax
-// trees in place; the edits last for the rest of the run.
+// matching, and the value and type printers (which trim unexported specs,
+// struct fields and interface methods through go::doc). The printers edit the
+// syntax trees in place; the edits last for the rest of the run.
 #include <unordered_set>
 
 #include "cmd/doc/pkg.h"
@@ -12,18 +12,6 @@
 #include "platform/go/doc/present.h"
 
 namespace doc {
-
-namespace {
-
-// A node of the arena with its kind tag set.
-template <typename T>
-T* newNode(ast::Arena& arena) {
-  T* n = arena.Make<T>();
-  n->kind = T::kKind;
-  return n;
-}
-
-}  // namespace
 
 char32_t simpleFold(char32_t r) {
   // Orbits have at most four members; the bound only guards against a table
@@ -118,27 +106,11 @@ base::Status Package::valueDoc(go::doc::Value* value,
                                std::unordered_set<const ast::GenDecl*>& printed) {
   ast::GenDecl* decl = value->decl;
   if (decl == nullptr || printed.count(decl)) return {};
-  std::vector<ast::Spec*> kept;
-  ast::Expr* typ = nullptr;
-  for (ast::Spec* s : decl->specs) {
-    ast::ValueSpec* spec = ast::As<ast::ValueSpec>(s);
-    if (spec == nullptr) continue;
-    if (spec->type != nullptr) typ = spec->type;
-    bool exported = false;
-    for (const ast::Ident* id : spec->names) exported = exported || isExported(id->name);
-    if (!opts().showSrc && !exported) continue;
-    if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
-      // A continuation line of an iota block shows the type it inherits.
-      ast::Ident* id = newNode<ast::Ident>(*arena);
-      id->name = arena->CopyString(oneLineNode(typ));
-      id->namePos = ast::NodeEnd(spec) - 1;
-      spec->type = id;
-    }
-    kept.push_back(spec);
-    typ = nullptr;
-  }
-  if (kept.empty()) return {};
-  decl->specs = arena->CopyArray<ast::Spec*>(kept);
+  auto shown = go::doc::TrimUnexportedSpecs(
+      *arena, decl, opts().showSrc || opts().unexported,
+      [this](const ast::Expr* typ) -> base::Result<std::string> { return oneLineNode(typ); });
+  if (!shown.ok()) return shown.status();
+  if (!shown.value()) return {};
   BASE_RETURN_IF_ERROR(emit(value->doc, decl));
   printed.insert(decl);
   return {};

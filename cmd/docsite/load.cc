@@ -16,13 +16,6 @@ namespace ast = go::ast;
 
 namespace {
 
-template <typename T>
-T* newNode(ast::Arena& arena) {
-  T* n = arena.Make<T>();
-  n->kind = T::kKind;
-  return n;
-}
-
 base::Result<std::string> print(const LoadedPackage& p, const ast::Node* node) {
   std::string out;
   base::Status st = go::printer::Fprint(out, *p.fs, node);
@@ -99,29 +92,10 @@ base::Result<std::string> ValueDeclText(LoadedPackage& p, go::doc::Value* value,
                                         std::unordered_set<const ast::GenDecl*>& printed) {
   ast::GenDecl* decl = value->decl;
   if (decl == nullptr || printed.count(decl)) return std::string();
-  std::vector<ast::Spec*> kept;
-  ast::Expr* typ = nullptr;
-  for (ast::Spec* s : decl->specs) {
-    ast::ValueSpec* spec = ast::As<ast::ValueSpec>(s);
-    if (spec == nullptr) continue;
-    if (spec->type != nullptr) typ = spec->type;
-    bool exported = false;
-    for (const ast::Ident* id : spec->names) exported = exported || IsExported(id->name);
-    if (!exported) continue;
-    if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
-      // A continuation line of an iota block shows the type it inherits.
-      auto typeText = print(p, typ);
-      if (!typeText.ok()) return typeText.status();
-      ast::Ident* id = newNode<ast::Ident>(*p.arena);
-      id->name = p.arena->CopyString(typeText.value());
-      id->namePos = ast::NodeEnd(spec) - 1;
-      spec->type = id;
-    }
-    kept.push_back(spec);
-    typ = nullptr;
-  }
-  if (kept.empty()) return std::string();
-  decl->specs = p.arena->CopyArray<ast::Spec*>(kept);
+  auto shown = go::doc::TrimUnexportedSpecs(*p.arena, decl, false,
+                                            [&p](const ast::Expr* typ) { return print(p, typ); });
+  if (!shown.ok()) return shown.status();
+  if (!shown.value()) return std::string();
   printed.insert(decl);
   return print(p, decl);
 }

@@ -1,5 +1,5 @@
 // Type members lifted to package level and the trimming of unexported struct
-// fields and interface methods, as the doc command prints them.
+// fields, interface methods and value specs, as the doc command prints them.
 #include "platform/go/doc/present.h"
 
 #include <vector>
@@ -132,6 +132,34 @@ int TrimUnexportedElems(ast::Arena& arena, const Package& pkg, ast::TypeSpec* sp
     return trimFields(arena, pkg, it->methods, true);
   }
   return 0;
+}
+
+base::Result<bool> TrimUnexportedSpecs(ast::Arena& arena, ast::GenDecl* decl, bool showUnexported,
+                                       const TypeTextFunc& typeText) {
+  if (decl == nullptr) return false;
+  std::vector<ast::Spec*> kept;
+  const ast::Expr* hiddenType = nullptr;  // of the specs since the last one kept
+  for (ast::Spec* s : decl->specs) {
+    auto* spec = ast::As<ast::ValueSpec>(s);
+    if (spec == nullptr) continue;
+    if (spec->type != nullptr) hiddenType = spec->type;
+    bool exported = false;
+    for (const ast::Ident* id : spec->names) exported = exported || ast::IsExported(id->name);
+    if (!showUnexported && !exported) continue;
+    if (spec->type == nullptr && spec->values.empty() && hiddenType != nullptr) {
+      auto text = typeText(hiddenType);
+      if (!text.ok()) return text.status();
+      auto* id = newNode<ast::Ident>(arena);
+      id->name = arena.CopyString(text.value());
+      id->namePos = ast::NodeEnd(spec) - 1;
+      spec->type = id;
+    }
+    kept.push_back(spec);
+    hiddenType = nullptr;
+  }
+  if (kept.empty()) return false;
+  decl->specs = arena.CopyArray<ast::Spec*>(kept);
+  return true;
 }
 
 }  // namespace go::doc

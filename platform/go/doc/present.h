@@ -25,14 +25,24 @@
 //   type, and in an interface a union, ~T or *T) are shown, and counted in the
 //   result, which doc reports as malformed. The old list is not changed;
 //   a spec that is null or of another type is left alone (result 0).
+// - TrimUnexportedSpecs keeps the value specs of a const or var declaration
+//   that have an exported name (every value spec with showUnexported), in
+//   order, and reports whether any is left; the declaration is changed only
+//   then. A kept spec with neither type nor values gets the type written last
+//   on the hidden specs since the spec kept before it, if any, as an
+//   identifier spelling typeText's text placed at the spec's end, so that an
+//   iota line still shows its type; typeText's error is returned as it is.
 //
 // Not thread-safe: the functions edit the Package or tree they are given. New
 // nodes live in the arena, which must be the one the trees live in.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/base/status.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/ast/ast.h"
 #include "platform/go/doc/doc.h"
@@ -52,5 +62,11 @@ bool DeclaresName(const Package& pkg, std::string_view name);
 // Returns the number of embedded entries of no recognised form that were
 // shown.
 int TrimUnexportedElems(ast::Arena& arena, const Package& pkg, ast::TypeSpec* spec);
+
+// How a program spells a type on one line.
+using TypeTextFunc = std::function<base::Result<std::string>(const ast::Expr* type)>;
+
+base::Result<bool> TrimUnexportedSpecs(ast::Arena& arena, ast::GenDecl* decl, bool showUnexported,
+                                       const TypeTextFunc& typeText);
 
 }  // namespace go::doc

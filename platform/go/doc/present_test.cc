@@ -1,12 +1,13 @@
 // Tests of the doc-style presentation edits: type members lifted to package
 // level, the names a package declares, and the trimming of unexported struct
-// fields and interface methods, printed as doc prints the declaration.
+// fields, interface methods and value specs, printed as doc prints them.
 #include "platform/go/doc/present.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
@@ -113,6 +114,82 @@ TEST(TrimUnexportedElems, KeepsTheParsedListAndIgnoresNull) {
   EXPECT_EQ(shown->fields, before);
 
   EXPECT_EQ(TrimUnexportedElems(e.arena, *e.doc, nullptr), 0);
+}
+
+struct SpecCase {
+  const char* name;
+  const char* src;  // after "package p\n"; its first declaration is printed
+  bool showUnexported;
+  const char* want;  // "" when nothing is left to print (the decl unchanged)
+};
+
+TEST(TrimUnexportedSpecs, Table) {
+  const SpecCase cases[] = {
+      {"all exported", "const (\n\tA = 1\n\tB = 2\n)\n", false, "const (\n\tA = 1\n\tB = 2\n)"},
+      {"hidden specs go", "const (\n\tA = 1\n\tb = 2\n\tC = 3\n)\n", false,
+       "const (\n\tA = 1\n\n\tC = 3\n)"},
+      {"one exported name keeps the spec", "var x, Y int\n", false, "var x, Y int"},
+      {"nothing exported", "const (\n\ta = 1\n\tb = 2\n)\n", false, ""},
+      {"iota line after a hidden typed spec shows the type",
+       "type T int\nconst (\n\ta T = iota\n\tB\n\tC\n)\n", false, "const (\n\tB T\n\tC\n)"},
+      {"only a type written since the last kept spec is shown",
+       "type T int\nconst (\n\ta T = iota\n\tB T = 5\n\tc\n\tD\n)\n", false,
+       "const (\n\tB T = 5\n\n\tD\n)"},
+      {"a spec with values gets no type", "const (\n\ta int = 1\n\tB = 2\n)\n", false,
+       "const (\n\tB = 2\n)"},
+      {"show unexported keeps all as they are", "type T int\nconst (\n\ta T = iota\n\tB\n)\n", true,
+       "const (\n\ta T = iota\n\tB\n)"},
+  };
+  for (const SpecCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Extracted e(c.src);
+    ASSERT_NE(e.doc, nullptr);
+    ast::GenDecl* decl = nullptr;
+    for (ast::Decl* d : e.pkg.files["p.go"]->decls) {
+      auto* g = ast::As<ast::GenDecl>(d);
+      if (g != nullptr && g->tok != token::Token::Type) {
+        decl = g;
+        break;
+      }
+    }
+    ASSERT_NE(decl, nullptr);
+    size_t before = decl->specs.size();
+    auto shown = TrimUnexportedSpecs(
+        e.arena, decl, c.showUnexported,
+        [&e](const ast::Expr* t) -> base::Result<std::string> { return e.print(t); });
+    ASSERT_TRUE(shown.ok()) << shown.status().message();
+    EXPECT_EQ(shown.value(), *c.want != 0);
+    if (*c.want != 0) {
+      EXPECT_EQ(e.print(decl), c.want);
+    } else {
+      EXPECT_EQ(decl->specs.size(), before);
+    }
+  }
+}
+
+TEST(TrimUnexportedSpecs, TypeTextIsTheCallersAndItsErrorReturned) {
+  Extracted e("const (\n\ta x.T = iota\n\tB\n)\n");
+  ASSERT_NE(e.doc, nullptr);
+  auto* decl = ast::As<ast::GenDecl>(e.pkg.files["p.go"]->decls[0]);
+  ASSERT_NE(decl, nullptr);
+  std::string asked;
+  auto spell = [&](const ast::Expr* t) -> base::Result<std::string> {
+    asked = e.print(t);
+    return std::string("Spelled");
+  };
+  auto shown = TrimUnexportedSpecs(e.arena, decl, false, spell);
+  ASSERT_TRUE(shown.ok());
+  EXPECT_EQ(asked, "x.T");
+  EXPECT_EQ(e.print(decl), "const (\n\tB Spelled\n)");
+
+  Extracted f("const (\n\ta x.T = iota\n\tB\n)\n");
+  ASSERT_NE(f.doc, nullptr);
+  auto* fdecl = ast::As<ast::GenDecl>(f.pkg.files["p.go"]->decls[0]);
+  auto failed = TrimUnexportedSpecs(f.arena, fdecl, false, [](const ast::Expr*) {
+    return base::Result<std::string>(base::Status::Error("no spelling"));
+  });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.status().message(), "no spelling");
 }
 
 constexpr const char* kMembers =
