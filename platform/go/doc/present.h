@@ -1,8 +1,9 @@
 // The edits that make an extracted package print the way the doc command
 // prints it: every type's constants, variables and constructors findable at
-// package level too, and a type's unexported struct fields or interface
-// methods replaced by one marker line. Both programs that print doc's text
-// (doc, and docsite's pages) make them, so that their output stays the same.
+// package level too, a type's unexported struct fields or interface methods
+// replaced by one marker line, and the unexported specs of a const or var
+// declaration left out. Both programs that print doc's text (doc, and
+// docsite's pages) make them, so that their output stays the same.
 //
 // What callers may rely on:
 // - LiftTypeMembers appends each type's consts, vars and funcs (constructors)
@@ -27,11 +28,11 @@
 //   a spec that is null or of another type is left alone (result 0).
 // - TrimUnexportedSpecs keeps the value specs of a const or var declaration
 //   that have an exported name (every value spec with showUnexported), in
-//   order, and reports whether any is left; the declaration is changed only
-//   then. A kept spec with neither type nor values gets the type written last
-//   on the hidden specs since the spec kept before it, if any, as an
-//   identifier spelling typeText's text placed at the spec's end, so that an
-//   iota line still shows its type; typeText's error is returned as it is.
+//   order, and reports whether any is left (none of a null declaration); the
+//   declaration is changed only then. A kept spec with neither type nor values gets the type
+//   written last on the hidden specs since the spec kept before it, if any, as an identifier
+//   spelling typeText's text placed at the spec's end, so that an iota line still shows its type;
+//   typeText's error is returned as it is.
 //
 // Not thread-safe: the functions edit the Package or tree they are given. New
 // nodes live in the arena, which must be the one the trees live in.
