@@ -12,18 +12,15 @@
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
-#include "platform/base/unicode.h"
-#include "platform/base/utf8.h"
 #include "platform/go/doc/comment/comment.h"
+#include "platform/go/doc/present.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
 
 namespace doc {
 
 bool isExported(const Options& opts, std::string_view name) {
-  if (opts.unexported) return true;
-  base::utf8::Decoded d = base::utf8::DecodeRune(name);
-  return d.size > 0 && base::unicode::IsUpper(d.rune);
+  return opts.unexported || ast::IsExported(name);
 }
 
 std::pair<std::string, bool> trim(std::string_view path, std::string_view prefix) {
@@ -136,23 +133,6 @@ std::string Package::prettyPath() const {
   return path;
 }
 
-bool Package::declaresName(std::string_view name) const {
-  for (const go::doc::Type* t : doc->types) {
-    if (t->name == name) return true;
-  }
-  for (const go::doc::Func* f : doc->funcs) {
-    if (f->name == name) return true;
-  }
-  for (const auto* list : {&doc->consts, &doc->vars}) {
-    for (const go::doc::Value* v : *list) {
-      for (const auto& n : v->names) {
-        if (n == name) return true;
-      }
-    }
-  }
-  return false;
-}
-
 base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build::Package& located,
                                                   const Run& run,
                                                   std::unique_ptr<token::FileSet> fs,
@@ -179,16 +159,9 @@ base::Result<std::unique_ptr<Package>> newPackage(Writer writer, const go::build
 
   // Types' constants, variables and constructors become findable by name at
   // package level; the sets keep the summaries from listing them twice.
-  go::doc::Package& d = *p->doc;
-  for (go::doc::Type* t : d.types) {
-    d.consts.insert(d.consts.end(), t->consts.begin(), t->consts.end());
-    d.vars.insert(d.vars.end(), t->vars.begin(), t->vars.end());
-    d.funcs.insert(d.funcs.end(), t->funcs.begin(), t->funcs.end());
-    if (!p->isExported(t->name)) continue;
-    for (const go::doc::Value* v : t->consts) p->typedValue.insert(v);
-    for (const go::doc::Value* v : t->vars) p->typedValue.insert(v);
-    for (const go::doc::Func* f : t->funcs) p->constructor.insert(f);
-  }
+  go::doc::TypeMembers underType = go::doc::LiftTypeMembers(*p->doc, run.opts.unexported);
+  p->typedValue = std::move(underType.values);
+  p->constructor = std::move(underType.constructors);
 
   // One tree standing for the whole package; only its comments are used.
   size_t ncomments = 0;

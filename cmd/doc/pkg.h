@@ -171,11 +171,6 @@ struct Package {
                                       std::unordered_set<const ast::GenDecl*>& printed);
   [[nodiscard]] base::Status typeDoc(go::doc::Type* typ);
   void trimUnexportedElems(ast::TypeSpec* spec);
-  ast::FieldList* trimUnexportedFields(ast::FieldList* fields, bool isInterface);
-
- private:
-  // True when the package itself declares a top-level name.
-  bool declaresName(std::string_view name) const;
 };
 
 // Parses the located package's files with comments, extracts their

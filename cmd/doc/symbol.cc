@@ -1,7 +1,7 @@
 // Documentation of symbols, methods and fields: the lookups, the loose name
-// matching, the value and type printers, and the trimming of unexported
-// struct fields and interface methods. The printers edit the syntax trees in
-// place; the edits last for the rest of the run.
+// matching, and the value and type printers (which trim unexported specs,
+// struct fields and interface methods through go::doc). The printers edit the
+// syntax trees in place; the edits last for the rest of the run.
 #include <unordered_set>
 
 #include "cmd/doc/pkg.h"
@@ -9,20 +9,9 @@
 #include "platform/base/quote.h"
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
+#include "platform/go/doc/present.h"
 
 namespace doc {
-
-namespace {
-
-// A node of the arena with its kind tag set.
-template <typename T>
-T* newNode(ast::Arena& arena) {
-  T* n = arena.Make<T>();
-  n->kind = T::kKind;
-  return n;
-}
-
-}  // namespace
 
 char32_t simpleFold(char32_t r) {
   // Orbits have at most four members; the bound only guards against a table
@@ -117,27 +106,11 @@ base::Status Package::valueDoc(go::doc::Value* value,
                                std::unordered_set<const ast::GenDecl*>& printed) {
   ast::GenDecl* decl = value->decl;
   if (decl == nullptr || printed.count(decl)) return {};
-  std::vector<ast::Spec*> kept;
-  ast::Expr* typ = nullptr;
-  for (ast::Spec* s : decl->specs) {
-    ast::ValueSpec* spec = ast::As<ast::ValueSpec>(s);
-    if (spec == nullptr) continue;
-    if (spec->type != nullptr) typ = spec->type;
-    bool exported = false;
-    for (const ast::Ident* id : spec->names) exported = exported || isExported(id->name);
-    if (!opts().showSrc && !exported) continue;
-    if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
-      // A continuation line of an iota block shows the type it inherits.
-      ast::Ident* id = newNode<ast::Ident>(*arena);
-      id->name = arena->CopyString(oneLineNode(typ));
-      id->namePos = ast::NodeEnd(spec) - 1;
-      spec->type = id;
-    }
-    kept.push_back(spec);
-    typ = nullptr;
-  }
-  if (kept.empty()) return {};
-  decl->specs = arena->CopyArray<ast::Spec*>(kept);
+  auto shown = go::doc::TrimUnexportedSpecs(
+      *arena, decl, opts().showSrc || opts().unexported,
+      [this](const ast::Expr* typ) -> base::Result<std::string> { return oneLineNode(typ); });
+  if (!shown.ok()) return shown.status();
+  if (!shown.value()) return {};
   BASE_RETURN_IF_ERROR(emit(value->doc, decl));
   printed.insert(decl);
   return {};
@@ -179,76 +152,11 @@ base::Status Package::typeDoc(go::doc::Type* typ) {
 }
 
 void Package::trimUnexportedElems(ast::TypeSpec* spec) {
-  if (opts().unexported || opts().showSrc || spec == nullptr) return;
-  if (auto* st = ast::As<ast::StructType>(spec->type)) {
-    st->fields = trimUnexportedFields(st->fields, false);
-  } else if (auto* it = ast::As<ast::InterfaceType>(spec->type)) {
-    it->methods = trimUnexportedFields(it->methods, true);
+  if (opts().unexported || opts().showSrc) return;
+  int unrecognised = go::doc::TrimUnexportedElems(*arena, *doc, spec);
+  for (int i = 0; i < unrecognised; i++) {
+    base::StdLog().Print("invalid program: unexpected type for embedded field");
   }
-}
-
-ast::FieldList* Package::trimUnexportedFields(ast::FieldList* fields, bool isInterface) {
-  if (fields == nullptr) return nullptr;
-  std::string_view what = isInterface ? "methods" : "fields";
-  bool trimmed = false;
-  std::vector<ast::Field*> kept;
-  for (ast::Field* field : fields->list) {
-    std::vector<std::string_view> names;
-    for (const ast::Ident* id : field->names) names.push_back(id->name);
-    bool keep = false;
-    if (names.empty()) {
-      ast::Expr* typ = field->type;
-      if (!isInterface) {
-        if (auto* star = ast::As<ast::StarExpr>(typ)) typ = star->x;
-      }
-      if (auto* id = ast::As<ast::Ident>(typ)) {
-        if (isInterface && id->name == "error" && !declaresName("error")) {
-          keep = true;
-        } else {
-          names.push_back(id->name);
-        }
-      } else if (auto* sel = ast::As<ast::SelectorExpr>(typ);
-                 sel != nullptr && sel->sel != nullptr) {
-        names.push_back(sel->sel->name);
-      } else {
-        base::StdLog().Print("invalid program: unexpected type for embedded field");
-        keep = true;
-      }
-    }
-    bool drop = false;
-    if (!keep) {
-      for (std::string_view n : names) drop = drop || !isExported(n);
-    }
-    if (drop) {
-      trimmed = true;
-    } else {
-      kept.push_back(field);
-    }
-  }
-  if (!trimmed) return fields;
-
-  // The marker: an unnamed field of an empty type, placed just before the
-  // closing brace, whose line comment tells what is hidden. The comment is
-  // synthesized and has no source position of its own; it follows its field.
-  token::Pos at = fields->closing - 1;
-  auto* comment = newNode<ast::Comment>(*arena);
-  comment->slash = token::NoPos;
-  comment->text = arena->CopyString(fmt::format("// Has unexported {}.\n", what));
-  auto* group = newNode<ast::CommentGroup>(*arena);
-  ast::Comment* list[] = {comment};
-  group->list = arena->CopyArray<ast::Comment*>(list);
-  auto* id = newNode<ast::Ident>(*arena);
-  id->namePos = at;
-  auto* marker = newNode<ast::Field>(*arena);
-  marker->type = id;
-  marker->comment = group;
-  kept.push_back(marker);
-
-  auto* out = newNode<ast::FieldList>(*arena);
-  out->opening = fields->opening;
-  out->closing = fields->closing;
-  out->list = arena->CopyArray<ast::Field*>(kept);
-  return out;
 }
 
 base::Result<bool> Package::printMethodDoc(std::string_view symbol, std::string_view method) {

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "cmd/docsite/test_util.h"
 
@@ -16,13 +14,6 @@ namespace docsite {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The values of href, src and action attributes (plain scanning: std::regex
 // recurses per character and overflows the stack on big pages).
@@ -84,7 +75,7 @@ TEST(Export, FixturesAndAPatternOfStd) {
   size_t checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     if (entry.path().extension() != ".html") continue;
-    std::string page = slurp(entry.path());
+    std::string page = testing::readFile(entry.path());
     for (const std::string& link : attributeValues(page)) {
       std::string target = link.substr(0, link.find('#'));
       if (target.empty() || target.rfind("https:", 0) == 0 || target.rfind("http:", 0) == 0)
@@ -98,7 +89,7 @@ TEST(Export, FixturesAndAPatternOfStd) {
   EXPECT_GT(checked, 50u);
 
   // The same bytes as the served page, bar the link form.
-  std::string exported = slurp(fs::path(out) / "pkg/container/list/index.html");
+  std::string exported = testing::readFile(fs::path(out) / "pkg/container/list/index.html");
   Response served = site->Get("/pkg/container/list/", "", "");
   auto normalise = [](const std::string& s) {
     // Link values blanked, and the selector of the served page dropped.
@@ -109,7 +100,7 @@ TEST(Export, FixturesAndAPatternOfStd) {
   };
   EXPECT_TRUE(normalise(exported) == normalise(served.body));
 
-  std::string index = slurp(fs::path(out) / "search-index.js");
+  std::string index = testing::readFile(fs::path(out) / "search-index.js");
   EXPECT_NE(
       index.find(
           "[\"PushBack\",\"list.List.PushBack\",\"pkg/container/list/index.html#List.PushBack\""),
@@ -126,7 +117,7 @@ TEST(WriteBelow, StaysInsideTheDirectory) {
   int fd = open((dir + "/out").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(WriteBelow(fd, "a/b/c.html", "ok").ok());
-  EXPECT_EQ(slurp(dir + "/out/a/b/c.html"), "ok");
+  EXPECT_EQ(testing::readFile(dir + "/out/a/b/c.html"), "ok");
   for (const char* bad : {"../x.html", "a/../../x.html", "/abs.html", "a//b.html", "link/x.html",
                           "file.html", "./x.html", ""}) {
     EXPECT_FALSE(WriteBelow(fd, bad, "no").ok()) << bad;

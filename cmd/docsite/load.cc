@@ -6,8 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/base/unicode.h"
-#include "platform/base/utf8.h"
+#include "platform/go/doc/present.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
 
@@ -17,13 +16,6 @@ namespace ast = go::ast;
 
 namespace {
 
-template <typename T>
-T* newNode(ast::Arena& arena) {
-  T* n = arena.Make<T>();
-  n->kind = T::kKind;
-  return n;
-}
-
 base::Result<std::string> print(const LoadedPackage& p, const ast::Node* node) {
   std::string out;
   base::Status st = go::printer::Fprint(out, *p.fs, node);
@@ -31,83 +23,7 @@ base::Result<std::string> print(const LoadedPackage& p, const ast::Node* node) {
   return out;
 }
 
-bool declaresName(const go::doc::Package& d, std::string_view name) {
-  for (const go::doc::Type* t : d.types)
-    if (t->name == name) return true;
-  for (const go::doc::Func* f : d.funcs)
-    if (f->name == name) return true;
-  for (const auto* list : {&d.consts, &d.vars})
-    for (const go::doc::Value* v : *list)
-      for (const auto& n : v->names)
-        if (n == name) return true;
-  return false;
-}
-
-// The field list without unexported entries, with doc's marker field
-// ("// Has unexported fields.") before the closing brace when any went.
-ast::FieldList* trimUnexportedFields(LoadedPackage& p, ast::FieldList* fields, bool isInterface) {
-  if (fields == nullptr) return nullptr;
-  bool trimmed = false;
-  std::vector<ast::Field*> kept;
-  for (ast::Field* field : fields->list) {
-    std::vector<std::string_view> names;
-    for (const ast::Ident* id : field->names) names.push_back(id->name);
-    bool keep = false;
-    if (names.empty()) {
-      ast::Expr* typ = field->type;
-      if (!isInterface) {
-        if (auto* star = ast::As<ast::StarExpr>(typ)) typ = star->x;
-      }
-      if (auto* id = ast::As<ast::Ident>(typ)) {
-        if (isInterface && id->name == "error" && !declaresName(*p.doc, "error")) {
-          keep = true;
-        } else {
-          names.push_back(id->name);
-        }
-      } else if (auto* sel = ast::As<ast::SelectorExpr>(typ);
-                 sel != nullptr && sel->sel != nullptr) {
-        names.push_back(sel->sel->name);
-      } else {
-        keep = true;
-      }
-    }
-    bool drop = false;
-    if (!keep) {
-      for (std::string_view n : names) drop = drop || !IsExported(n);
-    }
-    if (drop) {
-      trimmed = true;
-    } else {
-      kept.push_back(field);
-    }
-  }
-  if (!trimmed) return fields;
-  auto* comment = newNode<ast::Comment>(*p.arena);
-  comment->slash = go::token::NoPos;
-  comment->text = p.arena->CopyString(isInterface ? "// Has unexported methods.\n"
-                                                  : "// Has unexported fields.\n");
-  auto* group = newNode<ast::CommentGroup>(*p.arena);
-  ast::Comment* list[] = {comment};
-  group->list = p.arena->CopyArray<ast::Comment*>(list);
-  auto* id = newNode<ast::Ident>(*p.arena);
-  id->namePos = fields->closing - 1;
-  auto* marker = newNode<ast::Field>(*p.arena);
-  marker->type = id;
-  marker->comment = group;
-  kept.push_back(marker);
-  auto* out = newNode<ast::FieldList>(*p.arena);
-  out->opening = fields->opening;
-  out->closing = fields->closing;
-  out->list = p.arena->CopyArray<ast::Field*>(kept);
-  return out;
-}
-
 }  // namespace
-
-bool IsExported(std::string_view name) {
-  base::utf8::Decoded d = base::utf8::DecodeRune(name);
-  return d.size > 0 && base::unicode::IsUpper(d.rune);
-}
 
 base::Result<std::unique_ptr<LoadedPackage>> LoadPackage(const go::build::Context& ctx,
                                                          const std::string& dir,
@@ -141,16 +57,9 @@ base::Result<std::unique_ptr<LoadedPackage>> LoadPackage(const go::build::Contex
 
   // As doc does: a type's values and constructors are findable at package
   // level too; those of exported types are printed under the type only.
-  go::doc::Package& d = *p->doc;
-  for (go::doc::Type* t : d.types) {
-    d.consts.insert(d.consts.end(), t->consts.begin(), t->consts.end());
-    d.vars.insert(d.vars.end(), t->vars.begin(), t->vars.end());
-    d.funcs.insert(d.funcs.end(), t->funcs.begin(), t->funcs.end());
-    if (!IsExported(t->name)) continue;
-    for (const go::doc::Value* v : t->consts) p->typedValue.insert(v);
-    for (const go::doc::Value* v : t->vars) p->typedValue.insert(v);
-    for (const go::doc::Func* f : t->funcs) p->constructor.insert(f);
-  }
+  go::doc::TypeMembers underType = go::doc::LiftTypeMembers(*p->doc, false);
+  p->typedValue = std::move(underType.values);
+  p->constructor = std::move(underType.constructors);
 
   // Examples: a test file that does not parse costs the examples, not the
   // page.
@@ -183,29 +92,10 @@ base::Result<std::string> ValueDeclText(LoadedPackage& p, go::doc::Value* value,
                                         std::unordered_set<const ast::GenDecl*>& printed) {
   ast::GenDecl* decl = value->decl;
   if (decl == nullptr || printed.count(decl)) return std::string();
-  std::vector<ast::Spec*> kept;
-  ast::Expr* typ = nullptr;
-  for (ast::Spec* s : decl->specs) {
-    ast::ValueSpec* spec = ast::As<ast::ValueSpec>(s);
-    if (spec == nullptr) continue;
-    if (spec->type != nullptr) typ = spec->type;
-    bool exported = false;
-    for (const ast::Ident* id : spec->names) exported = exported || IsExported(id->name);
-    if (!exported) continue;
-    if (spec->type == nullptr && spec->values.empty() && typ != nullptr) {
-      // A continuation line of an iota block shows the type it inherits.
-      auto typeText = print(p, typ);
-      if (!typeText.ok()) return typeText.status();
-      ast::Ident* id = newNode<ast::Ident>(*p.arena);
-      id->name = p.arena->CopyString(typeText.value());
-      id->namePos = ast::NodeEnd(spec) - 1;
-      spec->type = id;
-    }
-    kept.push_back(spec);
-    typ = nullptr;
-  }
-  if (kept.empty()) return std::string();
-  decl->specs = p.arena->CopyArray<ast::Spec*>(kept);
+  auto shown = go::doc::TrimUnexportedSpecs(*p.arena, decl, false,
+                                            [&p](const ast::Expr* typ) { return print(p, typ); });
+  if (!shown.ok()) return shown.status();
+  if (!shown.value()) return std::string();
   printed.insert(decl);
   return print(p, decl);
 }
@@ -219,11 +109,7 @@ base::Result<std::string> TypeDeclText(LoadedPackage& p, go::doc::Type* t) {
     if (ts != nullptr && ts->name != nullptr && ts->name->name == t->name) spec = ts;
   }
   if (spec != nullptr) {
-    if (auto* st = ast::As<ast::StructType>(spec->type)) {
-      st->fields = trimUnexportedFields(p, st->fields, false);
-    } else if (auto* it = ast::As<ast::InterfaceType>(spec->type)) {
-      it->methods = trimUnexportedFields(p, it->methods, true);
-    }
+    go::doc::TrimUnexportedElems(*p.arena, *p.doc, spec);
     if (decl->specs.size() > 1) {
       ast::Spec* only[] = {spec};
       decl->specs = p.arena->CopyArray<ast::Spec*>(only);

@@ -54,7 +54,8 @@ base::Result<std::unique_ptr<LoadedPackage>> LoadPackage(const go::build::Contex
                                                          const std::string& dir,
                                                          const std::string& importPath);
 
-bool IsExported(std::string_view name);
+// True when name starts with an upper-case letter: the rule doc applies.
+using go::ast::IsExported;
 
 // The declaration texts of doc -all (its printer, its filtering of
 // unexported specs and fields). Empty when doc prints nothing for it.

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "cmd/docsite/test_util.h"
 #include "platform/base/exec.h"
@@ -15,13 +14,6 @@ namespace docsite {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -69,7 +61,7 @@ TEST(Modes, PlainGopath) {
   EXPECT_TRUE(fs::exists(work + "/out/pkg/example.com/demo/index.html"));
   EXPECT_TRUE(fs::exists(work + "/out/pkg/example.com/demo/cmd/tool/index.html"));
   EXPECT_TRUE(fs::exists(work + "/out/pkg/fmt/index.html"));
-  std::string index = slurp(work + "/out/index.html");
+  std::string index = testing::readFile(work + "/out/index.html");
   EXPECT_NE(index.find("GOPATH " + testing::fixtureGopath()), std::string::npos);
   // A pattern relative to the current directory names the packages below it.
   RunResult rel = docsite(testing::fixtureGopath() + "/src/example.com/demo",
@@ -94,9 +86,9 @@ TEST(Modes, ModuleWithItsPackages) {
   EXPECT_TRUE(fs::exists(work + "/out/pkg/example.com/m/sub/index.html"));
   EXPECT_FALSE(fs::exists(work + "/out/pkg/example.com/m/nested/index.html"));
   EXPECT_TRUE(fs::exists(work + "/out/pkg/fmt/index.html"));
-  std::string index = slurp(work + "/out/index.html");
+  std::string index = testing::readFile(work + "/out/index.html");
   EXPECT_NE(index.find("Main module example.com/m"), std::string::npos) << index.substr(0, 2000);
-  std::string page = slurp(work + "/out/pkg/example.com/m/index.html");
+  std::string page = testing::readFile(work + "/out/pkg/example.com/m/index.html");
   EXPECT_NE(page.find("<pre class=\"code\">func F()</pre>"), std::string::npos);
 }
 
@@ -111,7 +103,7 @@ TEST(Modes, VendoredModule) {
   ASSERT_TRUE(r.ok) << r.stderrText;
   EXPECT_TRUE(fs::exists(work + "/out/pkg/example.com/dep/index.html"));
   EXPECT_TRUE(fs::exists(work + "/out/pkg/example.com/m/index.html"));
-  std::string index = slurp(work + "/out/index.html");
+  std::string index = testing::readFile(work + "/out/index.html");
   EXPECT_NE(index.find("Vendored packages"), std::string::npos) << index.substr(0, 2000);
   EXPECT_NE(index.find("Package dep is vendored."), std::string::npos);
 }

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,14 @@ inline std::string docAll(const std::string& pkg) {
   auto out = base::exec::Output(cmd);
   EXPECT_TRUE(out.ok()) << (out.ok() ? "" : out.status().message());
   return out.ok() ? out.value() : "";
+}
+
+// The whole file at path; "" when it cannot be read.
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 // A fresh directory under the build tree's scratch space.

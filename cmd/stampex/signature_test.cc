@@ -14,12 +14,6 @@ namespace {
 
 using namespace stampex::testing;
 
-RunResult stampex(const std::string& args) {
-  const char* bin = std::getenv("BIN_DIR");
-  const std::string program = (fs::path(bin ? bin : "build/bin") / "stampex").string();
-  return RunShell("timeout 20 " + ShellQuote(program) + " " + args);
-}
-
 std::string replaceEvery(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
     s.replace(at, from.size(), to);
@@ -90,14 +84,14 @@ TEST_F(SignatureTest, RealDarwinArm64Builds) {
     const std::string original = ReadBytes(exe);
     // The verifier agrees with the linker.
     ASSERT_EQ(CheckPageHashes(original), "") << what;
-    RunResult id = stampex(ShellQuote(exe.string()));
+    RunResult id = RunStampex(ShellQuote(exe.string()));
     ASSERT_EQ(id.status, 0) << what << id.err;
     const std::string goID = id.out.substr(0, id.out.size() - 1);
     ASSERT_EQ(goID.size() - goID.rfind('/'), 21u) << what;
 
     // The fresh build: nothing changes.
     const fs::path fresh = write("fresh", original);
-    RunResult w = stampex("-w " + ShellQuote(fresh.string()));
+    RunResult w = RunStampex("-w " + ShellQuote(fresh.string()));
     EXPECT_EQ(w.status, 0) << what << w.err;
     EXPECT_EQ(w.err, "") << what;
     EXPECT_TRUE(ReadBytes(fresh) == original) << what;
@@ -106,7 +100,7 @@ TEST_F(SignatureTest, RealDarwinArm64Builds) {
     const std::string stale = goID.substr(0, goID.rfind('/') + 1) + "staleStaleStaleStale";
     const fs::path staled = write("stale", replaceEvery(original, goID, stale));
     ASSERT_NE(CheckPageHashes(ReadBytes(staled)), "") << what;
-    w = stampex("-w " + ShellQuote(staled.string()));
+    w = RunStampex("-w " + ShellQuote(staled.string()));
     EXPECT_EQ(w.status, 0) << what << w.err;
     EXPECT_EQ(w.err, "") << what;
     EXPECT_TRUE(ReadBytes(staled) == original) << what;
@@ -118,11 +112,11 @@ TEST_F(SignatureTest, RealDarwinArm64Builds) {
     ASSERT_EQ(edited.find(goID, at - goID.size()), std::string::npos) << what;
     edited[at] = char(edited[at] ^ 0x5a);
     const fs::path e = write("edited", edited);
-    w = stampex("-w " + ShellQuote(e.string()));
+    w = RunStampex("-w " + ShellQuote(e.string()));
     EXPECT_EQ(w.status, 0) << what << w.err;
     const std::string after = ReadBytes(e);
     EXPECT_EQ(CheckPageHashes(after), "") << what;
-    RunResult newID = stampex(ShellQuote(e.string()));
+    RunResult newID = RunStampex(ShellQuote(e.string()));
     EXPECT_NE(newID.out, goID + "\n") << what;
     EXPECT_EQ(newID.out.substr(0, goID.rfind('/')), goID.substr(0, goID.rfind('/'))) << what;
     // Only the copies of the ID and the code slots changed.
@@ -172,10 +166,10 @@ TEST_F(SignatureTest, CraftedSignatureIsRenewedExactly) {
     ASSERT_EQ(CheckPageHashes(before), "");
     ASSERT_EQ(before.rfind(staleID), c.idAt);
     const fs::path f = write("crafted", before);
-    RunResult w = stampex("-w " + ShellQuote(f.string()));
+    RunResult w = RunStampex("-w " + ShellQuote(f.string()));
     ASSERT_EQ(w.status, 0) << w.err;
     EXPECT_EQ(w.err, "");
-    RunResult id = stampex(ShellQuote(f.string()));
+    RunResult id = RunStampex(ShellQuote(f.string()));
     ASSERT_EQ(id.status, 0);
     const std::string newID = id.out.substr(0, id.out.size() - 1);
     ASSERT_EQ(newID.size(), staleID.size());
@@ -224,7 +218,7 @@ TEST_F(SignatureTest, DamagedAndCertificateSignatures) {
     std::string data = good;
     c.edit(data);
     const fs::path f = write("damaged", data);
-    RunResult w = stampex("-w " + ShellQuote(f.string()));
+    RunResult w = RunStampex("-w " + ShellQuote(f.string()));
     if (!c.warning) {
       EXPECT_EQ(w.status, 1) << c.what;
       EXPECT_EQ(w.err, "stampex: parse " + f.string() + ": malformed object file\n") << c.what;
@@ -245,7 +239,7 @@ TEST_F(SignatureTest, DamagedAndCertificateSignatures) {
   const std::string signedData = SignedMacho(spec, &cl);
   ASSERT_EQ(CheckPageHashes(signedData), "");
   const fs::path f = write("certificate", signedData);
-  RunResult w = stampex("-w " + ShellQuote(f.string()));
+  RunResult w = RunStampex("-w " + ShellQuote(f.string()));
   EXPECT_EQ(w.status, 0);
   EXPECT_EQ(w.err, "stampex: " + f.string() +
                        ": code signature is no longer valid: it was not renewed because it "
@@ -255,7 +249,7 @@ TEST_F(SignatureTest, DamagedAndCertificateSignatures) {
   EXPECT_TRUE(after.substr(cl.sigOff) == signedData.substr(cl.sigOff));
   EXPECT_NE(CheckPageHashes(after), "");
   // Run again: the ID no longer changes, so there is nothing to warn about.
-  w = stampex("-w " + ShellQuote(f.string()));
+  w = RunStampex("-w " + ShellQuote(f.string()));
   EXPECT_EQ(w.status, 0);
   EXPECT_EQ(w.err, "");
   EXPECT_TRUE(ReadBytes(f) == after);

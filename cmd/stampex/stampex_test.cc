@@ -13,15 +13,6 @@ namespace {
 
 using namespace stampex::testing;
 
-std::string program() {
-  const char* bin = std::getenv("BIN_DIR");
-  return (fs::path(bin ? bin : "build/bin") / "stampex").string();
-}
-
-RunResult stampex(const std::string& args) {
-  return RunShell("timeout 20 " + ShellQuote(program()) + " " + args);
-}
-
 const char* const usageText = "usage: go tool stampex [-w] file\n  -w\twrite build ID\n";
 
 class CommandTest : public ::testing::Test {
@@ -81,7 +72,7 @@ TEST_F(CommandTest, UsageAndExitStatus) {
       {"-w=maybe " + q, "invalid boolean value \"maybe\" for -w: parse error\n"},
   };
   for (const auto& c : cases) {
-    RunResult r = stampex(c.args);
+    RunResult r = RunStampex(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_EQ(r.err, c.complaint + usageText) << c.args;
@@ -91,33 +82,33 @@ TEST_F(CommandTest, UsageAndExitStatus) {
 TEST_F(CommandTest, PrintsTheID) {
   const Fixtures& fx = BuildFixtures();
   const std::string exe = ShellQuote(fx.exe.at("linux/amd64").string());
-  RunResult plain = stampex(exe);
+  RunResult plain = RunStampex(exe);
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
   EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '/'), 3);
   EXPECT_EQ(plain.out, ReadelfNote(fx.exe.at("linux/amd64"), "Go") + "\n");
   for (std::string args : {"-w=false " + exe, "-- " + exe, "--w=false " + exe}) {
-    RunResult r = stampex(args);
+    RunResult r = RunStampex(args);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_EQ(r.out, plain.out) << args;
   }
-  RunResult archive = stampex(ShellQuote(fx.archive.string()));
+  RunResult archive = RunStampex(ShellQuote(fx.archive.string()));
   EXPECT_EQ(archive.out, fx.archiveID + "\n");
 
-  RunResult none = stampex(ShellQuote(write("none", "no id in here").string()));
+  RunResult none = RunStampex(ShellQuote(write("none", "no id in here").string()));
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "\n");
   // A leading "-" ends the options only when it stands alone.
-  RunResult dash = stampex("-");
+  RunResult dash = RunStampex("-");
   EXPECT_EQ(dash.status, 1);
   EXPECT_EQ(dash.err, "stampex: open -: no such file or directory\n");
 
-  RunResult missing = stampex("/nonexistent/x");
+  RunResult missing = RunStampex("/nonexistent/x");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "stampex: open /nonexistent/x: no such file or directory\n");
   const fs::path bad = write("bad", RawMarker("\"unterminated"));
-  RunResult malformed = stampex(ShellQuote(bad.string()));
+  RunResult malformed = RunStampex(ShellQuote(bad.string()));
   EXPECT_EQ(malformed.status, 1);
   EXPECT_EQ(malformed.err, "stampex: parse " + bad.string() + ": malformed object file\n");
 }
@@ -170,7 +161,7 @@ TEST_F(CommandTest, WriteReplacesTheLastComponentWithTheContentHash) {
   for (const auto& [what, from] : inputs) {
     const fs::path f = copy(from, "w-" + std::to_string(&what - &inputs[0].first));
     const std::string original = ReadBytes(f);
-    RunResult id = stampex(ShellQuote(f.string()));
+    RunResult id = RunStampex(ShellQuote(f.string()));
     ASSERT_EQ(id.status, 0) << what << id.err;
     const std::string goID = id.out.substr(0, id.out.size() - 1);
     ASSERT_GE(countOf(original, goID), 1u) << what;
@@ -184,17 +175,17 @@ TEST_F(CommandTest, WriteReplacesTheLastComponentWithTheContentHash) {
       before.replace(at, goID.size(), stale);
     }
     WriteBytes(f, before);
-    ASSERT_EQ(stampex(ShellQuote(f.string())).out, stale + "\n") << what;
+    ASSERT_EQ(RunStampex(ShellQuote(f.string())).out, stale + "\n") << what;
     const std::string wantLast = pythonHashString(f, stale);
     ASSERT_EQ(wantLast.size(), 20u) << what;
 
-    RunResult w = stampex("-w " + ShellQuote(f.string()));
+    RunResult w = RunStampex("-w " + ShellQuote(f.string()));
     ASSERT_EQ(w.status, 0) << what << w.err;
     EXPECT_EQ(w.out, "") << what;
     EXPECT_EQ(w.err, "") << what;
     const std::string after = ReadBytes(f);
     const std::string newID = stale.substr(0, stale.rfind('/') + 1) + wantLast;
-    EXPECT_EQ(stampex(ShellQuote(f.string())).out, newID + "\n") << what;
+    EXPECT_EQ(RunStampex(ShellQuote(f.string())).out, newID + "\n") << what;
     // Every copy, and nothing else, changed; the hash ignores the ID's bytes,
     // so it is the one the go command computed.
     EXPECT_EQ(countOf(after, stale), 0u) << what;
@@ -205,7 +196,7 @@ TEST_F(CommandTest, WriteReplacesTheLastComponentWithTheContentHash) {
     EXPECT_TRUE(after == original) << what;
 
     // A second run writes the same bytes again.
-    RunResult again = stampex("-w " + ShellQuote(f.string()));
+    RunResult again = RunStampex("-w " + ShellQuote(f.string()));
     EXPECT_EQ(again.status, 0) << what;
     EXPECT_TRUE(ReadBytes(f) == after) << what;
   }
@@ -236,7 +227,7 @@ TEST_F(CommandTest, WriteRefusalsLeaveTheFileAlone) {
   };
   for (const auto& c : cases) {
     const fs::path f = write("refuse", c.data);
-    RunResult r = stampex("-w " + ShellQuote(f.string()));
+    RunResult r = RunStampex("-w " + ShellQuote(f.string()));
     EXPECT_EQ(r.status, c.status) << c.what;
     std::string err = replaceAll(r.err, f.string(), "F");
     if (size_t h = err.find("vs \"abc/"); h != std::string::npos && err.size() >= h + 29) {
@@ -255,8 +246,9 @@ struct Trace {
 };
 Trace traceRun(const std::string& args, const fs::path& path, const fs::path& log) {
   Trace t;
-  RunResult r = RunShell("strace -f -e trace=openat,open,read,pread64 -o " +
-                         ShellQuote(log.string()) + " " + ShellQuote(program()) + " " + args);
+  RunResult r =
+      RunShell("strace -f -e trace=openat,open,read,pread64 -o " + ShellQuote(log.string()) + " " +
+               ShellQuote(StampexProgram()) + " " + args);
   std::istringstream in(ReadBytes(log));
   std::string line;
   std::string fd;
@@ -330,7 +322,7 @@ TEST_F(CommandTest, DamagedFilesNeverCrashHangOrChange) {
         }
       }
       WriteBytes(f, data);
-      RunResult r = stampex(ShellQuote(f.string()));
+      RunResult r = RunStampex(ShellQuote(f.string()));
       runs++;
       EXPECT_TRUE(r.status == 0 || r.status == 1)
           << "seed " << s << " variant " << k << ": status " << r.status << " " << r.err;
@@ -340,7 +332,7 @@ TEST_F(CommandTest, DamagedFilesNeverCrashHangOrChange) {
       EXPECT_TRUE(ReadBytes(f) == data) << "seed " << s << " variant " << k << " changed";
       if (k % 5 == 0) {
         // -w may rewrite ID copies, but ends cleanly and never resizes the file.
-        RunResult w = stampex("-w " + ShellQuote(f.string()));
+        RunResult w = RunStampex("-w " + ShellQuote(f.string()));
         EXPECT_TRUE(w.status == 0 || w.status == 1) << "-w seed " << s << " variant " << k;
         EXPECT_EQ(fs::file_size(f), data.size()) << "-w seed " << s << " variant " << k;
       }

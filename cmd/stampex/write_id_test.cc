@@ -19,11 +19,6 @@ namespace {
 
 using namespace stampex::testing;
 
-std::string program() {
-  const char* bin = std::getenv("BIN_DIR");
-  return (fs::path(bin ? bin : "build/bin") / "stampex").string();
-}
-
 const std::string staleID = "abc/def/staleStaleStaleStale";
 
 // A file whose ID has three copies: in the raw marker at its start, one past
@@ -156,13 +151,12 @@ TEST_F(WriteIDTest, FileSizeLimitLeavesTheFileWhole) {
   const std::string data = threeCopies();
   const fs::path f = write("limited", data);
   // bash counts the limit in KiB: the third copy lies past it.
-  RunResult r = RunShell("ulimit -f 64; exec timeout 20 " + ShellQuote(program()) + " -w " +
+  RunResult r = RunShell("ulimit -f 64; exec timeout 20 " + ShellQuote(StampexProgram()) + " -w " +
                          ShellQuote(f.string()));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "stampex: write " + f.string() + ": file too large\n");
   EXPECT_TRUE(ReadBytes(f) == data);
-  RunResult unlimited =
-      RunShell("timeout 20 " + ShellQuote(program()) + " -w " + ShellQuote(f.string()));
+  RunResult unlimited = RunStampex("-w " + ShellQuote(f.string()));
   EXPECT_EQ(unlimited.status, 0) << unlimited.err;
   EXPECT_TRUE(ReadBytes(f) == rewritten(data));
 }
@@ -181,10 +175,7 @@ TEST_F(WriteIDTest, ConcurrentRunsWaitForTheLock) {
   RunResult results[2];
   std::vector<std::thread> runs;
   for (int i = 0; i < 2; i++) {
-    runs.emplace_back([&, i] {
-      results[i] =
-          RunShell("timeout 20 " + ShellQuote(program()) + " -w " + ShellQuote(f.string()));
-    });
+    runs.emplace_back([&, i] { results[i] = RunStampex("-w " + ShellQuote(f.string())); });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   // Both wait; what the holder writes now is what they will read.
@@ -207,7 +198,8 @@ TEST_F(WriteIDTest, ConcurrentRunsWaitForTheLock) {
 
 TEST_F(WriteIDTest, StandardOutputErrorsAreReported) {
   const fs::path f = write("print", threeCopies());
-  const std::string run = "timeout 20 " + ShellQuote(program()) + " " + ShellQuote(f.string());
+  const std::string run =
+      "timeout 20 " + ShellQuote(StampexProgram()) + " " + ShellQuote(f.string());
   struct Case {
     const char* redirect;
     std::string err;

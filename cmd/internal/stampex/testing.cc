@@ -48,6 +48,15 @@ std::string ShellQuote(std::string_view s) {
   return q + "'";
 }
 
+std::string StampexProgram() {
+  const char* bin = std::getenv("BIN_DIR");
+  return (fs::path(bin ? bin : "build/bin") / "stampex").string();
+}
+
+RunResult RunStampex(const std::string& args) {
+  return RunShell("timeout 20 " + ShellQuote(StampexProgram()) + " " + args);
+}
+
 RunResult RunShell(const std::string& commandLine) {
   static std::mutex mu;
   static int counter = 0;

@@ -31,6 +31,11 @@ struct RunResult {
 RunResult RunShell(const std::string& commandLine);
 // Quotes s for the shell.
 std::string ShellQuote(std::string_view s);
+// The built stampex program: $BIN_DIR/stampex, else build/bin/stampex.
+std::string StampexProgram();
+// Runs the stampex program with args (already quoted for the shell), bounded
+// to 20 seconds.
+RunResult RunStampex(const std::string& args);
 
 // Programs built once: "linux/amd64", ... for every target of the tests, the
 // package archive of a non-main package, a C executable with only a GNU

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
 #include "platform/go/doc/comment/comment_internal.h"
+#include "platform/go/doc/comment/std_comments_for_test.h"
 
 namespace go::doc::comment {
 namespace {
@@ -387,18 +386,7 @@ TEST(HTML, StdPackageCommentsKeepTheTextPrintersWords) {
 // Every block of "//" lines in the std sources: the HTML never fails, shows
 // the same words as the text printer, and holds no markup from the comment.
 TEST(HTML, EveryStdCommentKeepsTheTextPrintersWords) {
-  namespace fs = std::filesystem;
-  fs::path src = fs::path(env("GOROOT", GO_ROOT_FOR_TESTS)) / "src";
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator();
-       ++it) {
-    if (it->is_directory() && (it->path() == src / "cmd" || it->path().filename() == "testdata")) {
-      it.disable_recursion_pending();
-    } else if (it->is_regular_file() && it->path().extension() == ".go") {
-      files.push_back(it->path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = StdSourceFiles(env("GOROOT", GO_ROOT_FOR_TESTS));
   Parser p;
   p.lookupSym = [](std::string_view, std::string_view name) {
     return !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
@@ -409,29 +397,14 @@ TEST(HTML, EveryStdCommentKeepsTheTextPrintersWords) {
   for (const std::string& f : files) {
     base::Result<std::string> text = base::ReadFile(f, 16 << 20);
     ASSERT_TRUE(text.ok()) << f;
-    std::string block;
-    auto check = [&] {
-      if (block.empty()) return;
+    for (const std::string& block : CommentBlocks(text.value())) {
       blocks++;
       Doc doc = p.Parse(block);
       std::string html = HTML(doc, o);
       if (htmlWords(html) != textWords(doc) && ++mismatches <= 5) {
         ADD_FAILURE() << f << ":\n" << block << "\nhtml:\n" << html;
       }
-      block.clear();
-    };
-    for (std::string_view line : internal::SplitLines(text.value())) {
-      std::string_view t = base::strings::TrimSpace(line);
-      if (t.starts_with("//") && !t.starts_with("//go:") && !t.starts_with("//line ")) {
-        t.remove_prefix(2);
-        if (t.starts_with(" ")) t.remove_prefix(1);
-        block += t;
-        block += '\n';
-        continue;
-      }
-      check();
     }
-    check();
   }
   EXPECT_GT(blocks, 10000u);
   EXPECT_EQ(mismatches, 0u);

@@ -5,65 +5,32 @@
 // tool uses and at a narrow width; the outputs must be identical.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/exec.h"
 #include "platform/base/file.h"
-#include "platform/base/strings.h"
 #include "platform/go/doc/comment/comment.h"
-#include "platform/go/doc/comment/comment_internal.h"
 #include "platform/go/doc/comment/peer_format.h"
+#include "platform/go/doc/comment/std_comments_for_test.h"
 
 namespace go::doc::comment {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v && *v ? v : fallback;
 }
 
-// The comment blocks of one file, as a printer hands them to the parser:
-// markers and one space after each removed. Directives end a block.
-void collectComments(const std::string& src, std::vector<std::string>& out) {
-  std::string block;
-  for (std::string_view line : internal::SplitLines(src)) {
-    std::string_view t = base::strings::TrimSpace(line);
-    if (t.starts_with("//") && !t.starts_with("//go:") && !t.starts_with("//line ")) {
-      t.remove_prefix(2);
-      if (t.starts_with(" ")) t.remove_prefix(1);
-      block += t;
-      block += '\n';
-      continue;
-    }
-    if (!block.empty()) out.push_back(block);
-    block.clear();
-  }
-  if (!block.empty()) out.push_back(block);
-}
-
 std::vector<std::string> stdComments(const std::string& goroot) {
-  std::vector<std::string> files;
-  fs::path src = fs::path(goroot) / "src";
-  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator();
-       ++it) {
-    if (it->is_directory() && (it->path() == src / "cmd" || it->path().filename() == "testdata")) {
-      it.disable_recursion_pending();
-    } else if (it->is_regular_file() && it->path().extension() == ".go") {
-      files.push_back(it->path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
   std::vector<std::string> comments;
-  for (const std::string& f : files) {
+  for (const std::string& f : StdSourceFiles(goroot)) {
     base::Result<std::string> r = base::ReadFile(f, 16 << 20);
-    if (r.ok()) collectComments(r.value(), comments);
+    if (!r.ok()) continue;
+    std::vector<std::string> blocks = CommentBlocks(r.value());
+    comments.insert(comments.end(), blocks.begin(), blocks.end());
   }
   return comments;
 }
