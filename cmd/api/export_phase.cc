@@ -16,6 +16,7 @@
 #include "cmd/api/features.h"
 #include "cmd/api/listing.h"
 #include "cmd/api/merge.h"
+#include "platform/base/threads.h"
 
 namespace api {
 namespace {
@@ -146,8 +147,7 @@ phaseResult runExportPhase(const std::vector<BuildContext>& contexts,
       runGroup(walkers, groups[g], names, wantAliases, aliasesOf, traces, outcomes[g]);
     }
   };
-  const size_t numThreads =
-      std::min(groups.size(), static_cast<size_t>(std::max(usableProcessors(), 1)));
+  const size_t numThreads = std::min(groups.size(), static_cast<size_t>(base::UsableProcessors()));
   // A thread that cannot start leaves its share to the others (every thread
   // takes groups until none is left); with none at all, this one does it.
   std::vector<std::thread> threads;

@@ -5,7 +5,7 @@
 // tag key holds both), so the contexts are grouped by that pair; the walkers
 // of a group share one packageCache (walker.h) and run one after the other,
 // in list order, on one thread. The groups are spread over as many threads as
-// the process may use processors (usableProcessors), heaviest first, each
+// the process may use processors (base::UsableProcessors), heaviest first, each
 // thread taking the next group when it is done with one. The threads share
 // only what is read-only by then: the run's sourceSet, the listings and the
 // contexts. The result is the one of running every walker in list order on

@@ -3,13 +3,13 @@
 #include "cmd/api/listing.h"
 
 #include <re2/re2.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <mutex>
 #include <semaphore>
 #include <thread>
 
+#include "platform/base/threads.h"
 #include "platform/go/build/golist.h"
 
 namespace api {
@@ -33,7 +33,7 @@ struct listingState {
 };
 
 listingState& state() {
-  static listingState s(usableProcessors());
+  static listingState s(base::UsableProcessors());
   return s;
 }
 
@@ -50,17 +50,6 @@ class semToken {
 };
 
 }  // namespace
-
-int usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int n = CPU_COUNT(&set);
-    if (n > 0) return n;
-  }
-  unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? static_cast<int>(n) : 1;
-}
 
 bool isStdPackage(std::string_view importPath) {
   if (importPath == "unsafe" || importPath.substr(0, 7) == "vendor/") return false;

@@ -37,9 +37,6 @@ struct listImports {
 // True for a listed package that the checker walks by default.
 bool isStdPackage(std::string_view importPath);
 
-// The number of processors this process may run on (at least 1).
-int usableProcessors();
-
 // Builds the listing record from decoded records, in their order.
 listImports makeListImports(std::vector<listRecord> records);
 

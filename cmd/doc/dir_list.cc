@@ -1,3 +1,5 @@
+// One directory's listing for doc's walk, with getdents64 into a reused buffer
+// (dir_list.h).
 #include "cmd/doc/dir_list.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// Tests of the directory listing: entry kinds, links, skipped names, errors.
 #include "cmd/doc/dir_list.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// The breadth-first walk over the code roots, in blocks read only when needed
+// (dir_walk.h).
 #include "cmd/doc/dir_walk.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Tests of doc's directory scanner: walk order, laziness, rewinds, the
+// partial-path search and its hint.
 #include "cmd/doc/dirs.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of Go duration texts: parsing, formatting, values from the environment.
 #include "platform/base/duration.h"
 
 #include <gtest/gtest.h>

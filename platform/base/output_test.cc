@@ -1,3 +1,5 @@
+// Tests of checked standard output: the first failure kept and named,
+// buffering, and the reserved standard descriptors.
 #include "platform/base/output.h"
 
 #include <fcntl.h>

@@ -2,7 +2,6 @@
 // (fmt_cmd.h).
 #include "tools/gofront/fmt_cmd.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "platform/base/file.h"
 #include "platform/base/flag.h"
 #include "platform/base/output.h"
+#include "platform/base/threads.h"
 #include "platform/go/ast/arena.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/printer/printer.h"
@@ -63,19 +63,6 @@ std::string errorText(const base::Status& st, const std::vector<std::string>& sy
   std::string out;
   for (const std::string& e : syntaxErrors) out += e + "\n";
   return out;
-}
-
-// The processors this process may run on (its affinity mask, as taskset
-// sets it), which is what a pool should be sized by.
-int64_t usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int n = CPU_COUNT(&set);
-    if (n > 0) return n;
-  }
-  unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? int64_t(n) : 1;
 }
 
 // One file's result for -l: whether it differs, or the error text.
@@ -151,7 +138,7 @@ int gofrontFmt(const std::vector<std::string>& args) {
   if (files.empty()) files.push_back("-");
 
   if (*list) {
-    int64_t threads = *jobs > 0 ? *jobs : usableProcessors();
+    int64_t threads = *jobs > 0 ? *jobs : int64_t(base::UsableProcessors());
     int status = listDiffering(files, threads < 1 ? 1 : threads);
     if (base::Status out = base::FlushStdio(); !out.ok()) return writeFailed(out);
     return status;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/threads.h"
 #include "platform/go/printer/build_lines.h"
 #include "platform/go/printer/imports.h"
 #include "platform/go/printer/printer_internal.h"
@@ -78,20 +79,8 @@ base::Status run(std::string& out, const token::FileSet& fset, const ast::Node* 
   printOnThisStack(job);
   if (!job.outOfStack) return job.status;
 
-  pthread_attr_t attr;
-  pthread_t thread;
-  bool started = pthread_attr_init(&attr) == 0 &&
-                 pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
-                 pthread_create(
-                     &thread, &attr,
-                     [](void* j) -> void* {
-                       printOnThisStack(*static_cast<printJob*>(j));
-                       return nullptr;
-                     },
-                     &job) == 0;
-  pthread_attr_destroy(&attr);
-  if (!started) return base::Status::Error("go/printer: nesting too deep for the stack");
-  pthread_join(thread, nullptr);
+  if (!base::RunOnStack(kLargeStack, [&job] { printOnThisStack(job); }))
+    return base::Status::Error("go/printer: nesting too deep for the stack");
   if (job.outOfStack) return base::Status::Error("go/printer: nesting too deep for the stack");
   return job.status;
 }

@@ -1,10 +1,9 @@
 // The checker's entry point over a package's files, its error reporting and
 // the texts of expressions and operands in messages (checker.h).
-#include <pthread.h>
-
 #include <algorithm>
 #include <string>
 
+#include "platform/base/threads.h"
 #include "platform/go/types/check_internal.h"
 #include "platform/go/types/predicates.h"
 #include "platform/go/types/typestring.h"
@@ -279,19 +278,7 @@ base::Result<Package*> Check(const Config& config, Arena& arena, const token::Fi
   if (job.outOfStack) {
     // Deep nesting the caller's stack cannot hold: again, from the start,
     // on a stack that can (the first attempt's objects stay in the arena).
-    pthread_attr_t attr;
-    pthread_t thread;
-    bool started = pthread_attr_init(&attr) == 0 &&
-                   pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
-                   pthread_create(
-                       &thread, &attr,
-                       [](void* j) -> void* {
-                         checkOnThisStack(*static_cast<checkJob*>(j));
-                         return nullptr;
-                       },
-                       &job) == 0;
-    pthread_attr_destroy(&attr);
-    if (started) pthread_join(thread, nullptr);
+    (void)base::RunOnStack(kLargeStack, [&job] { checkOnThisStack(job); });
   }
   if (!job.status.ok()) return job.status;
   return job.pkg;

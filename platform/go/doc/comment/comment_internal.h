@@ -26,6 +26,10 @@ inline Text MakeText(TextKind kind, std::string text = {}) {
 // not empty (so "a\n" has one line and "" none).
 std::vector<std::string_view> SplitLines(std::string_view s);
 
+// Appends the words of runs, links and doc links reduced to their text, as
+// both printers need them for measuring and for anchors.
+void AppendPlainText(std::string& out, const std::vector<Text>& runs);
+
 // What starts a list item in both printers: " - " or the number and ". ",
 // after one space.
 inline std::string ListMarker(const ListItem& item) {

@@ -11,6 +11,7 @@
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 #include "platform/go/doc/comment/comment.h"
+#include "platform/go/doc/comment/comment_internal.h"
 
 namespace go::doc::comment {
 namespace {
@@ -32,16 +33,6 @@ std::string schemeOf(std::string_view url) {
     scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
   }
   return scheme;
-}
-
-void flatten(std::string& out, const std::vector<Text>& runs) {
-  for (const Text& t : runs) {
-    if (t.kind == TextKind::Plain || t.kind == TextKind::Italic) {
-      out += t.text;
-    } else {
-      flatten(out, t.content);
-    }
-  }
 }
 
 bool startsDeprecated(const std::vector<Text>& runs) {
@@ -69,7 +60,7 @@ class HTMLPrinter {
         break;
       case BlockKind::Heading: {
         std::string plain;
-        flatten(plain, b.text);
+        internal::AppendPlainText(plain, b.text);
         out_ += '<';
         out_ += headingTag_;
         out_ += " id=\"";

@@ -18,16 +18,6 @@ void newline(std::string& out) {
   out += '\n';
 }
 
-void flatten(std::string& out, const std::vector<Text>& runs) {
-  for (const Text& t : runs) {
-    if (t.kind == TextKind::Plain || t.kind == TextKind::Italic) {
-      out += t.text;
-    } else {
-      flatten(out, t.content);
-    }
-  }
-}
-
 class TextPrinter {
  public:
   explicit TextPrinter(const Printer& p) : prefix_(p.textPrefix), codePrefix_(p.textCodePrefix) {
@@ -108,7 +98,7 @@ class TextPrinter {
   // prefix and indent, and every line ends in a newline.
   void text(std::string& out, std::string_view indent, const std::vector<Text>& runs) {
     std::string flat;
-    flatten(flat, runs);
+    internal::AppendPlainText(flat, runs);
     std::vector<std::string_view> words = base::strings::Fields(flat);
     std::vector<size_t> seq;
     long max = width_ - static_cast<long>(indent.size());

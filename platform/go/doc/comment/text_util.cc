@@ -13,4 +13,14 @@ std::vector<std::string_view> SplitLines(std::string_view s) {
   return lines;
 }
 
+void AppendPlainText(std::string& out, const std::vector<Text>& runs) {
+  for (const Text& t : runs) {
+    if (t.kind == TextKind::Plain || t.kind == TextKind::Italic) {
+      out += t.text;
+    } else {
+      AppendPlainText(out, t.content);
+    }
+  }
+}
+
 }  // namespace go::doc::comment::internal
