@@ -134,7 +134,12 @@ ast::Expr* Parser::parseArrayType(Pos lbrack, ast::Expr* len) {
     }
     --exprLev_;
   }
-  if (tok_ == Token::Comma) error(pos_, "unexpected comma; expecting ]");
+  if (tok_ == Token::Comma) {
+    // "[N,]" is no array type; the comma is skipped, so a missing ']' is
+    // reported at the token after it.
+    error(pos_, "unexpected comma; expecting ]");
+    next();
+  }
   expect(Token::RBrack);
   a->len = len;
   a->elt = parseType();

@@ -282,6 +282,11 @@ TEST(Parser, Errors) {
        "x.go:2:21: interface method must have no type parameters\n"},
       {"/* open\npackage p\n", "x.go:1:1: comment not terminated\n"},
       {"package p\nfunc (T[P,]) f() {}", "x.go:2:11: expected operand, found ']'\n"},
+      // The comma in "[N," is skipped: the missing ']' is reported at the
+      // next token, on the next line, so the element's own error is kept.
+      {"package p\nvar x = T{\n\tin: [][b{[]c(d)},\n\tc: d,\n}\n",
+       "x.go:3:6: expected expression\nx.go:3:18: unexpected comma; expecting ]\nx.go:4:2: "
+       "expected ']', found c\nx.go:4:3: missing ',' in composite literal\n"},
   };
   for (const Case& c : cases) {
     token::FileSet fset;
