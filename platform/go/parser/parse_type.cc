@@ -322,11 +322,10 @@ ast::Expr* Parser::parseInstanceOrGenericMethod(ast::Ident* name) {
       first != nullptr && tok_ != Token::Comma && tok_ != Token::RBrack) {
     parseTypeParams(lbrack, first, nullptr);
     error(lbrack, "interface method must have no type parameters");
+    // The signature is required even so: a missing '(' is an error.
     auto* ft = make<ast::FuncType>();
-    if (tok_ == Token::LParen) {
-      ft->params = parseParameters();
-      ft->results = parseResult();
-    }
+    ft->params = parseParameters();
+    ft->results = parseResult();
     return ft;
   }
   size_t m = mark();

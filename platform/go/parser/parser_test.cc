@@ -280,6 +280,9 @@ TEST(Parser, Errors) {
        "'EOF'\n"},
       {"package p\ntype I interface { m[P any]() }\n",
        "x.go:2:21: interface method must have no type parameters\n"},
+      {"package p\ntype _ interface {\n\tm[a b]\n}\n",
+       "x.go:3:3: interface method must have no type parameters\nx.go:4:1: expected ')', found "
+       "'}'\n"},
       {"/* open\npackage p\n", "x.go:1:1: comment not terminated\n"},
       {"package p\nfunc (T[P,]) f() {}", "x.go:2:11: expected operand, found ']'\n"},
       // The comma in "[N," is skipped: the missing ']' is reported at the
