@@ -124,7 +124,6 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
   {
     Rhs side(*this, false);
     lhs = parseExprList(&lhsCommas);
-    checkExprs(lhs);
   }
   Rhs side(*this, true);
   switch (tok_) {
@@ -166,7 +165,6 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       a->tokPos = tokPos;
       a->tok = tok;
       a->rhs = parseExprList(&a->rhsCommas);
-      checkExprs(a->rhs);
       return a;
     }
     default:
@@ -257,7 +255,6 @@ ast::Stmt* Parser::parseReturn() {
   if (tok_ != Token::Semicolon && tok_ != Token::RBrace) {
     Rhs side(*this, true);
     r->results = parseExprList(&r->commas);
-    checkExprs(r->results);
   }
   expectSemi();
   return r;
@@ -365,7 +362,6 @@ ast::Stmt* Parser::parseCaseClause(bool typeSwitch) {
     } else {
       Rhs side(*this, true);
       c->list = parseExprList(&c->commas);
-      checkExprs(c->list);
     }
   } else {
     expect(Token::Default);
@@ -447,7 +443,6 @@ ast::Stmt* Parser::parseCommClause() {
     {
       Rhs side(*this, false);
       lhs = parseExprList(&lhsCommas);
-      checkExprs(lhs);
     }
     Rhs side(*this, true);
     if (tok_ == Token::Arrow) {

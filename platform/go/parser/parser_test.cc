@@ -195,6 +195,13 @@ TEST(Parser, Errors) {
       {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:21: 3rd index required in 3-index slice\n"},
       {"package p\nfunc f() { a, b }", "x.go:2:12: expected 1 expression\n"},
       {"package p\nfunc f() { a, b++ }", "x.go:2:12: expected 1 expression\n"},
+      // Each expression of a list is checked as it is parsed: the first
+      // one's error comes before the operand error on the next line, so the
+      // count error on the first line is not swallowed.
+      {"package p\nfunc f() {\nfunc g() {\nB: []b(c),\n",
+       "x.go:3:1: expected 1 expression\nx.go:3:1: expected expression\nx.go:3:6: expected '(', "
+       "found g\nx.go:4:2: missing ',' in parameter list\nx.go:4:12: expected ';', found "
+       "'EOF'\nx.go:4:12: expected operand, found 'EOF'\n"},
       {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters\n"},
       {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list\n"},
       {"package p\nfunc f[P]()", "x.go:2:8: all type parameters must be named\n"},
