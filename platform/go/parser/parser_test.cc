@@ -292,6 +292,17 @@ TEST(Parser, Errors) {
        "'}'\n"},
       {"/* open\npackage p\n", "x.go:1:1: comment not terminated\n"},
       {"package p\nfunc (T[P,]) f() {}", "x.go:2:11: expected operand, found ']'\n"},
+      // After a name, "[...]" is no array length, in fields, parameters and
+      // type parameters alike.
+      {"package p\nfunc f(P [...]int)\n", "x.go:2:11: expected operand, found '...'\n"},
+      {"package p\ntype S struct { P [...]int }\n", "x.go:2:20: expected operand, found '...'\n"},
+      {"package p\nfunc f[T any, P [...]int]()\n", "x.go:2:18: expected operand, found '...'\n"},
+      // In a type parameter list "x[2]" with no type after it is an unnamed
+      // instance, as in a parameter list, so the list has no names.
+      {"package p\nfunc f[T, func(x T) {\n\tx[2] = 1\n}\n",
+       "x.go:2:8: all type parameters must be named\nx.go:2:21: missing ',' in parameter "
+       "list\nx.go:3:7: missing ',' in parameter list\nx.go:4:1: expected ')', found "
+       "'}'\nx.go:4:3: expected ']', found 'EOF'\n"},
       // The comma in "[N," is skipped: the missing ']' is reported at the
       // next token, on the next line, so the element's own error is kept.
       {"package p\nvar x = T{\n\tin: [][b{[]c(d)},\n\tc: d,\n}\n",
