@@ -303,6 +303,9 @@ TEST(Parser, Errors) {
        "x.go:2:8: all type parameters must be named\nx.go:2:21: missing ',' in parameter "
        "list\nx.go:3:7: missing ',' in parameter list\nx.go:4:1: expected ')', found "
        "'}'\nx.go:4:3: expected ']', found 'EOF'\n"},
+      {"package p\nfunc f[V any() M[K, V] {\n}\n",
+       "x.go:2:13: missing ',' in parameter list\nx.go:2:16: all type parameters must be "
+       "named\nx.go:3:1: expected ')', found '}'\nx.go:3:3: expected ']', found 'EOF'\n"},
       // The comma in "[N," is skipped: the missing ']' is reported at the
       // next token, on the next line, so the element's own error is kept.
       {"package p\nvar x = T{\n\tin: [][b{[]c(d)},\n\tc: d,\n}\n",
