@@ -157,6 +157,19 @@ TEST(FormatTest, CommentInsideAnImportMovesToItsEnd) {
   for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
 }
 
+// An operator that would fuse with the one before it ("< -", "- -") is
+// kept apart by a line break after a comment as well, and the line keeps
+// its indentation (checked against gofmt).
+TEST(FormatTest, OperatorsKeptApartByACommentAndLineBreak) {
+  const Case cases[] = {
+      {"package p\n\nvar x = b < // c\n-e\n", "package p\n\nvar x = b < // c\n\t-e\n"},
+      {"package p\n\nvar x = b - /* c */\n-e\n", "package p\n\nvar x = b - /* c */\n\t-e\n"},
+      {"package p\n\nfunc f() bool {\n\treturn a || b <//\n -e\n}\n",
+       "package p\n\nfunc f() bool {\n\treturn a || b < //\n\t\t-e\n}\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
 TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   const char* in =
       "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";
