@@ -142,7 +142,6 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     case Token::AndNotAssign: {
       Pos tokPos = pos_;
       Token tok = tok_;
-      if (tok == Token::Define) checkDefined(lhs);
       next();
       if (mode == rangeOk && tok_ == Token::Range &&
           (tok == Token::Define || tok == Token::Assign)) {
@@ -156,6 +155,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
         if (lhs.size() > 1) r->value = lhs[1];
         if (!lhsCommas.empty()) r->comma = lhsCommas[0];
         r->x = checkExpr(parseExpr());
+        // The names are checked after the right side, as gofmt reports it.
+        if (tok == Token::Define) checkDefined(lhs);
         *isRange = true;
         return r;
       }
@@ -165,6 +166,7 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       a->tokPos = tokPos;
       a->tok = tok;
       a->rhs = parseExprList(&a->rhsCommas);
+      if (tok == Token::Define) checkDefined(lhs);
       return a;
     }
     default:

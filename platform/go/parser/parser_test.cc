@@ -233,6 +233,12 @@ TEST(Parser, Errors) {
       {"package p\nvar x = [...]int", "x.go:2:9: expected expression\n"},
       {"package p\nvar x = f([...]int)", "x.go:2:12: expected array length, found '...'\n"},
       {"package p\nfunc f() { (x) := 1 }", "x.go:2:12: expected identifier on left side of :=\n"},
+      // The names before ":=" are checked after the right side: an error
+      // there comes first and takes the line.
+      {"package p\nfunc f() {\n\ta() := )\n}\n",
+       "x.go:3:9: expected operand, found ')'\nx.go:4:3: expected ';', found 'EOF'\n"},
+      {"package p\nfunc f() {\n\tfor a() := range )\n}\n",
+       "x.go:3:19: expected operand, found ')'\nx.go:4:3: expected '{', found 'EOF'\n"},
       {"package p\nfunc f() { switch x.(type) { case 0: } }",
        "x.go:2:35: expected type, found 0\n"},
       {"package p\nimport \"a b\"", "x.go:2:8: invalid import path: \"a b\"\n"},
