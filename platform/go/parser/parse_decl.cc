@@ -172,7 +172,6 @@ ast::Spec* Parser::parseValueSpec(Token keyword, int index) {
     next();
     Rhs side(*this, true);
     s->values = parseExprList(&s->valueCommas);
-    checkExprs(s->values);
   }
   expectSemi();
   s->comment = lineComment_;

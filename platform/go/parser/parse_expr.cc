@@ -412,13 +412,15 @@ void Parser::checkDefined(ast::List<ast::Expr> lhs) {
   }
 }
 
+// Each expression is checked to be a value as soon as it is parsed, so its
+// error is reported before those of the expressions after it.
 ast::List<ast::Expr> Parser::parseExprList(ast::Commas* commas) {
   size_t m = mark();
   size_t cm = commaMark();
-  push(parseExpr());
+  push(checkExpr(parseExpr()));
   while (tok_ == Token::Comma) {
     comma();
-    push(parseExpr());
+    push(checkExpr(parseExpr()));
   }
   *commas = popCommas(cm);
   return popList<ast::Expr>(m);

@@ -124,7 +124,6 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
   {
     Rhs side(*this, false);
     lhs = parseExprList(&lhsCommas);
-    checkExprs(lhs);
   }
   Rhs side(*this, true);
   switch (tok_) {
@@ -143,7 +142,6 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
     case Token::AndNotAssign: {
       Pos tokPos = pos_;
       Token tok = tok_;
-      if (tok == Token::Define) checkDefined(lhs);
       next();
       if (mode == rangeOk && tok_ == Token::Range &&
           (tok == Token::Define || tok == Token::Assign)) {
@@ -157,6 +155,8 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
         if (lhs.size() > 1) r->value = lhs[1];
         if (!lhsCommas.empty()) r->comma = lhsCommas[0];
         r->x = checkExpr(parseExpr());
+        // The names are checked after the right side, as gofmt reports it.
+        if (tok == Token::Define) checkDefined(lhs);
         *isRange = true;
         return r;
       }
@@ -166,7 +166,7 @@ ast::Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       a->tokPos = tokPos;
       a->tok = tok;
       a->rhs = parseExprList(&a->rhsCommas);
-      checkExprs(a->rhs);
+      if (tok == Token::Define) checkDefined(lhs);
       return a;
     }
     default:
@@ -257,7 +257,6 @@ ast::Stmt* Parser::parseReturn() {
   if (tok_ != Token::Semicolon && tok_ != Token::RBrace) {
     Rhs side(*this, true);
     r->results = parseExprList(&r->commas);
-    checkExprs(r->results);
   }
   expectSemi();
   return r;
@@ -365,7 +364,6 @@ ast::Stmt* Parser::parseCaseClause(bool typeSwitch) {
     } else {
       Rhs side(*this, true);
       c->list = parseExprList(&c->commas);
-      checkExprs(c->list);
     }
   } else {
     expect(Token::Default);
@@ -447,7 +445,6 @@ ast::Stmt* Parser::parseCommClause() {
     {
       Rhs side(*this, false);
       lhs = parseExprList(&lhsCommas);
-      checkExprs(lhs);
     }
     Rhs side(*this, true);
     if (tok_ == Token::Arrow) {

@@ -134,7 +134,12 @@ ast::Expr* Parser::parseArrayType(Pos lbrack, ast::Expr* len) {
     }
     --exprLev_;
   }
-  if (tok_ == Token::Comma) error(pos_, "unexpected comma; expecting ]");
+  if (tok_ == Token::Comma) {
+    // "[N,]" is no array type; the comma is skipped, so a missing ']' is
+    // reported at the token after it.
+    error(pos_, "unexpected comma; expecting ]");
+    next();
+  }
   expect(Token::RBrack);
   a->len = len;
   a->elt = parseType();
@@ -157,16 +162,8 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
   size_t m = mark();
   size_t cm = commaMark();
   ++exprLev_;
-  auto element = [&] {
-    if (tok_ == Token::Ellipsis) {
-      auto* e = make<ast::Ellipsis>();
-      e->ellipsis = pos_;
-      next();
-      push(e);
-    } else {
-      push(checkExprOrType(parseExpr()));
-    }
-  };
+  // No "[...]T" after a name: "..." is no operand here.
+  auto element = [&] { push(checkExprOrType(parseExpr())); };
   // A comma is always followed by an element here: "[N,]" is no array
   // length and "T[P,]" no receiver.
   if (tok_ != Token::RBrack) {
@@ -189,9 +186,6 @@ ast::Expr* Parser::parseArrayFieldOrTypeInstance(ast::Ident* name, bool* isArray
       *isArray = true;
       return a;
     }
-  }
-  for (ast::Expr* a : args) {
-    if (ast::Is<ast::Ellipsis>(a)) error(ast::NodePos(a), "expected array length, found '...'");
   }
   return makeIndexExpr(name, lbrack, args, commas, rbrack);
 }
@@ -317,11 +311,10 @@ ast::Expr* Parser::parseInstanceOrGenericMethod(ast::Ident* name) {
       first != nullptr && tok_ != Token::Comma && tok_ != Token::RBrack) {
     parseTypeParams(lbrack, first, nullptr);
     error(lbrack, "interface method must have no type parameters");
+    // The signature is required even so: a missing '(' is an error.
     auto* ft = make<ast::FuncType>();
-    if (tok_ == Token::LParen) {
-      ft->params = parseParameters();
-      ft->results = parseResult();
-    }
+    ft->params = parseParameters();
+    ft->results = parseResult();
     return ft;
   }
   size_t m = mark();
@@ -535,13 +528,11 @@ ast::List<ast::Field> Parser::parseParameterList(Token closing, bool typeParams,
         return;
       }
       case Token::LBrack: {
-        if (typeParams) {
-          push(name);
-          push(parseConstraint(nullptr));
-          return;
-        }
+        // "P []int" names P (its constraint may go on: "P []int | []byte");
+        // "C[int]", or "x[2]" with no type after it, is an unnamed entry.
         bool isArray;
         ast::Expr* t = parseArrayFieldOrTypeInstance(name, &isArray);
+        if (typeParams) t = parseConstraint(t);
         push(isArray ? name : nullptr);
         push(t);
         return;

@@ -207,9 +207,6 @@ class Parser {
     static_assert(static_cast<unsigned>(ast::Kind::BinaryExpr) < 64);
     return static_cast<unsigned>(k) < 64 && (mask >> static_cast<unsigned>(k)) & 1;
   }
-  void checkExprs(ast::List<ast::Expr> xs) {
-    for (ast::Expr* x : xs) checkExpr(x);
-  }
   void checkDefined(ast::List<ast::Expr> lhs);
 
   // ---- statements (parse_stmt.cc) ----

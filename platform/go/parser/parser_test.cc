@@ -195,6 +195,13 @@ TEST(Parser, Errors) {
       {"package p\nfunc f() { x = a[1:2:] }", "x.go:2:21: 3rd index required in 3-index slice\n"},
       {"package p\nfunc f() { a, b }", "x.go:2:12: expected 1 expression\n"},
       {"package p\nfunc f() { a, b++ }", "x.go:2:12: expected 1 expression\n"},
+      // Each expression of a list is checked as it is parsed: the first
+      // one's error comes before the operand error on the next line, so the
+      // count error on the first line is not swallowed.
+      {"package p\nfunc f() {\nfunc g() {\nB: []b(c),\n",
+       "x.go:3:1: expected 1 expression\nx.go:3:1: expected expression\nx.go:3:6: expected '(', "
+       "found g\nx.go:4:2: missing ',' in parameter list\nx.go:4:12: expected ';', found "
+       "'EOF'\nx.go:4:12: expected operand, found 'EOF'\n"},
       {"package p\nfunc (T) m[P any]()", "x.go:2:11: method must have no type parameters\n"},
       {"package p\nfunc f[]()", "x.go:2:8: empty type parameter list\n"},
       {"package p\nfunc f[P]()", "x.go:2:8: all type parameters must be named\n"},
@@ -226,6 +233,12 @@ TEST(Parser, Errors) {
       {"package p\nvar x = [...]int", "x.go:2:9: expected expression\n"},
       {"package p\nvar x = f([...]int)", "x.go:2:12: expected array length, found '...'\n"},
       {"package p\nfunc f() { (x) := 1 }", "x.go:2:12: expected identifier on left side of :=\n"},
+      // The names before ":=" are checked after the right side: an error
+      // there comes first and takes the line.
+      {"package p\nfunc f() {\n\ta() := )\n}\n",
+       "x.go:3:9: expected operand, found ')'\nx.go:4:3: expected ';', found 'EOF'\n"},
+      {"package p\nfunc f() {\n\tfor a() := range )\n}\n",
+       "x.go:3:19: expected operand, found ')'\nx.go:4:3: expected '{', found 'EOF'\n"},
       {"package p\nfunc f() { switch x.(type) { case 0: } }",
        "x.go:2:35: expected type, found 0\n"},
       {"package p\nimport \"a b\"", "x.go:2:8: invalid import path: \"a b\"\n"},
@@ -280,8 +293,30 @@ TEST(Parser, Errors) {
        "'EOF'\n"},
       {"package p\ntype I interface { m[P any]() }\n",
        "x.go:2:21: interface method must have no type parameters\n"},
+      {"package p\ntype _ interface {\n\tm[a b]\n}\n",
+       "x.go:3:3: interface method must have no type parameters\nx.go:4:1: expected ')', found "
+       "'}'\n"},
       {"/* open\npackage p\n", "x.go:1:1: comment not terminated\n"},
       {"package p\nfunc (T[P,]) f() {}", "x.go:2:11: expected operand, found ']'\n"},
+      // After a name, "[...]" is no array length, in fields, parameters and
+      // type parameters alike.
+      {"package p\nfunc f(P [...]int)\n", "x.go:2:11: expected operand, found '...'\n"},
+      {"package p\ntype S struct { P [...]int }\n", "x.go:2:20: expected operand, found '...'\n"},
+      {"package p\nfunc f[T any, P [...]int]()\n", "x.go:2:18: expected operand, found '...'\n"},
+      // In a type parameter list "x[2]" with no type after it is an unnamed
+      // instance, as in a parameter list, so the list has no names.
+      {"package p\nfunc f[T, func(x T) {\n\tx[2] = 1\n}\n",
+       "x.go:2:8: all type parameters must be named\nx.go:2:21: missing ',' in parameter "
+       "list\nx.go:3:7: missing ',' in parameter list\nx.go:4:1: expected ')', found "
+       "'}'\nx.go:4:3: expected ']', found 'EOF'\n"},
+      {"package p\nfunc f[V any() M[K, V] {\n}\n",
+       "x.go:2:13: missing ',' in parameter list\nx.go:2:16: all type parameters must be "
+       "named\nx.go:3:1: expected ')', found '}'\nx.go:3:3: expected ']', found 'EOF'\n"},
+      // The comma in "[N," is skipped: the missing ']' is reported at the
+      // next token, on the next line, so the element's own error is kept.
+      {"package p\nvar x = T{\n\tin: [][b{[]c(d)},\n\tc: d,\n}\n",
+       "x.go:3:6: expected expression\nx.go:3:18: unexpected comma; expecting ]\nx.go:4:2: "
+       "expected ']', found c\nx.go:4:3: missing ',' in composite literal\n"},
   };
   for (const Case& c : cases) {
     token::FileSet fset;

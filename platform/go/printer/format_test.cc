@@ -135,6 +135,41 @@ TEST(FormatTest, CommentsBeforeImportsOnTheirLine) {
   for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
 }
 
+// A comment between an import's name and its path goes after the path,
+// where the spec ends; when the spec spans lines that is the line after the
+// path, and the comment then runs into the next import (checked against
+// gofmt, which prints exactly these).
+TEST(FormatTest, CommentInsideAnImportMovesToItsEnd) {
+  const Case cases[] = {
+      {"package p\n\nimport (\n\t\"a\"\n\tx /* c */ \"os\"\n\t\"z\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\tx \"os\" /* c */\n\t\"z\"\n)\n"},
+      {"package p\n\nimport (\n\t\"a\"\n\t./*\n*/ \"os\"\n\t\"z\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\t. \"os\"\n\t/*\n\t */\"z\"\n)\n"},
+      {"package p\n\nimport (\n\t\"a\"\n\t. /*\n\n*/ \"os\"\n\t\"z\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\t. \"os\"\n\n\t/*\n\n\t */\"z\"\n)\n"},
+      {"package p\n\nimport (\n\t\"a\"\n\t. /*\n*/ \"os\"\n\n\t\"z\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\t. \"os\"\n\t/*\n\t */\n\t\"z\"\n)\n"},
+      // Sorted to the second place, the one-line spec keeps the comment on
+      // its line.
+      {"package p\n\nimport (\n\t. /*\n*/ \"os\"\n\t\"a\"\n)\n",
+       "package p\n\nimport (\n\t\"a\"\n\t. \"os\" /*\n\t */)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
+// An operator that would fuse with the one before it ("< -", "- -") is
+// kept apart by a line break after a comment as well, and the line keeps
+// its indentation (checked against gofmt).
+TEST(FormatTest, OperatorsKeptApartByACommentAndLineBreak) {
+  const Case cases[] = {
+      {"package p\n\nvar x = b < // c\n-e\n", "package p\n\nvar x = b < // c\n\t-e\n"},
+      {"package p\n\nvar x = b - /* c */\n-e\n", "package p\n\nvar x = b - /* c */\n\t-e\n"},
+      {"package p\n\nfunc f() bool {\n\treturn a || b <//\n -e\n}\n",
+       "package p\n\nfunc f() bool {\n\treturn a || b < //\n\t\t-e\n}\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatSource("x.go", c.in), c.want) << c.in;
+}
+
 TEST(FormatTest, ImportsSortedWithinGroupsAndDeduplicated) {
   const char* in =
       "package p\n\nimport (\n\t\"os\" // os\n\t\"bytes\"\n\t\"bytes\"\n\n\t\"zz\"\n\t\"aa\"\n)\n";

@@ -74,7 +74,8 @@ std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> 
     }
   }
   // A comment after a spec on its line moves with it, and so does one
-  // before a spec on its line (kept before it); one on a line of its own
+  // before a spec on its line (kept before it) and one inside the spec (put
+  // after it, even when the spec spans lines); one on a line of its own
   // stays where it is.
   std::unordered_map<const ast::Spec*, std::vector<ast::CommentGroup*>> owned, ownedBefore;
   if (any) {
@@ -88,7 +89,7 @@ std::span<ast::Spec*> sortRun(Lines& tf, ast::File* file, std::span<ast::Spec*> 
       } else if (si + 1 < specs.size() && line == tf.lineAt(pos[si + 1].start) &&
                  line != tf.lineAt(pos[si].end)) {
         ownedBefore[specs[si + 1]].push_back(g);
-      } else if (line == tf.lineAt(pos[si].end)) {
+      } else if (line == tf.lineAt(pos[si].end) || ast::NodePos(g) < pos[si].end) {
         owned[specs[si]].push_back(g);
       }
     }

@@ -133,8 +133,10 @@ constexpr std::string_view kTokenText[] = {
 
 void Printer::tok(Token t) {
   std::string_view s = kTokenText[static_cast<size_t>(t)];
-  if (mayCombine(lastTok_, s[0])) {
-    // The operator would fuse with the previous one: keep them apart.
+  if (mayCombine(lastTok_, s[0]) && !containsLinebreak()) {
+    // The operator would fuse with the previous one: keep them apart. A
+    // pending line break (after a comment) does that already, and its
+    // indentation must stay paired with the unindent that follows.
     wsbuf_.clear();
     wsbuf_.push_back(kBlank);
   }
