@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <set>
 
 #include "platform/base/file.h"
@@ -207,7 +206,6 @@ base::Result<std::map<std::string, ast::Package>> parseFiles(token::FileSet& fs,
   // Sizes through the directory, which spares the system the long path of
   // each file; one that cannot be sized is left to the read to report. Each
   // counts up to the parser's own bound on a file.
-  constexpr size_t kMaxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
   size_t sourceBytes = 0;
   {
     base::Fd d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -216,22 +214,10 @@ base::Result<std::map<std::string, ast::Package>> parseFiles(token::FileSet& fs,
       int rc =
           d.valid() ? ::fstatat(d.get(), names[i].c_str(), &st, 0) : ::stat(paths[i].c_str(), &st);
       if (rc == 0 && st.st_size > 0)
-        sourceBytes += std::min(static_cast<size_t>(st.st_size), kMaxSourceFile);
+        sourceBytes += std::min(static_cast<size_t>(st.st_size), go::parser::kMaxSourceFile);
     }
   }
-  // Trees take five to eight times their source (which the arena holds too).
-  constexpr size_t kArenaPerSourceByte = 8, kMaxReserve = size_t{64} << 20;
-  arena.Reserve(std::min(sourceBytes, kMaxReserve / kArenaPerSourceByte) * kArenaPerSourceByte);
-  std::map<std::string, ast::Package> pkgs;
-  for (const std::string& path : paths) {
-    auto f = go::parser::ParseFileFromDisk(fs, arena, path, go::parser::ParseComments);
-    if (!f.ok()) return f.status();
-    std::string pkgName((*f)->name->name);
-    ast::Package& pkg = pkgs[pkgName];
-    pkg.name = pkgName;
-    pkg.files[path] = *f;
-  }
-  return pkgs;
+  return go::parser::ParseFiles(fs, arena, paths, sourceBytes, go::parser::ParseComments);
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ base::Status syntaxError(std::string msg) { return base::Status::Error(std::move
 
 // The largest source the file set can hold (offsets are int, with room for
 // the positions past the end).
-constexpr size_t maxSourceFile = static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2);
+constexpr size_t maxSourceFile = kMaxSourceFile;
 
 base::Status fileTooLarge(std::string_view filename) {
   return syntaxError(std::string(filename) + ": file too large for the file set");
@@ -380,13 +380,22 @@ base::Result<std::map<std::string, ast::Package>> ParseDir(
   }
   if (ec) return base::Status::Error("readdir " + dir + ": " + ec.message());
   std::sort(names.begin(), names.end());
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back((fs::path(dir) / name).string());
+  return ParseFiles(fset, arena, paths, sourceBytes, mode);
+}
+
+base::Result<std::map<std::string, ast::Package>> ParseFiles(token::FileSet& fset,
+                                                             ast::Arena& arena,
+                                                             const std::vector<std::string>& paths,
+                                                             size_t sourceBytes, unsigned mode) {
   // Trees take five to eight times their source (which the arena holds too);
   // past the cap the arena grows as it goes.
   constexpr size_t kArenaPerSourceByte = 8, kMaxReserve = size_t{64} << 20;
   arena.Reserve(std::min(sourceBytes, kMaxReserve / kArenaPerSourceByte) * kArenaPerSourceByte);
   std::map<std::string, ast::Package> pkgs;
-  for (const std::string& name : names) {
-    std::string path = (fs::path(dir) / name).string();
+  for (const std::string& path : paths) {
     auto f = ParseFileFromDisk(fset, arena, path, mode);
     if (!f.ok()) return f.status();
     std::string pkgName((*f)->name->name);

@@ -25,6 +25,7 @@
 // does the same), on any thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,6 +59,20 @@ base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
 // "open FILE: <reason>" / "read FILE: <reason>".
 base::Result<ast::File*> ParseFileFromDisk(token::FileSet& fset, ast::Arena& arena,
                                            const std::string& filename, unsigned mode);
+
+// The most bytes of one source file the parser takes; sizes counted toward
+// ParseFiles' reservation stop here too.
+inline constexpr size_t kMaxSourceFile = static_cast<size_t>(INT32_MAX / 2);
+
+// Parses the files at paths, in the order given, and groups them by package
+// name, keyed by path. The arena is first reserved for sourceBytes bytes of
+// source (trees take several times their source; the reservation is capped,
+// and past it the arena grows as it goes). The first error (unreadable file,
+// syntax error) is returned.
+base::Result<std::map<std::string, ast::Package>> ParseFiles(token::FileSet& fset,
+                                                             ast::Arena& arena,
+                                                             const std::vector<std::string>& paths,
+                                                             size_t sourceBytes, unsigned mode);
 
 // Parses every regular file of dir whose name ends in ".go" and that filter
 // accepts (all when filter is empty), in name order, and groups the files by
