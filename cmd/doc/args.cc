@@ -113,7 +113,7 @@ base::Result<std::pair<std::string, std::string>> parseSymbol(std::string_view s
     case 2:
       return std::pair{std::string(elem[0]), std::string(elem[1])};
     default:
-      return usageError("too many periods in symbol specification");
+      return usageError("too many periods in symbol");
   }
 }
 

@@ -41,7 +41,7 @@ TEST(ParseSymbol, TooManyPeriodsIsUsage) {
     auto got = parseSymbol(in);
     ASSERT_FALSE(got.ok()) << in;
     EXPECT_EQ(got.status().code(), kUsage);
-    EXPECT_EQ(got.status().message(), "too many periods in symbol specification");
+    EXPECT_EQ(got.status().message(), "too many periods in symbol");
   }
 }
 

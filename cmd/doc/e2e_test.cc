@@ -449,12 +449,7 @@ TEST(E2E, Usage) {
       {"", Mode::Workspace, ws, {"-h"}, 2, usage},
       {"", Mode::Workspace, ws, {"-help"}, 2, usage},
       {"", Mode::Workspace, ws, {"a", "b", "c"}, 2, usage},
-      {"",
-       Mode::Workspace,
-       ws,
-       {"cur.A.B.C"},
-       2,
-       "doc: too many periods in symbol specification\n" + usage},
+      {"", Mode::Workspace, ws, {"cur.A.B.C"}, 2, "doc: too many periods in symbol\n" + usage},
   };
   for (const Case& c : cases) check(c);
   DocRun r = runDoc(Mode::Workspace, ws, {"-nosuchflag"});
