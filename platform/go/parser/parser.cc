@@ -315,17 +315,25 @@ base::Result<ast::File*> parseInArena(token::FileSet& fset, ast::Arena& arena,
                                       unsigned mode, std::vector<std::string>* errorList) {
   token::File* tf = addFile(fset, filename, src.size());
   if (tf == nullptr) return fileTooLarge(filename);
-  internal::Parser p(tf, src, arena, mode);
-  ast::File* f = p.ParseFile();
-  if (f == nullptr) return reportErrors(p, errorList);
-  f->tokenFile = tf;
-  f->source = src;
-  f->fileStart = tf->PosOf(0);
-  f->fileEnd = tf->PosOf(tf->Size());
-  return f;
+  return ParseFileIn(*tf, arena, src, mode, errorList);
 }
 
 }  // namespace
+
+base::Result<ast::File*> ParseFileIn(token::File& tf, ast::Arena& arena, std::string_view src,
+                                     unsigned mode, std::vector<std::string>* errorList) {
+  if (static_cast<size_t>(tf.Size()) != src.size()) {
+    return syntaxError(std::string(tf.Name()) + ": source size differs from the file's");
+  }
+  internal::Parser p(&tf, src, arena, mode);
+  ast::File* f = p.ParseFile();
+  if (f == nullptr) return reportErrors(p, errorList);
+  f->tokenFile = &tf;
+  f->source = src;
+  f->fileStart = tf.PosOf(0);
+  f->fileEnd = tf.PosOf(tf.Size());
+  return f;
+}
 
 base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
                                    std::string_view filename, std::string_view src, unsigned mode,

@@ -4,7 +4,8 @@
 // The tree, the copied source bytes and every view into them live in the
 // caller's ast::Arena; positions are registered in the caller's FileSet (one
 // File per parsed file, added even when parsing fails). Functions are
-// thread-compatible: concurrent calls need distinct arenas and file sets.
+// thread-compatible: concurrent calls need distinct arenas and file sets
+// (ParseFileIn shares a set).
 //
 // Errors are "file:line:col: message" with the position of the offending
 // token, worded as Go's parser words them, e.g. `a.go:3:9: expected ')',
@@ -54,6 +55,14 @@ inline constexpr unsigned ParseComments = 1u << 2;
 base::Result<ast::File*> ParseFile(token::FileSet& fset, ast::Arena& arena,
                                    std::string_view filename, std::string_view src, unsigned mode,
                                    std::vector<std::string>* errorList = nullptr);
+
+// Parses src as the file tf, which the caller added to its FileSet with
+// src's size. Adding files must happen on one thread, but with the files
+// added first, several threads may parse into one set at once (each with its
+// own arena); positions are then the same as with files parsed in that order.
+// src must outlive the tree (arena.CopyString it, or read it into the arena).
+base::Result<ast::File*> ParseFileIn(token::File& tf, ast::Arena& arena, std::string_view src,
+                                     unsigned mode, std::vector<std::string>* errorList = nullptr);
 
 // Reads filename (bounded by its size) and parses it. Read errors:
 // "open FILE: <reason>" / "read FILE: <reason>".

@@ -1,5 +1,5 @@
 // Tests of the parser: declarations, statements, errors, deep nesting,
-// comments, modes, ParseExpr and ParseDir.
+// comments, modes, ParseExpr, ParseDir and ParseFileIn.
 #include "platform/go/parser/parser.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/go/ast/walk.h"
@@ -581,6 +582,47 @@ TEST(Parser, ParseDir) {
   auto missing = ParseDir(fset, arena, (dir / "nope").string(), nullptr, 0);
   EXPECT_FALSE(missing.ok());
   fs::remove_all(dir);
+}
+
+// Files added first and parsed on several threads get the positions a
+// serial parse in that order gives them; errors name the added file.
+TEST(Parser, ParseFileInSharesAFileSetAcrossThreads) {
+  const std::vector<std::string> srcs = {"package a\nvar x = 1\n", "package b\n\nfunc f() {}\n",
+                                         "package c\nvar = \n"};
+  token::FileSet serialSet;
+  ast::Arena serialArena;
+  std::vector<ast::File*> serial;
+  for (size_t i = 0; i < 2; i++) {
+    serial.push_back(
+        *ParseFile(serialSet, serialArena, "f" + std::to_string(i) + ".go", srcs[i], 0));
+  }
+
+  token::FileSet fset;
+  std::vector<token::File*> added;
+  for (size_t i = 0; i < srcs.size(); i++) {
+    added.push_back(
+        fset.AddFile("f" + std::to_string(i) + ".go", static_cast<int>(srcs[i].size())));
+  }
+  std::vector<ast::Arena> arenas(srcs.size());
+  std::vector<base::Result<ast::File*>> results(srcs.size(), base::Status::Error("not run"));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < srcs.size(); i++) {
+    threads.emplace_back([&, i] {
+      results[i] = ParseFileIn(*added[i], arenas[i], arenas[i].CopyString(srcs[i]), 0);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < 2; i++) {
+    ASSERT_TRUE(results[i].ok()) << results[i].status().message();
+    EXPECT_EQ((*results[i])->fileStart, serial[i]->fileStart);
+    EXPECT_EQ(ast::NodePos((*results[i])->decls.front()), ast::NodePos(serial[i]->decls.front()));
+    EXPECT_EQ(fset.PositionOf(ast::NodePos((*results[i])->decls.front())).String(),
+              serialSet.PositionOf(ast::NodePos(serial[i]->decls.front())).String());
+  }
+  EXPECT_EQ(results[2].status().message(), "f2.go:2:5: expected 'IDENT', found '='");
+
+  ast::Arena arena;
+  EXPECT_FALSE(ParseFileIn(*added[0], arena, "package a\n", 0).ok());  // size differs
 }
 
 }  // namespace
