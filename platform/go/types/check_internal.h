@@ -243,8 +243,22 @@ class Checker {
   Package* fakeC_ = nullptr;
   Scope* scope_ = nullptr;  // where identifiers are resolved now
   std::optional<constant::Value> iota_;
-  std::unordered_map<Object*, DeclInfo*> decls_;
   std::vector<Object*> objList_;  // package-level objects in source order
+  // What the resolver knows of objList_[i] (the object's order is i + 1).
+  std::vector<DeclInfo*> declInfos_;
+  // Appends a package-level object of this package with its declaration.
+  void addPkgObj(Object* obj, DeclInfo* d) {
+    objList_.push_back(obj);
+    declInfos_.push_back(d);
+    obj->order = uint32_t(objList_.size());
+  }
+  // The declaration of a package-level object of this package, or null
+  // (predeclared, imported and local objects are complete already).
+  DeclInfo* declOf(const Object* obj) const {
+    if (obj->pkg != pkg_ || obj->order == 0 || obj->order > objList_.size()) return nullptr;
+    size_t i = obj->order - 1;
+    return objList_[i] == obj ? declInfos_[i] : nullptr;
+  }
   std::vector<std::pair<Func*, DeclInfo*>> methodDecls_;
   std::unordered_map<TypeName*, std::vector<Func*>> methods_;  // by receiver base type
   std::vector<std::pair<Interface*, Pos>>
