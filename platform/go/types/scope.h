@@ -8,8 +8,8 @@
 // and is read-only afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,12 +48,24 @@ class Scope {
  private:
   // Most scopes (a signature's parameters, a struct's methods) hold a few
   // names: they are searched in order_, and only a scope that grows past
-  // this many gets the map.
+  // this many gets the hash table.
   static constexpr size_t kIndexFrom = 12;
+  static_assert(2 * kIndexFrom < 32);
+
+  // The table is open-addressed (linear probing, a power of two in size, at
+  // most half full) and keeps each name's hash, so a probe compares names
+  // only when their hashes agree.
+  struct Slot {
+    uint64_t hash = 0;
+    Object* obj = nullptr;  // null: empty
+  };
+  Object* find(std::string_view name, uint64_t hash) const;
+  void index(Object* obj, uint64_t hash);  // REQUIRES: room in slots_
+  void rehash(size_t size);
 
   Scope* parent_;
   ScopeKind kind_;
-  std::unordered_map<std::string_view, Object*> objects_;  // empty while small
+  std::vector<Slot> slots_;  // empty while small
   std::vector<Object*> order_;
 };
 
