@@ -12,6 +12,7 @@
 // an error never causes a second one and cgo's invalid operands say nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -115,6 +116,21 @@ inline bool isComparisonOp(token::Token t) {
          t == Token::Gtr || t == Token::Geq;
 }
 
+// The value of an integer literal in decimal or hexadecimal too short to
+// overflow 63 bits, or of a rune literal of one printable ASCII character
+// other than a backslash: the commonest literals, read without the general
+// literal reader (which goes through arbitrary precision). False for
+// anything else (separators, other bases, escapes, malformed text), which
+// the general reader then decides, errors included.
+bool smallIntLiteral(std::string_view text, token::Token tok, int64_t* v);
+
+// Decodes the body of a double-quoted string literal (the text between the
+// quotes) made of printable ASCII, tabs, valid UTF-8 and well-formed escapes:
+// writes its value at out unless out is null (the value is never longer
+// than body) and returns its length (0 when out is null); -1 for anything
+// else, which the general reader then decides.
+ptrdiff_t decodeQuoted(std::string_view body, char* out);
+
 // The type of erroneous operands and declarations.
 inline Type* invalidType() { return Typ(BasicKind::Invalid); }
 
@@ -205,6 +221,13 @@ class Checker {
   void sliceExpr(Operand& x, ast::SliceExpr* e);
   void compositeLit(Operand& x, ast::CompositeLit* e, Type* hint);
   int64_t indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64_t length);
+  // Checks an element (or field value, or map value) of a composite literal
+  // for assignment to T.
+  void element(ast::Expr* value, Type* T, const char* context);
+  // Whether e is a literal that T takes unchanged without a word: an integer
+  // or rune literal within the range of T's basic integer or float type, a
+  // string literal for a string type.
+  bool literalFits(ast::Expr* e, Type* T);
   bool isConstIndex(ast::Expr* e, int64_t max, int64_t* out);
 
   // ---- call.cc ----
