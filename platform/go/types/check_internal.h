@@ -12,11 +12,13 @@
 // an error never causes a second one and cgo's invalid operands say nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/check.h"
@@ -130,6 +132,55 @@ bool smallIntLiteral(std::string_view text, token::Token tok, int64_t* v);
 // than body) and returns its length (0 when out is null); -1 for anything
 // else, which the general reader then decides.
 ptrdiff_t decodeQuoted(std::string_view body, char* out);
+
+// A set of names for duplicate checks (fields, methods): searched in order
+// while small, as most are, so that it allocates nothing; hashed past that.
+class NameSet {
+ public:
+  // Adds name; false when it was there already.
+  bool Insert(std::string_view name) {
+    if (large_.empty()) {
+      for (size_t i = 0; i < n_; ++i) {
+        if (small_[i] == name) return false;
+      }
+      if (n_ < small_.size()) {
+        small_[n_++] = name;
+        return true;
+      }
+      large_.insert(small_.begin(), small_.end());
+    }
+    return large_.insert(name).second;
+  }
+
+ private:
+  std::array<std::string_view, 16> small_;
+  size_t n_ = 0;
+  std::unordered_set<std::string_view> large_;
+};
+
+// The indices an array or slice literal with keys has given so far: a
+// bitmap up to a bound proportional to its elements, a hash set for the few
+// beyond (so a huge key claims no memory).
+class IndexSet {
+ public:
+  explicit IndexSet(size_t elements) : bits_((elements + 63) / 64 + 1, 0) {}
+  // Adds i (not negative); false when it was there already.
+  bool Insert(int64_t i) {
+    auto u = static_cast<uint64_t>(i);
+    if (u / 64 < bits_.size()) {
+      uint64_t& w = bits_[u / 64];
+      uint64_t bit = uint64_t(1) << (u % 64);
+      if ((w & bit) != 0) return false;
+      w |= bit;
+      return true;
+    }
+    return beyond_.insert(i).second;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+  std::unordered_set<int64_t> beyond_;
+};
 
 // The type of erroneous operands and declarations.
 inline Type* invalidType() { return Typ(BasicKind::Invalid); }
@@ -292,6 +343,10 @@ class Checker {
   // The variables of the parameter lists being collected, innermost last
   // (collectParams; reused to spare an allocation per list).
   std::vector<Var*> paramScratch_;
+  // The fields and tags of the struct types being collected, innermost last
+  // (structType, for the same reason).
+  std::vector<Var*> fieldScratch_;
+  std::vector<std::string_view> tagScratch_;
   struct TypeArgCheck {
     Named* orig;
     std::span<Type*> targs;

@@ -262,6 +262,12 @@ TEST(Check, ConstantErrors) {
       {"an index given twice, by an element after a key",
        {"package p\nvar B = []int{5: 1, 2, 6: 3, 0}\n"},
        "p/file0.go:2:24: duplicate index 6 in array or slice literal"},
+      {"an index given twice, far past the number of elements",
+       {"package p\nvar A = []int{1 << 40: 1, 2, 1099511627776: 3}\n"},
+       "p/file0.go:2:30: duplicate index 1099511627776 in array or slice literal"},
+      {"an index given twice, keys out of order",
+       {"package p\nvar A = [...]int{70: 1, 3: 2, 200: 0, 70: 3}\n"},
+       "p/file0.go:2:39: duplicate index 70 in array or slice literal"},
       {"constant cycle",
        {"package p\nconst A = B\nconst B = A\n"},
        "p/file0.go:2:7: invalid constant cycle: A refers to itself"},
@@ -347,6 +353,29 @@ TEST(Check, LiteralElements) {
            "p/file0.go:2:19: constant 4294967296 overflows uintptr"},
       },
       "386");
+}
+
+// Field and method names are checked for duplicates past the first few
+// too, where the checker's set of names changes its form.
+TEST(Check, DuplicateNamesPastTheFirstFew) {
+  std::string fields, methods;
+  for (int i = 1; i <= 20; ++i) {
+    fields += " f" + std::to_string(i) + " int;";
+    methods += "func (T) M" + std::to_string(i) + "() {}\n";
+  }
+  runTable({
+      {"a field repeated after twenty",
+       {"package p\ntype S struct{" + fields + " f3 string }\n"},
+       "p/file0.go:2:187: f3 redeclared"},
+      {"twenty fields and blank ones",
+       {"package p\ntype S struct{" + fields + " f21 string; _ int; _ int }\n"},
+       "type S struct{f1 int; f2 int; f3 int; f4 int; f5 int; f6 int; f7 int; f8 int; f9 int; "
+       "f10 int; f11 int; f12 int; f13 int; f14 int; f15 int; f16 int; f17 int; f18 int; f19 int; "
+       "f20 int; f21 string; _ int; _ int}\n"},
+      {"a method repeated after twenty",
+       {"package p\ntype T struct{}\n" + methods + "func (*T) M17() {}\n"},
+       "p/file0.go:23:11: method T.M17 already declared"},
+  });
 }
 
 // Layouts past the int64 range: an error naming the type, never a wrapped

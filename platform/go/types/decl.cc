@@ -39,11 +39,11 @@ void Checker::packageObjects() {
   for (auto& [tn, methods] : methods_) {
     auto* n = As<Named>(tn->type);
     if (n == nullptr) continue;
-    std::unordered_set<std::string_view> seen;
+    NameSet seen;
     auto* st = As<Struct>(n->Underlying());
     for (Func* m : methods) {
       if (m->name == "_") continue;
-      if (!seen.insert(m->name).second) {
+      if (!seen.Insert(m->name)) {
         errorf(m->pos, "method " + std::string(tn->name) + "." + std::string(m->name) +
                            " already declared");
         return;

@@ -1,5 +1,6 @@
 // Composite literals, and the constant indices of array and slice literals.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -117,8 +118,8 @@ int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64
   bool keyed = std::any_of(elts.begin(), elts.end(), [](ast::Expr* e) {
     return e != nullptr && e->kind == ast::Kind::KeyValueExpr;
   });
-  std::unordered_set<int64_t> seen;
-  if (keyed) seen.reserve(elts.size());
+  std::optional<IndexSet> seen;
+  if (keyed) seen.emplace(elts.size());
   for (ast::Expr* e : elts) {
     if (failed_) return max;
     ast::Expr* value = e;
@@ -132,7 +133,7 @@ int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64
                                   " is out of bounds (>= " + std::to_string(length) + ")");
       return max;
     }
-    if (keyed && !seen.insert(index).second) {
+    if (keyed && !seen->Insert(index)) {
       errorf(ast::NodePos(e),
              "duplicate index " + std::to_string(index) + " in array or slice literal");
       return max;
