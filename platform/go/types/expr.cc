@@ -1,5 +1,6 @@
 // Expressions, wherever a declaration needs their type or constant value.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -20,13 +21,6 @@ namespace {
 
 bool isUniverse(const Object* obj, std::string_view name) {
   return obj->pkg == nullptr && obj->parent == UniverseScope() && obj->name == name;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // The byte an escape of one character (after the backslash) stands for in
@@ -82,25 +76,35 @@ char* putRune(char* p, char32_t r) {
 
 }  // namespace
 
-ptrdiff_t decodeQuoted(std::string_view body, char* out) {
+namespace {
+
+// Byte classes of a double-quoted string's body, and the values of hex digits.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x7f; ++c) t[size_t(c)] = c != '\\' && c != '"';
+  t['\t'] = true;
+  return t;
+}();
+constexpr std::array<int8_t, 256> kHexValue = [] {
+  std::array<int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int c = 0; c < 10; ++c) t[size_t('0' + c)] = int8_t(c);
+  for (int c = 0; c < 6; ++c) t[size_t('a' + c)] = t[size_t('A' + c)] = int8_t(10 + c);
+  return t;
+}();
+
+// decodeQuoted, writing its value at out when kWrite.
+template <bool kWrite>
+ptrdiff_t decodeQuotedBody(std::string_view body, char* out) {
   char* p = out;
-  const char* s = body.data();
+  const auto* s = reinterpret_cast<const unsigned char*>(body.data());
   const size_t n = body.size();
-  for (size_t i = 0; i < n;) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
-      // A run of plain characters, copied at once.
-      size_t j = i + 1;
-      while (j < n) {
-        auto d = static_cast<unsigned char>(s[j]);
-        if (d < 0x20 || d >= 0x7f || d == '\\' || d == '"') break;
-        ++j;
-      }
-      if (p != nullptr) {
-        std::memcpy(p, s + i, j - i);
-        p += j - i;
-      }
-      i = j;
+  size_t i = 0;
+  while (i < n) {
+    unsigned char c = s[i];
+    if (kPlainByte[c]) {
+      if constexpr (kWrite) *p++ = static_cast<char>(c);
+      ++i;
       continue;
     }
     if (c >= 0x80) {
@@ -108,36 +112,32 @@ ptrdiff_t decodeQuoted(std::string_view body, char* out) {
       // left to the general reader.
       base::utf8::Decoded d = base::utf8::DecodeRune(body.substr(i));
       if (d.rune == base::utf8::RuneError && d.size == 1) return -1;
-      if (p != nullptr) {
+      if constexpr (kWrite) {
         std::memcpy(p, s + i, size_t(d.size));
         p += d.size;
       }
       i += size_t(d.size);
       continue;
     }
-    if (c != '\\') {
-      if (c != '\t') return -1;
-      if (p != nullptr) *p++ = '\t';
-      ++i;
-      continue;
-    }
-    if (i + 1 >= n) return -1;
-    char e = s[i + 1];
-    if (e == 'x' || e == 'u' || e == 'U') {
-      size_t digits = e == 'x' ? 2 : e == 'u' ? 4 : 8;
+    if (c != '\\' || i + 1 >= n) return -1;
+    unsigned char e = s[i + 1];
+    if (e == 'x') {
+      if (i + 4 > n) return -1;
+      int hi = kHexValue[s[i + 2]], lo = kHexValue[s[i + 3]];
+      if ((hi | lo) < 0) return -1;
+      if constexpr (kWrite) *p++ = static_cast<char>(hi * 16 + lo);
+      i += 4;
+    } else if (e == 'u' || e == 'U') {
+      size_t digits = e == 'u' ? 4 : 8;
       if (i + 2 + digits > n) return -1;
       char32_t v = 0;
       for (size_t k = i + 2; k < i + 2 + digits; ++k) {
-        int d = hexDigit(s[k]);
+        int d = kHexValue[s[k]];
         if (d < 0) return -1;
         v = (v << 4) | char32_t(d);
       }
-      if (e == 'x') {
-        if (p != nullptr) *p++ = static_cast<char>(v);
-      } else {
-        if (!base::utf8::ValidRune(v)) return -1;
-        if (p != nullptr) p = putRune(p, v);  // at most 4 bytes, from 6 or 10
-      }
+      if (!base::utf8::ValidRune(v)) return -1;
+      if constexpr (kWrite) p = putRune(p, v);  // at most 4 bytes, from 6 or 10
       i += 2 + digits;
     } else if (e >= '0' && e <= '7') {
       if (i + 4 > n) return -1;
@@ -147,16 +147,26 @@ ptrdiff_t decodeQuoted(std::string_view body, char* out) {
         v = v * 8 + (s[k] - '0');
       }
       if (v > 255) return -1;
-      if (p != nullptr) *p++ = static_cast<char>(v);
+      if constexpr (kWrite) *p++ = static_cast<char>(v);
       i += 4;
-    } else if (int b = simpleEscape(e); b >= 0) {
-      if (p != nullptr) *p++ = static_cast<char>(b);
+    } else if (int b = simpleEscape(static_cast<char>(e)); b >= 0) {
+      if constexpr (kWrite) *p++ = static_cast<char>(b);
       i += 2;
     } else {
       return -1;
     }
   }
-  return p != nullptr ? p - out : 0;
+  if constexpr (kWrite) {
+    return p - out;
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace
+
+ptrdiff_t decodeQuoted(std::string_view body, char* out) {
+  return out != nullptr ? decodeQuotedBody<true>(body, out) : decodeQuotedBody<false>(body, out);
 }
 
 namespace {
@@ -194,7 +204,7 @@ bool smallIntLiteral(std::string_view text, token::Token tok, int64_t* v) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     if (text.size() > 2 + 15) return false;
     for (size_t i = 2; i < text.size(); ++i) {
-      int d = hexDigit(text[i]);
+      int d = kHexValue[static_cast<unsigned char>(text[i])];
       if (d < 0) return false;
       n = n * 16 + d;
     }
