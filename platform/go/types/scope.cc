@@ -53,12 +53,22 @@ void Scope::index(Object* obj, uint64_t hash) {
 
 void Scope::rehash(size_t size) {
   slots_.assign(size, Slot{});
-  for (Object* o : order_) index(o, hashName(o->name));
+  for (Object* o : Objects()) index(o, hashName(o->name));
+}
+
+void Scope::append(Object* obj) {
+  if (size_ < kInline) {
+    inline_[size_++] = obj;
+    return;
+  }
+  if (size_ == kInline) more_.assign(inline_, inline_ + kInline);
+  more_.push_back(obj);
+  ++size_;
 }
 
 Object* Scope::Lookup(std::string_view name) const {
   if (slots_.empty()) {
-    for (Object* obj : order_) {
+    for (Object* obj : Objects()) {
       if (obj->name == name) return obj;
     }
     return nullptr;
@@ -72,7 +82,7 @@ std::pair<const Scope*, Object*> Scope::LookupParent(std::string_view name) cons
   for (const Scope* s = this; s != nullptr; s = s->parent_) {
     Object* obj = nullptr;
     if (s->slots_.empty()) {
-      for (Object* o : s->order_) {
+      for (Object* o : s->Objects()) {
         if (o->name == name) {
           obj = o;
           break;
@@ -93,13 +103,13 @@ std::pair<const Scope*, Object*> Scope::LookupParent(std::string_view name) cons
 Object* Scope::Insert(Object* obj) {
   if (slots_.empty()) {
     if (Object* old = Lookup(obj->name)) return old;
-    order_.push_back(obj);
-    if (order_.size() == kIndexFrom) rehash(32);  // a power of two above 2 * kIndexFrom
+    append(obj);
+    if (size_ == kIndexFrom) rehash(32);  // a power of two above 2 * kIndexFrom
   } else {
     uint64_t hash = hashName(obj->name);
     if (Object* old = find(obj->name, hash)) return old;
-    order_.push_back(obj);
-    if (2 * order_.size() > slots_.size()) {
+    append(obj);
+    if (2 * size_t(size_) > slots_.size()) {
       rehash(2 * slots_.size());
     } else {
       index(obj, hash);
@@ -111,8 +121,8 @@ Object* Scope::Insert(Object* obj) {
 
 std::vector<std::string_view> Scope::Names() const {
   std::vector<std::string_view> names;
-  names.reserve(order_.size());
-  for (const Object* obj : order_) names.push_back(obj->name);
+  names.reserve(size_);
+  for (const Object* obj : Objects()) names.push_back(obj->name);
   std::sort(names.begin(), names.end());
   return names;
 }
