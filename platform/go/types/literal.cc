@@ -186,7 +186,7 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
       auto* st = Cast<Struct>(u);
       if (e->elts.empty()) break;
       if (ast::As<ast::KeyValueExpr>(e->elts[0]) != nullptr) {
-        std::unordered_set<size_t> seen;
+        std::vector<bool> seen(st->fields.size());  // by field index
         for (ast::Expr* el : e->elts) {
           auto* kv = ast::As<ast::KeyValueExpr>(el);
           if (kv == nullptr) {
@@ -208,11 +208,12 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
                                      " in struct literal of type " + typeString(base));
             return;
           }
-          if (!seen.insert(i).second) {
+          if (seen[i]) {
             errorf(key->namePos,
                    "duplicate field name " + std::string(key->name) + " in struct literal");
             return;
           }
+          seen[i] = true;
           element(kv->value, st->fields[i]->type, "struct literal");
           if (failed_) return;
         }

@@ -33,6 +33,13 @@ uint64_t hashName(std::string_view s) {
   return h;
 }
 
+// Names in a scope differ mostly in length or in their first byte, which
+// are compared before a call to memcmp.
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 }  // namespace
 
 Object* Scope::find(std::string_view name, uint64_t hash) const {
@@ -69,7 +76,7 @@ void Scope::append(Object* obj) {
 Object* Scope::Lookup(std::string_view name) const {
   if (slots_.empty()) {
     for (Object* obj : Objects()) {
-      if (obj->name == name) return obj;
+      if (sameName(obj->name, name)) return obj;
     }
     return nullptr;
   }
@@ -83,7 +90,7 @@ std::pair<const Scope*, Object*> Scope::LookupParent(std::string_view name) cons
     Object* obj = nullptr;
     if (s->slots_.empty()) {
       for (Object* o : s->Objects()) {
-        if (o->name == name) {
+        if (sameName(o->name, name)) {
           obj = o;
           break;
         }
