@@ -183,6 +183,9 @@ bool quotedString(std::string_view text, constant::Value* v) {
   ptrdiff_t len = decodeQuoted(body, out.data());
   if (len < 0) return false;
   out.resize(size_t(len));
+  // Escapes make the text up to four times the value: a value kept in a
+  // literal cache should not keep the rest.
+  if (out.size() < out.capacity() / 2) out.shrink_to_fit();
   constant::Value s = constant::MakeStringFrom(std::move(out));
   if (s.kind() == constant::Kind::Unknown) return false;
   *v = std::move(s);
