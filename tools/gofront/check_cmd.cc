@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__) && defined(__GLIBC__)
@@ -19,8 +21,10 @@
 #include <cstdlib>
 
 #include "platform/base/flag.h"
+#include "platform/base/threads.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/contexts.h"
+#include "platform/go/build/golist.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/types/dump.h"
 #include "platform/go/types/listed.h"
@@ -112,8 +116,37 @@ int gofrontCheck(const std::vector<std::string>& args) {
     patterns.push_back(dir);
   }
 
+  go::types::ListedChecker checker(ctx, go::types::FileChoice::Locator);
+  // go list takes a good part of the run, and where std's files are is known
+  // without it: they are selected and read on this thread while the listing
+  // runs on another (each Check then takes its package from there). Not on
+  // a single processor, where the two would only take turns. They are not
+  // parsed ahead: a tree checked right after its parse is still in the
+  // processor's caches, and checking all of std from memory costs more
+  // than the parse would gain.
+  base::Result<std::vector<go::types::ListedPackage>> listed =
+      std::vector<go::types::ListedPackage>{};
+  double listSecs = 0;
+  auto list = [&] {
+    auto t = std::chrono::steady_clock::now();
+    listed = go::types::GoList(ctx, patterns);
+    listSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  };
+  std::thread lister;
+  if (named.count("std") != 0 && base::UsableProcessors() > 1) {
+    try {
+      lister = std::thread(list);
+    } catch (const std::system_error&) {
+      // no thread: the listing comes first, and the files after it
+    }
+  }
+  if (lister.joinable()) {
+    checker.Prepare(go::types::StdSourceDirs(go::build::InstallRoot()));
+    lister.join();
+  } else {
+    list();
+  }
   auto t0 = std::chrono::steady_clock::now();
-  auto listed = go::types::GoList(ctx, patterns);
   if (!listed.ok() && !dirs.empty()) {  // directories outside any module end go list
     listed = namedOnly.empty() ? std::vector<go::types::ListedPackage>{}
                                : go::types::GoList(ctx, namedOnly);
@@ -154,12 +187,11 @@ int gofrontCheck(const std::vector<std::string>& args) {
     auto stdList = go::types::GoList(ctx, {"std"});
     if (stdList.ok()) stdPkgs = std::move(*stdList);
   }
-  double listSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  listSecs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   std::set<std::string> wantDirs(dirs.begin(), dirs.end());
   for (const std::string& n : named) importedOnly.erase(n);
   std::set<std::string> seenDirs;
-  go::types::ListedChecker checker(ctx, go::types::FileChoice::Locator);
   checker.Register(stdPkgs);
   checker.Register(deps);
   checker.Register(*listed);

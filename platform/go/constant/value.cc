@@ -263,6 +263,7 @@ std::string_view OpString(Op op) {
 Value MakeUnknown() { return Value(); }
 Value MakeBool(bool b) { return Access::MakeBoolean(b); }
 Value MakeString(std::string_view s) { return internal::FromStr(std::string(s)); }
+Value MakeStringFrom(std::string s) { return internal::FromStr(std::move(s)); }
 Value MakeInt64(int64_t x) { return Access::MakeSmall(x); }
 
 Value MakeUint64(uint64_t x) {

@@ -126,6 +126,7 @@ class Value {
 Value MakeUnknown();
 Value MakeBool(bool b);
 Value MakeString(std::string_view s);  // Unknown past kMaxStringBytes
+Value MakeStringFrom(std::string s);   // the same, keeping s's buffer
 Value MakeInt64(int64_t x);
 Value MakeUint64(uint64_t x);
 // The exact value of x as a Float-kind value; Unknown for infinities and

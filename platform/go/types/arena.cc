@@ -22,22 +22,18 @@ std::byte* Arena::newBlock(size_t size) {
   return blocks_.back().get();
 }
 
-void* Arena::allocate(size_t size, size_t align) {
+void* Arena::allocateSlow(size_t size, size_t align) {
+  // Large requests get a block of their own so the current block keeps its room.
+  size_t need = size + align;
+  if (need > kFirstBlock / 4) {
+    auto base = reinterpret_cast<uintptr_t>(newBlock(need));
+    return reinterpret_cast<void*>((base + align - 1) & ~(uintptr_t(align) - 1));
+  }
+  next_ = newBlock(nextBlock_);
+  end_ = next_ + nextBlock_;
+  if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
   auto cur = reinterpret_cast<uintptr_t>(next_);
   uintptr_t aligned = (cur + align - 1) & ~(uintptr_t(align) - 1);
-  if (next_ == nullptr || aligned + size > reinterpret_cast<uintptr_t>(end_)) {
-    // Large requests get a block of their own so the current block keeps its room.
-    size_t need = size + align;
-    if (need > kFirstBlock / 4) {
-      auto base = reinterpret_cast<uintptr_t>(newBlock(need));
-      return reinterpret_cast<void*>((base + align - 1) & ~(uintptr_t(align) - 1));
-    }
-    next_ = newBlock(nextBlock_);
-    end_ = next_ + nextBlock_;
-    if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
-    cur = reinterpret_cast<uintptr_t>(next_);
-    aligned = (cur + align - 1) & ~(uintptr_t(align) - 1);
-  }
   next_ = reinterpret_cast<std::byte*>(aligned + size);
   return reinterpret_cast<void*>(aligned);
 }

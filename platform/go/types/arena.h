@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -60,7 +61,18 @@ class Arena {
   size_t BytesReserved() const { return reserved_; }
 
  private:
-  void* allocate(size_t size, size_t align);
+  // Bumps the current block's pointer; the rest is out of line.
+  void* allocate(size_t size, size_t align) {
+    auto cur = reinterpret_cast<uintptr_t>(next_);
+    uintptr_t aligned = (cur + align - 1) & ~(uintptr_t(align) - 1);
+    if (next_ != nullptr && aligned + size <= reinterpret_cast<uintptr_t>(end_)) [[likely]] {
+      next_ = reinterpret_cast<std::byte*>(aligned + size);
+      return reinterpret_cast<void*>(aligned);
+    }
+    return allocateSlow(size, align);
+  }
+  // A new block, or one of its own for a large request.
+  void* allocateSlow(size_t size, size_t align);
 
   struct Dtor {
     void (*run)(void*);

@@ -18,17 +18,28 @@ Checker::Checker(const Config& config, Arena& arena, const token::FileSet& fset,
 
 namespace {
 
+// The lowest address of this thread's stack, or 0 when it cannot be found
+// out. Asked once per thread: for the main thread the C library reads
+// /proc/self/maps to answer, which costs more than checking a small package,
+// and a thread's stack never moves.
+uintptr_t stackLow() {
+  thread_local const uintptr_t low = [] {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
+    void* addr = nullptr;
+    size_t size = 0;
+    int rc = pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+    return rc != 0 ? uintptr_t(0) : reinterpret_cast<uintptr_t>(addr);
+  }();
+  return low;
+}
+
 // The bytes of this thread's stack below base, less a margin for the calls
 // made at the deepest point; the fallback when the stack is unknown.
 uintptr_t stackBelow(uintptr_t base) {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return kFallbackStackBytes;
-  void* addr = nullptr;
-  size_t size = 0;
-  int rc = pthread_attr_getstack(&attr, &addr, &size);
-  pthread_attr_destroy(&attr);
-  auto low = reinterpret_cast<uintptr_t>(addr);
-  if (rc != 0 || base <= low) return kFallbackStackBytes;
+  uintptr_t low = stackLow();
+  if (low == 0 || base <= low) return kFallbackStackBytes;
   uintptr_t avail = base - low;
   return avail > 2 * kStackMarginBytes ? avail - kStackMarginBytes : avail / 2;
 }

@@ -12,10 +12,13 @@
 // an error never causes a second one and cgo's invalid operands say nothing.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/check.h"
@@ -115,6 +118,70 @@ inline bool isComparisonOp(token::Token t) {
          t == Token::Gtr || t == Token::Geq;
 }
 
+// The value of an integer literal in decimal or hexadecimal too short to
+// overflow 63 bits, or of a rune literal of one printable ASCII character
+// other than a backslash: the commonest literals, read without the general
+// literal reader (which goes through arbitrary precision). False for
+// anything else (separators, other bases, escapes, malformed text), which
+// the general reader then decides, errors included.
+bool smallIntLiteral(std::string_view text, token::Token tok, int64_t* v);
+
+// Decodes the body of a double-quoted string literal (the text between the
+// quotes) made of printable ASCII, tabs, valid UTF-8 and well-formed escapes:
+// writes its value at out unless out is null (the value is never longer
+// than body) and returns its length (0 when out is null); -1 for anything
+// else, which the general reader then decides.
+ptrdiff_t decodeQuoted(std::string_view body, char* out);
+
+// A set of names for duplicate checks (fields, methods): searched in order
+// while small, as most are, so that it allocates nothing; hashed past that.
+class NameSet {
+ public:
+  // Adds name; false when it was there already.
+  bool Insert(std::string_view name) {
+    if (large_.empty()) {
+      for (size_t i = 0; i < n_; ++i) {
+        if (small_[i] == name) return false;
+      }
+      if (n_ < small_.size()) {
+        small_[n_++] = name;
+        return true;
+      }
+      large_.insert(small_.begin(), small_.end());
+    }
+    return large_.insert(name).second;
+  }
+
+ private:
+  std::array<std::string_view, 16> small_;
+  size_t n_ = 0;
+  std::unordered_set<std::string_view> large_;
+};
+
+// The indices an array or slice literal with keys has given so far: a
+// bitmap up to a bound proportional to its elements, a hash set for the few
+// beyond (so a huge key claims no memory).
+class IndexSet {
+ public:
+  explicit IndexSet(size_t elements) : bits_((elements + 63) / 64 + 1, 0) {}
+  // Adds i (not negative); false when it was there already.
+  bool Insert(int64_t i) {
+    auto u = static_cast<uint64_t>(i);
+    if (u / 64 < bits_.size()) {
+      uint64_t& w = bits_[u / 64];
+      uint64_t bit = uint64_t(1) << (u % 64);
+      if ((w & bit) != 0) return false;
+      w |= bit;
+      return true;
+    }
+    return beyond_.insert(i).second;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+  std::unordered_set<int64_t> beyond_;
+};
+
 // The type of erroneous operands and declarations.
 inline Type* invalidType() { return Typ(BasicKind::Invalid); }
 
@@ -205,6 +272,13 @@ class Checker {
   void sliceExpr(Operand& x, ast::SliceExpr* e);
   void compositeLit(Operand& x, ast::CompositeLit* e, Type* hint);
   int64_t indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64_t length);
+  // Checks an element (or field value, or map value) of a composite literal
+  // for assignment to T.
+  void element(ast::Expr* value, Type* T, const char* context);
+  // Whether e is a literal that T takes unchanged without a word: an integer
+  // or rune literal within the range of T's basic integer or float type, a
+  // string literal for a string type.
+  bool literalFits(ast::Expr* e, Type* T);
   bool isConstIndex(ast::Expr* e, int64_t max, int64_t* out);
 
   // ---- call.cc ----
@@ -243,8 +317,22 @@ class Checker {
   Package* fakeC_ = nullptr;
   Scope* scope_ = nullptr;  // where identifiers are resolved now
   std::optional<constant::Value> iota_;
-  std::unordered_map<Object*, DeclInfo*> decls_;
   std::vector<Object*> objList_;  // package-level objects in source order
+  // What the resolver knows of objList_[i] (the object's order is i + 1).
+  std::vector<DeclInfo*> declInfos_;
+  // Appends a package-level object of this package with its declaration.
+  void addPkgObj(Object* obj, DeclInfo* d) {
+    objList_.push_back(obj);
+    declInfos_.push_back(d);
+    obj->order = uint32_t(objList_.size());
+  }
+  // The declaration of a package-level object of this package, or null
+  // (predeclared, imported and local objects are complete already).
+  DeclInfo* declOf(const Object* obj) const {
+    if (obj->pkg != pkg_ || obj->order == 0 || obj->order > objList_.size()) return nullptr;
+    size_t i = obj->order - 1;
+    return objList_[i] == obj ? declInfos_[i] : nullptr;
+  }
   std::vector<std::pair<Func*, DeclInfo*>> methodDecls_;
   std::unordered_map<TypeName*, std::vector<Func*>> methods_;  // by receiver base type
   std::vector<std::pair<Interface*, Pos>>
@@ -255,6 +343,10 @@ class Checker {
   // The variables of the parameter lists being collected, innermost last
   // (collectParams; reused to spare an allocation per list).
   std::vector<Var*> paramScratch_;
+  // The fields and tags of the struct types being collected, innermost last
+  // (structType, for the same reason).
+  std::vector<Var*> fieldScratch_;
+  std::vector<std::string_view> tagScratch_;
   struct TypeArgCheck {
     Named* orig;
     std::span<Type*> targs;

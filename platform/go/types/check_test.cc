@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/utf8.h"
 #include "platform/go/parser/parser.h"
 #include "platform/go/types/checker.h"
 #include "platform/go/types/dump.h"
@@ -261,6 +262,12 @@ TEST(Check, ConstantErrors) {
       {"an index given twice, by an element after a key",
        {"package p\nvar B = []int{5: 1, 2, 6: 3, 0}\n"},
        "p/file0.go:2:24: duplicate index 6 in array or slice literal"},
+      {"an index given twice, far past the number of elements",
+       {"package p\nvar A = []int{1 << 40: 1, 2, 1099511627776: 3}\n"},
+       "p/file0.go:2:30: duplicate index 1099511627776 in array or slice literal"},
+      {"an index given twice, keys out of order",
+       {"package p\nvar A = [...]int{70: 1, 3: 2, 200: 0, 70: 3}\n"},
+       "p/file0.go:2:39: duplicate index 70 in array or slice literal"},
       {"constant cycle",
        {"package p\nconst A = B\nconst B = A\n"},
        "p/file0.go:2:7: invalid constant cycle: A refers to itself"},
@@ -277,6 +284,106 @@ TEST(Check, ConstantErrors) {
       {"redeclared",
        {"package p\nconst X = 1\n", "package p\nvar X int\n"},
        "p/file1.go:2:5: X redeclared in this block"},
+  });
+}
+
+// Literal elements of composite literals, which the checker takes without
+// an operand when they fit: each basic type at the edges of its range (the
+// word size of the target deciding int, uint and uintptr), one past them,
+// and the kinds that do not fit at all, in arrays, slices, structs and maps.
+TEST(Check, LiteralElements) {
+  runTable({
+      {"integer and rune literals at the edges of their types",
+       {"package p\ntype K int16\nvar A = []int8{-128, 127, 0x7f, '~'}\n"
+        "var B = [...]uint8{0, 255, 0xff}\nvar C = []int16{32767}\nvar D = []uint16{65535}\n"
+        "var E = []int32{2147483647}\nvar F = []uint32{4294967295}\n"
+        "var G = []int64{999999999999999999, 0x7fffffffffffffff}\n"
+        "var H = []uint64{0xfffffffffffffff}\nvar I = []int{9223372036854775807}\n"
+        "var J = []uint{0x7fffffffffffffff}\nvar L = []uintptr{1}\n"
+        "var M = map[string]K{\"a\": 32767}\nvar N = []float32{1, 0x7fffffffffffffff}\n"
+        "var O = []float64{'a'}\n"
+        "var P = struct{ a uint8; b string }{255, `x`}\n"
+        "var Q = struct{ a uint8; b string }{b: \"\\u00e9\\x41\\101\", a: 1}\n"},
+       "var A []int8\nvar B [3]uint8\nvar C []int16\nvar D []uint16\nvar E []int32\n"
+       "var F []uint32\nvar G []int64\nvar H []uint64\nvar I []int\nvar J []uint\n"
+       "type K int16\nvar L []uintptr\nvar M map[string]K\nvar N []float32\nvar O []float64\n"
+       "var P struct{a uint8; b string}\nvar Q struct{a uint8; b string}\n"},
+      {"one past int8",
+       {"package p\nvar A = []int8{127, 128}\n"},
+       "p/file0.go:2:21: constant 128 overflows int8"},
+      {"one past uint8",
+       {"package p\nvar A = [...]uint8{1, 255, 256}\n"},
+       "p/file0.go:2:28: constant 256 overflows uint8"},
+      {"one past a defined int16, as a map value",
+       {"package p\ntype K int16\nvar A = map[string]K{\"a\": 32767, \"b\": 32768}\n"},
+       "p/file0.go:3:39: constant 32768 overflows int16"},
+      {"one past uint32",
+       {"package p\nvar A = []uint32{4294967296}\n"},
+       "p/file0.go:2:18: constant 4294967296 overflows uint32"},
+      {"a struct field",
+       {"package p\nvar B = struct{ a uint8; b string }{300, \"x\"}\n"},
+       "p/file0.go:2:37: constant 300 overflows uint8"},
+      {"a rune for a string",
+       {"package p\nvar A = []string{\"a\", 'b'}\n"},
+       "p/file0.go:2:23: cannot use 'b' (untyped rune constant 98) as string value"},
+      {"a string for a rune",
+       {"package p\nvar A = []rune{'a', \"b\"}\n"},
+       "p/file0.go:2:21: cannot use \"b\" (untyped string constant) as rune value"},
+      {"an integer for a bool",
+       {"package p\nvar C = []bool{true, 1}\n"},
+       "p/file0.go:2:22: cannot use 1 (untyped int constant) as bool value"},
+      {"keyed fields in any order",
+       {"package p\ntype T struct{ a, b, c int }\nvar X = T{c: 1, b: 2, a: 3}\n"},
+       "type T struct{a int; b int; c int}\nvar X T\n"},
+      {"a keyed field given twice",
+       {"package p\ntype T struct{ a, b, c int }\nvar X = T{a: 1, c: 2, a: 3}\n"},
+       "p/file0.go:3:23: duplicate field name a in struct literal"},
+      {"an unknown keyed field",
+       {"package p\ntype T struct{ a, b, c int }\nvar X = T{b: 1, d: 2}\n"},
+       "p/file0.go:3:17: unknown field d in struct literal of type T"},
+      {"an integer for a keyed string field",
+       {"package p\nvar A = struct{ a uint8; b string }{b: 1}\n"},
+       "p/file0.go:2:40: cannot use 1 (untyped int constant) as string value"},
+  });
+  runTable(
+      {
+          {"int, uint and uintptr of 32 bits at their edges",
+           {"package p\nvar A = []int{-2147483648, 2147483647}\nvar B = []uint{4294967295}\n"
+            "var C = []uintptr{0xffffffff}\n"},
+           "var A []int\nvar B []uint\nvar C []uintptr\n"},
+          {"one past int",
+           {"package p\nvar A = []int{2147483647, 2147483648}\n"},
+           "p/file0.go:2:27: constant 2147483648 overflows int"},
+          {"one past uint",
+           {"package p\nvar A = []uint{4294967295, 4294967296}\n"},
+           "p/file0.go:2:28: constant 4294967296 overflows uint"},
+          {"one past uintptr",
+           {"package p\nvar A = []uintptr{0x100000000}\n"},
+           "p/file0.go:2:19: constant 4294967296 overflows uintptr"},
+      },
+      "386");
+}
+
+// Field and method names are checked for duplicates past the first few
+// too, where the checker's set of names changes its form.
+TEST(Check, DuplicateNamesPastTheFirstFew) {
+  std::string fields, methods;
+  for (int i = 1; i <= 20; ++i) {
+    fields += " f" + std::to_string(i) + " int;";
+    methods += "func (T) M" + std::to_string(i) + "() {}\n";
+  }
+  runTable({
+      {"a field repeated after twenty",
+       {"package p\ntype S struct{" + fields + " f3 string }\n"},
+       "p/file0.go:2:187: f3 redeclared"},
+      {"twenty fields and blank ones",
+       {"package p\ntype S struct{" + fields + " f21 string; _ int; _ int }\n"},
+       "type S struct{f1 int; f2 int; f3 int; f4 int; f5 int; f6 int; f7 int; f8 int; f9 int; "
+       "f10 int; f11 int; f12 int; f13 int; f14 int; f15 int; f16 int; f17 int; f18 int; f19 int; "
+       "f20 int; f21 string; _ int; _ int}\n"},
+      {"a method repeated after twenty",
+       {"package p\ntype T struct{}\n" + methods + "func (*T) M17() {}\n"},
+       "p/file0.go:23:11: method T.M17 already declared"},
   });
 }
 
@@ -494,8 +601,8 @@ TEST(Check, Imports) {
 }
 
 // String literals of every form get the value the general literal reader
-// gives them: escapes of one byte (decoded by the checker itself), and
-// everything else (other escapes, non-ASCII text, raw strings).
+// gives them: what the checker decodes itself (escapes, UTF-8 text) and
+// everything else (raw strings, bytes that are no UTF-8).
 TEST(Check, StringLiteralValues) {
   std::vector<std::string> lits = {R"("")",
                                    R"("plain")",
@@ -505,6 +612,9 @@ TEST(Check, StringLiteralValues) {
                                    R"("\000\377\101")",
                                    R"("\u00e9\U0001F600")",
                                    R"("é\x41")",
+                                   R"("\u0041\u007f\U0010FFFF\ufffd")",
+                                   "\"\xef\xbf\xbd \xe6\x97\xa5\xf0\x9f\x98\x80\"",
+                                   R"("\xe6\x97")",
                                    "\"\ttab\"",
                                    R"(`raw\x41`)",
                                    "`a\r\nb`"};
@@ -516,7 +626,7 @@ TEST(Check, StringLiteralValues) {
     for (int len = next() % 40; len > 0; --len) {
       unsigned char b = static_cast<unsigned char>(next() % 256);
       char buf[8];
-      switch (next() % 3) {
+      switch (next() % 4) {
         case 0:
           if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') {
             lit += static_cast<char>(b);
@@ -527,6 +637,21 @@ TEST(Check, StringLiteralValues) {
           std::snprintf(buf, sizeof buf, "\\x%02x", b);
           lit += buf;
           break;
+        case 2: {
+          // A character of the Basic Multilingual Plane, as an escape or in
+          // UTF-8 (surrogates are no characters: they take an ASCII letter).
+          uint32_t r = (uint32_t(b) << 8) | uint32_t(next() % 256);
+          if (r >= 0xd800 && r < 0xe000) r = 'q';
+          if (next() % 2 == 0) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", r);
+            lit += buf;
+          } else if (r >= 0x80) {
+            base::utf8::AppendRune(lit, char32_t(r));
+          } else {
+            lit += "\\x41";
+          }
+          break;
+        }
         default:
           std::snprintf(buf, sizeof buf, "\\%03o", b);
           lit += buf;

@@ -39,11 +39,11 @@ void Checker::packageObjects() {
   for (auto& [tn, methods] : methods_) {
     auto* n = As<Named>(tn->type);
     if (n == nullptr) continue;
-    std::unordered_set<std::string_view> seen;
+    NameSet seen;
     auto* st = As<Struct>(n->Underlying());
     for (Func* m : methods) {
       if (m->name == "_") continue;
-      if (!seen.insert(m->name).second) {
+      if (!seen.Insert(m->name)) {
         errorf(m->pos, "method " + std::string(tn->name) + "." + std::string(m->name) +
                            " already declared");
         return;
@@ -62,9 +62,8 @@ void Checker::packageObjects() {
 
 void Checker::objDecl(Object* obj) {
   if (failed_) return;
-  auto it = decls_.find(obj);
-  if (it == decls_.end()) return;  // predeclared or imported: complete already
-  DeclInfo* d = it->second;
+  DeclInfo* d = declOf(obj);
+  if (d == nullptr) return;  // predeclared or imported: complete already
   if (d->color == Color::Black) return;
   if (d->color == Color::Grey) {
     // A reference back into a declaration in progress. Named types and typed
@@ -166,13 +165,13 @@ void Checker::varDecl(Var* obj, DeclInfo* d) {
   // The others of a shared initialiser are done with this one.
   for (Var* v : lhs) {
     if (v == obj) continue;
-    if (auto it = decls_.find(v); it != decls_.end()) it->second->color = Color::Grey;
+    if (DeclInfo* vd = declOf(v)) vd->color = Color::Grey;
   }
   auto finish = [&]() {
     for (Var* v : lhs) {
       if (v->type == nullptr) v->type = invalidType();
       if (v == obj) continue;
-      if (auto it = decls_.find(v); it != decls_.end()) it->second->color = Color::Black;
+      if (DeclInfo* vd = declOf(v)) vd->color = Color::Black;
     }
   };
   if (d->init == nullptr) {

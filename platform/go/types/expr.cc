@@ -1,10 +1,14 @@
 // Expressions, wherever a declaration needs their type or constant value.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
 
+#include "platform/base/utf8.h"
 #include "platform/go/types/check_internal.h"
 #include "platform/go/types/literal_cache.h"
 #include "platform/go/types/lookup.h"
@@ -17,13 +21,6 @@ namespace {
 
 bool isUniverse(const Object* obj, std::string_view name) {
   return obj->pkg == nullptr && obj->parent == UniverseScope() && obj->name == name;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // The byte an escape of one character (after the backslash) stands for in
@@ -53,70 +50,156 @@ int simpleEscape(char c) {
   }
 }
 
-// The value of a double-quoted string of printable ASCII and tabs whose
-// escapes all stand for one byte (\n, \\, \xHH, \NNN, ...), the form of
-// std's long binary tables (time/tzdata's archive, for one), decoded in one
-// pass; false for anything else, which the general reader then decides.
-bool byteString(std::string_view text, constant::Value* v) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-  std::string_view body = text.substr(1, text.size() - 2);
-  // The value is never longer; MakeString copies it, so the buffer needs
-  // no zeroing.
-  std::unique_ptr<char[]> out(new char[body.size() + 1]);
-  char* p = out.get();
-  for (size_t i = 0; i < body.size();) {
-    char c = body[i];
-    if (c != '\\') {
-      if ((c < 0x20 && c != '\t') || c > 0x7e || c == '"') return false;
-      *p++ = c;
+}  // namespace
+
+namespace {
+
+// Writes the UTF-8 encoding of a valid rune at p; returns the end.
+char* putRune(char* p, char32_t r) {
+  if (r < 0x80) {
+    *p++ = static_cast<char>(r);
+  } else if (r < 0x800) {
+    *p++ = static_cast<char>(0xc0 | (r >> 6));
+    *p++ = static_cast<char>(0x80 | (r & 0x3f));
+  } else if (r < 0x10000) {
+    *p++ = static_cast<char>(0xe0 | (r >> 12));
+    *p++ = static_cast<char>(0x80 | ((r >> 6) & 0x3f));
+    *p++ = static_cast<char>(0x80 | (r & 0x3f));
+  } else {
+    *p++ = static_cast<char>(0xf0 | (r >> 18));
+    *p++ = static_cast<char>(0x80 | ((r >> 12) & 0x3f));
+    *p++ = static_cast<char>(0x80 | ((r >> 6) & 0x3f));
+    *p++ = static_cast<char>(0x80 | (r & 0x3f));
+  }
+  return p;
+}
+
+}  // namespace
+
+namespace {
+
+// Byte classes of a double-quoted string's body, and the values of hex digits.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x7f; ++c) t[size_t(c)] = c != '\\' && c != '"';
+  t['\t'] = true;
+  return t;
+}();
+constexpr std::array<int8_t, 256> kHexValue = [] {
+  std::array<int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int c = 0; c < 10; ++c) t[size_t('0' + c)] = int8_t(c);
+  for (int c = 0; c < 6; ++c) t[size_t('a' + c)] = t[size_t('A' + c)] = int8_t(10 + c);
+  return t;
+}();
+
+// decodeQuoted, writing its value at out when kWrite.
+template <bool kWrite>
+ptrdiff_t decodeQuotedBody(std::string_view body, char* out) {
+  char* p = out;
+  const auto* s = reinterpret_cast<const unsigned char*>(body.data());
+  const size_t n = body.size();
+  size_t i = 0;
+  while (i < n) {
+    unsigned char c = s[i];
+    if (kPlainByte[c]) {
+      if constexpr (kWrite) *p++ = static_cast<char>(c);
       ++i;
       continue;
     }
-    if (i + 1 >= body.size()) return false;
-    char e = body[i + 1];
-    if (e == 'x') {
-      if (i + 3 >= body.size()) return false;
-      int hi = hexDigit(body[i + 2]), lo = hexDigit(body[i + 3]);
-      if (hi < 0 || lo < 0) return false;
-      *p++ = static_cast<char>(hi * 16 + lo);
-      i += 4;
-    } else if (e >= '0' && e <= '7') {
-      if (i + 3 >= body.size()) return false;
-      int n = 0;
-      for (size_t k = i + 1; k <= i + 3; ++k) {
-        if (body[k] < '0' || body[k] > '7') return false;
-        n = n * 8 + (body[k] - '0');
+    if (c >= 0x80) {
+      // A character outside ASCII keeps its bytes; an invalid sequence is
+      // left to the general reader.
+      base::utf8::Decoded d = base::utf8::DecodeRune(body.substr(i));
+      if (d.rune == base::utf8::RuneError && d.size == 1) return -1;
+      if constexpr (kWrite) {
+        std::memcpy(p, s + i, size_t(d.size));
+        p += d.size;
       }
-      if (n > 255) return false;
-      *p++ = static_cast<char>(n);
+      i += size_t(d.size);
+      continue;
+    }
+    if (c != '\\' || i + 1 >= n) return -1;
+    unsigned char e = s[i + 1];
+    if (e == 'x') {
+      if (i + 4 > n) return -1;
+      int hi = kHexValue[s[i + 2]], lo = kHexValue[s[i + 3]];
+      if ((hi | lo) < 0) return -1;
+      if constexpr (kWrite) *p++ = static_cast<char>(hi * 16 + lo);
       i += 4;
-    } else if (int b = simpleEscape(e); b >= 0) {
-      *p++ = static_cast<char>(b);
+    } else if (e == 'u' || e == 'U') {
+      size_t digits = e == 'u' ? 4 : 8;
+      if (i + 2 + digits > n) return -1;
+      char32_t v = 0;
+      for (size_t k = i + 2; k < i + 2 + digits; ++k) {
+        int d = kHexValue[s[k]];
+        if (d < 0) return -1;
+        v = (v << 4) | char32_t(d);
+      }
+      if (!base::utf8::ValidRune(v)) return -1;
+      if constexpr (kWrite) p = putRune(p, v);  // at most 4 bytes, from 6 or 10
+      i += 2 + digits;
+    } else if (e >= '0' && e <= '7') {
+      if (i + 4 > n) return -1;
+      int v = 0;
+      for (size_t k = i + 1; k <= i + 3; ++k) {
+        if (s[k] < '0' || s[k] > '7') return -1;
+        v = v * 8 + (s[k] - '0');
+      }
+      if (v > 255) return -1;
+      if constexpr (kWrite) *p++ = static_cast<char>(v);
+      i += 4;
+    } else if (int b = simpleEscape(static_cast<char>(e)); b >= 0) {
+      if constexpr (kWrite) *p++ = static_cast<char>(b);
       i += 2;
     } else {
-      return false;
+      return -1;
     }
   }
-  constant::Value s =
-      constant::MakeString(std::string_view(out.get(), static_cast<size_t>(p - out.get())));
+  if constexpr (kWrite) {
+    return p - out;
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace
+
+ptrdiff_t decodeQuoted(std::string_view body, char* out) {
+  return out != nullptr ? decodeQuotedBody<true>(body, out) : decodeQuotedBody<false>(body, out);
+}
+
+namespace {
+
+// The value of a double-quoted string literal that decodeQuoted reads: the
+// commonest form, and that of std's long binary tables (time/tzdata's
+// archive, for one), in one pass; false for anything else, which the general
+// reader then decides.
+bool quotedString(std::string_view text, constant::Value* v) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  std::string_view body = text.substr(1, text.size() - 2);
+  if (body.size() > constant::kMaxStringBytes) return false;
+  std::string out(body.size(), '\0');  // the value is never longer
+  ptrdiff_t len = decodeQuoted(body, out.data());
+  if (len < 0) return false;
+  out.resize(size_t(len));
+  // Escapes make the text up to four times the value: a value kept in a
+  // literal cache should not keep the rest.
+  if (out.size() < out.capacity() / 2) out.shrink_to_fit();
+  constant::Value s = constant::MakeStringFrom(std::move(out));
   if (s.kind() == constant::Kind::Unknown) return false;
   *v = std::move(s);
   return true;
 }
 
-// The value of the commonest literals without the general literal reader:
-// decimal and hexadecimal integers too short to overflow 63 bits, a rune
-// literal of one printable ASCII character other than a backslash.
-// Tables of such literals make up much of what a package's declarations
-// evaluate, and the general reader goes through arbitrary precision for
-// each. False when text is anything else (separators, other bases, escapes,
-// malformed text): the general reader then decides, errors included.
-bool smallLiteral(std::string_view text, token::Token tok, constant::Value* v) {
+}  // namespace
+
+bool smallIntLiteral(std::string_view text, token::Token tok, int64_t* v) {
   if (tok == token::Token::Char) {
     if (text.size() != 3 || text[0] != '\'' || text[2] != '\'') return false;
     char c = text[1];
     if (c < 0x20 || c > 0x7e || c == '\\' || c == '\'') return false;
-    *v = constant::MakeInt64(c);
+    *v = c;
     return true;
   }
   if (tok != token::Token::Int || text.empty()) return false;
@@ -124,7 +207,7 @@ bool smallLiteral(std::string_view text, token::Token tok, constant::Value* v) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     if (text.size() > 2 + 15) return false;
     for (size_t i = 2; i < text.size(); ++i) {
-      int d = hexDigit(text[i]);
+      int d = kHexValue[static_cast<unsigned char>(text[i])];
       if (d < 0) return false;
       n = n * 16 + d;
     }
@@ -136,11 +219,9 @@ bool smallLiteral(std::string_view text, token::Token tok, constant::Value* v) {
       n = n * 10 + (c - '0');
     }
   }
-  *v = constant::MakeInt64(n);
+  *v = n;
   return true;
 }
-
-}  // namespace
 
 void Checker::expr(Operand& x, ast::Expr* e, Type* hint) {
   rawExpr(x, e, hint);
@@ -459,10 +540,10 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
       }
       constant::Value quick;
       const bool isString = lit->tok == token::Token::String;
-      if (!isString && smallLiteral(lit->value, lit->tok, &quick)) {
+      if (int64_t n; !isString && smallIntLiteral(lit->value, lit->tok, &n)) {
         x.mode = Mode::Constant;
         x.type = Typ(bk);
-        x.val = std::move(quick);
+        x.val = constant::MakeInt64(n);
         return;
       }
       if (config_.literals != nullptr) {
@@ -473,7 +554,7 @@ void Checker::rawExpr(Operand& x, ast::Expr* e, Type* hint) {
           return;
         }
       }
-      base::Result<constant::Value> v = isString && byteString(lit->value, &quick)
+      base::Result<constant::Value> v = isString && quotedString(lit->value, &quick)
                                             ? base::Result<constant::Value>(std::move(quick))
                                             : constant::MakeFromLiteral(lit->value, kind);
       if (!v.ok()) {

@@ -2,8 +2,11 @@
 // (listed.h).
 #include "platform/go/types/listed.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -69,6 +72,40 @@ base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx,
   return std::move(records).value();
 }
 
+std::vector<std::string> StdSourceDirs(const std::string& root) {
+  // std has a few hundred directories, some ten levels deep.
+  constexpr size_t kMaxDirs = 8192;
+  constexpr int kMaxDepth = 32;
+  std::vector<std::string> out;
+  std::vector<std::pair<std::string, int>> pending{{root + "/src", 0}};
+  while (!pending.empty() && out.size() < kMaxDirs) {
+    auto [dir, depth] = std::move(pending.back());
+    pending.pop_back();
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) continue;
+    std::vector<std::string> subdirs;
+    while (const dirent* e = readdir(d)) {
+      std::string_view name = e->d_name;
+      if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata") continue;
+      if (depth == 0 && name == "cmd") continue;
+      bool isDir = e->d_type == DT_DIR;
+      if (e->d_type == DT_UNKNOWN) {
+        struct stat st;
+        std::string path = dir + "/" + std::string(name);
+        isDir = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (isDir) subdirs.push_back(dir + "/" + std::string(name));
+    }
+    closedir(d);
+    std::sort(subdirs.begin(), subdirs.end());
+    for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) {
+      if (depth + 1 < kMaxDepth) pending.emplace_back(*it, depth + 1);
+    }
+    if (depth > 0) out.push_back(std::move(dir));
+  }
+  return out;
+}
+
 ListedChecker::ListedChecker(const ListContext& ctx, FileChoice choice)
     : ctx_(ctx), choice_(choice) {}
 
@@ -85,6 +122,87 @@ void ListedChecker::Register(const std::vector<ListedPackage>& pkgs) {
     listings_.push_back(std::make_unique<ListedPackage>(l));
     registered_[l.importPath] = listings_.back().get();
     byDir_[l.dir] = listings_.back().get();
+  }
+}
+
+ListedChecker::FileWork ListedChecker::selectFiles(const std::string& dir) {
+  FileWork work;
+  auto t = clock::now();
+  build::Context bctx;
+  bctx.goos = ctx_.goos;
+  bctx.goarch = ctx_.goarch;
+  bctx.cgoEnabled = ctx_.cgo;
+  build::Package bp;
+  base::Status st = build::ImportDir(bctx, dir, 0, &bp);
+  times_.select += since(t);
+  if (build::IsNoGoError(st)) {
+    work.outcome = FileWork::Outcome::Skipped;
+    return work;
+  }
+  if (!st.ok()) {
+    work.outcome = FileWork::Outcome::Failed;
+    work.error = "locator: " + st.message();
+    return work;
+  }
+  work.names = std::move(bp.goFiles);
+  work.names.insert(work.names.end(), bp.cgoFiles.begin(), bp.cgoFiles.end());
+  work.outcome = work.names.empty() ? FileWork::Outcome::Skipped : FileWork::Outcome::Selected;
+  return work;
+}
+
+void ListedChecker::readFiles(const std::string& dir, FileWork& work) {
+  auto tp = clock::now();
+  // Files are opened relative to their directory, which spares the system
+  // walking the whole path for each.
+  base::Result<base::Fd> dirFile = base::OpenFile(dir, O_RDONLY | O_DIRECTORY);
+  const int dirFd = dirFile.ok() ? dirFile->get() : -1;
+  work.sources.reserve(work.names.size());
+  for (const std::string& name : work.names) {
+    std::string path = dir + "/" + name;
+    bool plain = name.find('/') == std::string::npos;
+    base::Result<base::Fd> f =
+        base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY | O_NONBLOCK);
+    std::string text;
+    base::Status st =
+        f.ok() ? base::ReadRegularFile(f->get(), path, maxSourceFile, text) : f.status();
+    if (!st.ok()) {
+      work.readError = st.message();
+      break;
+    }
+    work.sources.push_back(std::move(text));
+  }
+  times_.parse += since(tp);
+}
+
+void ListedChecker::parseSources(const std::string& dir, FileWork& work) {
+  auto tp = clock::now();
+  for (size_t i = 0; i < work.sources.size(); ++i) {
+    std::string path = dir + "/" + work.names[i];
+    auto r = parser::ParseFile(fset_, astArena_, path, work.sources[i], 0);
+    std::string().swap(work.sources[i]);  // the tree keeps its own copy
+    if (!r.ok()) {
+      work.outcome = FileWork::Outcome::Failed;
+      work.error = r.status().message();
+      break;
+    }
+    work.files.push_back(*r);
+  }
+  work.sources.clear();
+  // A file that could not be read ends the package where it stands.
+  if (work.outcome == FileWork::Outcome::Selected && !work.readError.empty()) {
+    work.outcome = FileWork::Outcome::Failed;
+    work.error = std::move(work.readError);
+  }
+  times_.parse += since(tp);
+}
+
+void ListedChecker::Prepare(const std::vector<std::string>& dirs) {
+  if (choice_ != FileChoice::Locator) return;
+  for (const std::string& dir : dirs) {
+    if (prepared_.count(dir) != 0) continue;
+    FileWork work = selectFiles(dir);
+    if (work.outcome == FileWork::Outcome::Selected) readFiles(dir, work);
+    prepared_.emplace(dir, std::move(work));
   }
 }
 
@@ -105,62 +223,38 @@ CheckResult ListedChecker::Check(const ListedPackage& listed) {
   } busy{inProgress_, l.importPath, inProgress_[l.importPath]};
   inProgress_[l.importPath] = true;
 
-  std::vector<std::string> names = l.goFiles;
-  names.insert(names.end(), l.cgoFiles.begin(), l.cgoFiles.end());
+  FileWork work;
   if (choice_ == FileChoice::Locator) {
-    auto t = clock::now();
-    build::Context bctx;
-    bctx.goos = ctx_.goos;
-    bctx.goarch = ctx_.goarch;
-    bctx.cgoEnabled = ctx_.cgo;
-    build::Package bp;
-    base::Status st = build::ImportDir(bctx, l.dir, 0, &bp);
-    times_.select += since(t);
-    if (build::IsNoGoError(st)) {
+    auto ready = prepared_.find(l.dir);
+    if (ready != prepared_.end()) {
+      work = std::move(ready->second);  // selected and read ahead (Prepare)
+      prepared_.erase(ready);
+    } else {
+      work = selectFiles(l.dir);
+      if (work.outcome == FileWork::Outcome::Selected) readFiles(l.dir, work);
+    }
+  } else {
+    work.names = l.goFiles;
+    work.names.insert(work.names.end(), l.cgoFiles.begin(), l.cgoFiles.end());
+    work.outcome = work.names.empty() ? FileWork::Outcome::Skipped : FileWork::Outcome::Selected;
+    if (work.outcome == FileWork::Outcome::Selected) readFiles(l.dir, work);
+  }
+  // Parsed here rather than ahead: checking a tree just parsed finds it in
+  // the processor's caches.
+  if (work.outcome == FileWork::Outcome::Selected) parseSources(l.dir, work);
+  res.files = int(work.files.size());
+  for (ast::File* f : work.files) res.bytes += f->source.size();
+  switch (work.outcome) {
+    case FileWork::Outcome::Skipped:
       res.skipped = true;
       return res;
-    }
-    if (!st.ok()) {
-      res.error = "locator: " + st.message();
+    case FileWork::Outcome::Failed:
+      res.error = std::move(work.error);
       return res;
-    }
-    names = std::move(bp.goFiles);
-    names.insert(names.end(), bp.cgoFiles.begin(), bp.cgoFiles.end());
+    case FileWork::Outcome::Selected:
+      break;
   }
-  if (names.empty()) {
-    res.skipped = true;
-    return res;
-  }
-
-  auto tp = clock::now();
-  std::vector<ast::File*> files;
-  // Files are opened relative to their directory, which spares the system
-  // walking the whole path for each.
-  base::Result<base::Fd> dir = base::OpenFile(l.dir, O_RDONLY | O_DIRECTORY);
-  const int dirFd = dir.ok() ? dir->get() : -1;
-  for (const std::string& name : names) {
-    std::string path = l.dir + "/" + name;
-    bool plain = name.find('/') == std::string::npos;
-    base::Status st;
-    base::Result<base::Fd> f =
-        base::OpenFileAt(plain ? dirFd : -1, name, path, O_RDONLY | O_NONBLOCK);
-    st = f.ok() ? base::ReadRegularFile(f->get(), path, maxSourceFile, readBuf_) : f.status();
-    if (!st.ok()) {
-      times_.parse += since(tp);
-      res.error = st.message();
-      return res;
-    }
-    auto r = parser::ParseFile(fset_, astArena_, path, readBuf_, 0);
-    if (!r.ok()) {
-      times_.parse += since(tp);
-      res.error = r.status().message();
-      return res;
-    }
-    files.push_back(*r);
-    ++res.files;
-    res.bytes += (*r)->source.size();
-  }
-  times_.parse += since(tp);
+  std::vector<ast::File*>& files = work.files;
 
   Config config;
   if (auto sizes = SizesFor(ctx_.goarch)) config.sizes = *sizes;

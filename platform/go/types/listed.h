@@ -42,6 +42,11 @@ using ListedPackage = build::GoListPackage;
 base::Result<std::vector<ListedPackage>> GoList(const ListContext& ctx,
                                                 const std::vector<std::string>& patterns);
 
+// The directories under root/src that may hold packages of std: all but
+// testdata, cmd and those whose names start with "." or "_", in walk order;
+// at most a few thousand, a few dozen levels deep (the rest is left out).
+std::vector<std::string> StdSourceDirs(const std::string& root);
+
 // Which files make a package.
 enum class FileChoice {
   GoList,   // the files go list names
@@ -80,6 +85,15 @@ class ListedChecker {
   // error. The package is kept for later imports.
   CheckResult Check(const ListedPackage& listed);
 
+  // Selects the files of the packages in dirs (absolute paths, as go list
+  // prints them) and reads them ahead of their Check, which then takes what
+  // was found here (errors included) instead of doing the same work again:
+  // for doing that part of the file work while go list runs. Directories no
+  // Check asks for cost only the time and memory (their sources are held
+  // until the checker goes). Nothing with FileChoice::GoList (the files are
+  // not known before the listing).
+  void Prepare(const std::vector<std::string>& dirs);
+
   // A package checked before, or null.
   Package* Lookup(std::string_view importPath) const;
   const std::map<std::string, Package*, std::less<>>& Checked() const { return checked_; }
@@ -89,6 +103,23 @@ class ListedChecker {
   size_t TypeBytes() const { return arena_.BytesReserved(); }
 
  private:
+  // The files of one package: selected, read, parsed.
+  struct FileWork {
+    enum class Outcome { Selected, Skipped, Failed };
+    Outcome outcome = Outcome::Skipped;
+    std::vector<std::string> names;    // as selected
+    std::vector<std::string> sources;  // read, in that order, until parsed
+    std::string readError;             // of names[sources.size()], which could not be read
+    std::vector<ast::File*> files;     // parsed, in that order (up to an error)
+    std::string error;                 // Failed: a locator, read or parse error
+  };
+  FileWork selectFiles(const std::string& dir);
+  // Reads work.names in dir up to the first that cannot be read.
+  void readFiles(const std::string& dir, FileWork& work);
+  // Parses what was read; the first parse error, or else the read error,
+  // makes the outcome Failed.
+  void parseSources(const std::string& dir, FileWork& work);
+
   ListContext ctx_;
   FileChoice choice_;
   token::FileSet fset_;
@@ -102,8 +133,8 @@ class ListedChecker {
   std::map<std::string, std::string, std::less<>>
       failed_;  // import path -> error, of registered packages
   std::map<std::string, bool, std::less<>> inProgress_;
+  std::map<std::string, FileWork, std::less<>> prepared_;  // by directory, until checked
   PhaseTimes times_;
-  std::string readBuf_;  // source of the file being parsed
 };
 
 }  // namespace go::types

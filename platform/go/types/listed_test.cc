@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/go/build/golist.h"
 #include "platform/go/types/dump.h"
 
 namespace go::types {
@@ -76,6 +78,13 @@ TEST_F(ListedFixture, UnlistedImportsAndUnreadableFiles) {
   p.goFiles.push_back("missing.go");
   r = checker.Check(p);
   EXPECT_EQ(r.error.rfind("open " + p.dir + "/missing.go: ", 0), 0u) << r.error;
+  // A file that does not parse, before one that cannot be read: its error
+  // comes first.
+  std::ofstream(std::filesystem::path(p.dir) / "bad.go") << "package p\n\nconst (\n";
+  p.goFiles = {"bad.go", "missing.go"};
+  r = checker.Check(p);
+  EXPECT_EQ(r.error, p.dir + "/bad.go:3:9: expected ')', found 'EOF'");
+  EXPECT_EQ(r.files, 0);
 }
 
 TEST_F(ListedFixture, LocatorChoosesTheFiles) {
@@ -96,6 +105,80 @@ TEST_F(ListedFixture, LocatorChoosesTheFiles) {
             "const X untyped int = 1\nconst Y untyped int = 2\nconst Z untyped int = 3\n");
   ListedPackage empty = pkg("e", "e", "//go:build ignore\n\npackage e\n");
   EXPECT_TRUE(linux.Check(empty).skipped);
+}
+
+// Packages selected and read ahead (Prepare) check as they do without it:
+// the same objects, errors, skips and counts, whatever goes wrong where.
+TEST_F(ListedFixture, PreparedPackagesCheckAsOthers) {
+  namespace fs = std::filesystem;
+  std::vector<ListedPackage> pkgs = {
+      pkg("good", "good", "package good\n\nconst X = 1\n"),
+      pkg("parse", "parse", "package parse\n\nconst X = 1\n"),
+      pkg("link", "link", "package link\n\nconst X = 1\n"),
+      pkg("nogo", "nogo", "//go:build ignore\n\npackage nogo\n"),
+      pkg("mixed", "mixed", "package mixed\n"),
+      pkg("typeerr", "typeerr", "package typeerr\n\nvar V int = \"s\"\n"),
+  };
+  std::ofstream(fs::path(pkgs[1].dir) / "b.go") << "package parse\n\nconst Y = (\n";
+  std::ofstream(fs::path(pkgs[1].dir) / "c.go") << "package parse\n\nconst Z = 3\n";
+  // A dangling link, which the locator passes over.
+  fs::create_symlink(fs::path(pkgs[2].dir) / "gone", fs::path(pkgs[2].dir) / "b.go");
+  std::ofstream(fs::path(pkgs[4].dir) / "b.go") << "package other\n";
+  ListedPackage missing;
+  missing.importPath = "missing";
+  missing.dir = (root_ / "missing").string();
+  pkgs.push_back(missing);
+  std::vector<std::string> dirs;
+  for (const ListedPackage& l : pkgs) dirs.push_back(l.dir);
+
+  ListedChecker plain({"linux", "amd64", false}, FileChoice::Locator);
+  ListedChecker ahead({"linux", "amd64", false}, FileChoice::Locator);
+  plain.Register(pkgs);
+  ahead.Register(pkgs);
+  ahead.Prepare(dirs);
+  for (const ListedPackage& l : pkgs) {
+    CheckResult want = plain.Check(l), got = ahead.Check(l);
+    EXPECT_EQ(got.error, want.error) << l.dir;
+    EXPECT_EQ(got.skipped, want.skipped) << l.dir;
+    EXPECT_EQ(got.files, want.files) << l.dir;
+    EXPECT_EQ(got.bytes, want.bytes) << l.dir;
+    ASSERT_EQ(got.pkg == nullptr, want.pkg == nullptr) << l.dir;
+    if (got.pkg != nullptr) {
+      EXPECT_EQ(DumpPackage(got.pkg), DumpPackage(want.pkg)) << l.dir;
+    }
+  }
+  // The cases differ as meant: each fails, or succeeds, its own way.
+  EXPECT_NE(plain.Lookup("good"), nullptr);
+  EXPECT_EQ(ahead.Check(pkgs[1]).error, pkgs[1].dir + "/b.go:3:13: expected operand, found 'EOF'");
+  EXPECT_NE(ahead.Check(pkgs[2]).pkg, nullptr);
+  EXPECT_TRUE(ahead.Check(pkgs[3]).skipped);
+  EXPECT_EQ(ahead.Check(pkgs[4]).error,
+            "locator: found packages mixed (a.go) and other (b.go) in " + pkgs[4].dir);
+  EXPECT_EQ(ahead.Check(pkgs[5]).error,
+            pkgs[5].dir + "/a.go:3:13: cannot use \"s\" (untyped string constant) as int value");
+  EXPECT_EQ(ahead.Check(pkgs[6]).error.rfind("locator: ", 0), 0u);
+}
+
+TEST(Listed, StdSourceDirs) {
+  std::string root = build::InstallRoot();
+  std::vector<std::string> dirs = StdSourceDirs(root);
+  auto has = [&](const std::string& rel) {
+    return std::find(dirs.begin(), dirs.end(), root + "/src/" + rel) != dirs.end();
+  };
+  EXPECT_TRUE(has("fmt"));
+  EXPECT_TRUE(has("internal/abi"));
+  EXPECT_TRUE(has("vendor/golang.org/x/net/dns/dnsmessage"));
+  EXPECT_FALSE(has("cmd"));
+  EXPECT_FALSE(has("cmd/go"));
+  for (const std::string& d : dirs) {
+    ASSERT_EQ(d.rfind(root + "/src/", 0), 0u) << d;
+    std::string rel = d.substr(root.size() + 4);  // "/fmt", "/internal/abi", ...
+    EXPECT_EQ((rel + "/").find("/testdata/"), std::string::npos) << d;
+    EXPECT_NE(rel.rfind("/cmd/", 0), 0u) << d;
+    EXPECT_EQ(rel.find("/."), std::string::npos) << d;
+    EXPECT_EQ(rel.find("/_"), std::string::npos) << d;
+  }
+  EXPECT_TRUE(StdSourceDirs("/nonexistent/goroot").empty());
 }
 
 TEST(Listed, GoListOfStd) {

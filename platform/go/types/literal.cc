@@ -1,5 +1,6 @@
 // Composite literals, and the constant indices of array and slice literals.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -36,6 +37,80 @@ bool Checker::isConstIndex(ast::Expr* e, int64_t max, int64_t* out) {
   return true;
 }
 
+namespace {
+
+// Whether n is a value of the basic integer or float type k, for a target
+// with words of wordBits.
+bool int64Fits(int64_t n, BasicKind k, int wordBits) {
+  auto signedFits = [n](int bits) {
+    return bits >= 64 || (n >= -(int64_t(1) << (bits - 1)) && n < (int64_t(1) << (bits - 1)));
+  };
+  auto unsignedFits = [n](int bits) { return n >= 0 && (bits >= 64 || n < (int64_t(1) << bits)); };
+  switch (k) {
+    case BasicKind::Int:
+      return signedFits(wordBits);
+    case BasicKind::Int8:
+      return signedFits(8);
+    case BasicKind::Int16:
+      return signedFits(16);
+    case BasicKind::Int32:
+      return signedFits(32);
+    case BasicKind::Int64:
+      return true;
+    case BasicKind::Uint:
+    case BasicKind::Uintptr:
+      return unsignedFits(wordBits);
+    case BasicKind::Uint8:
+      return unsignedFits(8);
+    case BasicKind::Uint16:
+      return unsignedFits(16);
+    case BasicKind::Uint32:
+      return unsignedFits(32);
+    case BasicKind::Uint64:
+      return n >= 0;
+    case BasicKind::Float32:
+    case BasicKind::Float64:
+      return true;  // the literals read here are below 2^63: rounded, never out of range
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool Checker::literalFits(ast::Expr* e, Type* T) {
+  auto* lit = ast::As<ast::BasicLit>(e);
+  if (lit == nullptr || T == nullptr) return false;
+  if (T->kind != TypeKind::Basic && T->kind != TypeKind::Named) return false;
+  auto* b = As<Basic>(Underlying(T));
+  if (b == nullptr || (b->info & IsUntyped) != 0) return false;
+  if (lit->tok == token::Token::String) {
+    if (b->basicKind != BasicKind::String) return false;
+    std::string_view text = lit->value;
+    if (text.size() < 2 || text.size() - 2 > constant::kMaxStringBytes) return false;
+    std::string_view body = text.substr(1, text.size() - 2);
+    if (text.front() == '`') return text.back() == '`' && body.find('`') == std::string_view::npos;
+    return text.front() == '"' && text.back() == '"' && decodeQuoted(body, nullptr) >= 0;
+  }
+  int64_t n;
+  if (!smallIntLiteral(lit->value, lit->tok, &n)) return false;
+  return int64Fits(n, b->basicKind, 8 * int(config_.sizes.wordSize));
+}
+
+void Checker::element(ast::Expr* value, Type* T, const char* context) {
+  // Most elements of std's long tables are such literals: the general path
+  // would make an operand, convert it and find it assignable, and then
+  // drop it.
+  if (literalFits(value, T)) return;
+  Operand v;
+  if (auto* cl = ast::As<ast::CompositeLit>(value); cl != nullptr && cl->type == nullptr) {
+    compositeLit(v, cl, T);
+  } else {
+    expr(v, value, T);
+  }
+  assignment(v, T, context);
+}
+
 int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64_t length) {
   int64_t index = 0, max = 0;
   // Without keys the indices only grow, so only keyed literals can repeat
@@ -43,8 +118,8 @@ int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64
   bool keyed = std::any_of(elts.begin(), elts.end(), [](ast::Expr* e) {
     return e != nullptr && e->kind == ast::Kind::KeyValueExpr;
   });
-  std::unordered_set<int64_t> seen;
-  if (keyed) seen.reserve(elts.size());
+  std::optional<IndexSet> seen;
+  if (keyed) seen.emplace(elts.size());
   for (ast::Expr* e : elts) {
     if (failed_) return max;
     ast::Expr* value = e;
@@ -58,18 +133,12 @@ int64_t Checker::indexedElts(std::span<ast::Expr* const> elts, Type* elem, int64
                                   " is out of bounds (>= " + std::to_string(length) + ")");
       return max;
     }
-    if (keyed && !seen.insert(index).second) {
+    if (keyed && !seen->Insert(index)) {
       errorf(ast::NodePos(e),
              "duplicate index " + std::to_string(index) + " in array or slice literal");
       return max;
     }
-    Operand v;
-    if (auto* cl = ast::As<ast::CompositeLit>(value); cl != nullptr && cl->type == nullptr) {
-      compositeLit(v, cl, elem);
-    } else {
-      expr(v, value, elem);
-    }
-    assignment(v, elem, "array or slice literal");
+    element(value, elem, "array or slice literal");
     if (index == INT64_MAX) return max;
     ++index;
     if (index > max) max = index;
@@ -117,7 +186,7 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
       auto* st = Cast<Struct>(u);
       if (e->elts.empty()) break;
       if (ast::As<ast::KeyValueExpr>(e->elts[0]) != nullptr) {
-        std::unordered_set<size_t> seen;
+        std::vector<bool> seen(st->fields.size());  // by field index
         for (ast::Expr* el : e->elts) {
           auto* kv = ast::As<ast::KeyValueExpr>(el);
           if (kv == nullptr) {
@@ -139,20 +208,13 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
                                      " in struct literal of type " + typeString(base));
             return;
           }
-          if (!seen.insert(i).second) {
+          if (seen[i]) {
             errorf(key->namePos,
                    "duplicate field name " + std::string(key->name) + " in struct literal");
             return;
           }
-          Operand v;
-          Type* ft = st->fields[i]->type;
-          if (auto* cl = ast::As<ast::CompositeLit>(kv->value);
-              cl != nullptr && cl->type == nullptr) {
-            compositeLit(v, cl, ft);
-          } else {
-            expr(v, kv->value, ft);
-          }
-          assignment(v, ft, "struct literal");
+          seen[i] = true;
+          element(kv->value, st->fields[i]->type, "struct literal");
           if (failed_) return;
         }
       } else {
@@ -167,9 +229,7 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
                    "too many values in struct literal of type " + typeString(base));
             return;
           }
-          Operand v;
-          expr(v, el, st->fields[i]->type);
-          assignment(v, st->fields[i]->type, "struct literal");
+          element(el, st->fields[i]->type, "struct literal");
           if (failed_) return;
         }
         if (e->elts.size() < st->fields.size()) {
@@ -196,7 +256,7 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
           errorf(ast::NodePos(el), "missing key in map literal");
           return;
         }
-        Operand k, v;
+        Operand k;
         if (auto* cl = ast::As<ast::CompositeLit>(kv->key); cl != nullptr && cl->type == nullptr) {
           compositeLit(k, cl, m->key);
         } else {
@@ -212,13 +272,7 @@ void Checker::compositeLit(Operand& x, ast::CompositeLit* e, Type* hint) {
             return;
           }
         }
-        if (auto* cl = ast::As<ast::CompositeLit>(kv->value);
-            cl != nullptr && cl->type == nullptr) {
-          compositeLit(v, cl, m->elem);
-        } else {
-          expr(v, kv->value, m->elem);
-        }
-        assignment(v, m->elem, "map literal");
+        element(kv->value, m->elem, "map literal");
         if (failed_) return;
       }
       break;

@@ -52,9 +52,7 @@ void Checker::declarePkgObj(ast::Ident* name, Object* obj, DeclInfo* d) {
     return;
   }
   declare(pkg_->scope, name, obj);
-  objList_.push_back(obj);
-  obj->order = uint32_t(objList_.size());
-  decls_[obj] = d;
+  addPkgObj(obj, d);
 }
 
 void Checker::importDecl(ast::File* file, Scope* fileScope, ast::ImportSpec* spec) {
@@ -260,9 +258,7 @@ void Checker::collectObjects(std::span<ast::File* const> files) {
         }
         if (name == "init") {
           // init functions are not declared: they cannot be referred to.
-          objList_.push_back(obj);
-          obj->order = uint32_t(objList_.size());
-          decls_[obj] = d;
+          addPkgObj(obj, d);
         } else {
           declarePkgObj(fd->name, obj, d);
         }
@@ -272,9 +268,7 @@ void Checker::collectObjects(std::span<ast::File* const> files) {
       receiverBase(fd->recv, &ptr);
       obj->hasPtrRecv = ptr;
       methodDecls_.push_back({obj, d});
-      objList_.push_back(obj);
-      obj->order = uint32_t(objList_.size());
-      decls_[obj] = d;
+      addPkgObj(obj, d);
     }
   }
   if (failed_) return;

@@ -8,8 +8,9 @@
 // and is read-only afterwards.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ class Scope {
 
   Scope* Parent() const { return parent_; }
   ScopeKind Kind() const { return kind_; }
-  size_t Len() const { return order_.size(); }
+  size_t Len() const { return size_; }
 
   // The object of that name in this scope alone, or null.
   Object* Lookup(std::string_view name) const;
@@ -43,18 +44,38 @@ class Scope {
   // The names of the scope, sorted ascending by bytes.
   std::vector<std::string_view> Names() const;
   // The objects in the order they were inserted.
-  const std::vector<Object*>& Objects() const { return order_; }
+  std::span<Object* const> Objects() const { return {objects(), size_}; }
 
  private:
   // Most scopes (a signature's parameters, a struct's methods) hold a few
-  // names: they are searched in order_, and only a scope that grows past
-  // this many gets the map.
+  // names: they are searched in order, and only a scope that grows past
+  // this many gets the hash table.
   static constexpr size_t kIndexFrom = 12;
+  static_assert(2 * kIndexFrom < 32);
+
+  // The table is open-addressed (linear probing, a power of two in size, at
+  // most half full) and keeps each name's hash, so a probe compares names
+  // only when their hashes agree.
+  struct Slot {
+    uint64_t hash = 0;
+    Object* obj = nullptr;  // null: empty
+  };
+  Object* find(std::string_view name, uint64_t hash) const;
+  void index(Object* obj, uint64_t hash);  // REQUIRES: room in slots_
+  void rehash(size_t size);
+
+  // The objects in order: in inline_ while they fit (most scopes are a
+  // signature's few parameters, and need no allocation), else in more_.
+  static constexpr size_t kInline = 4;
+  Object* const* objects() const { return size_ <= kInline ? inline_ : more_.data(); }
+  void append(Object* obj);
 
   Scope* parent_;
   ScopeKind kind_;
-  std::unordered_map<std::string_view, Object*> objects_;  // empty while small
-  std::vector<Object*> order_;
+  uint32_t size_ = 0;
+  Object* inline_[kInline] = {};
+  std::vector<Object*> more_;  // all of them, once there are more than kInline
+  std::vector<Slot> slots_;    // empty while small
 };
 
 }  // namespace go::types

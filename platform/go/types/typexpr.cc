@@ -324,16 +324,25 @@ Signature* Checker::funcType(ast::FuncType* ft, ast::FieldList* recv, Scope* sco
 }
 
 Type* Checker::structType(ast::StructType* st) {
-  std::vector<Var*> fields;
-  std::vector<std::string_view> tags;
+  // This struct's fields go after those of the structs around it (a field
+  // of struct type has fields of its own) and leave with it.
+  const size_t mark = fieldScratch_.size();
+  struct restore {
+    Checker& c;
+    size_t mark;
+    ~restore() {
+      c.fieldScratch_.resize(mark);
+      c.tagScratch_.resize(mark);
+    }
+  } popped{*this, mark};
   bool anyTag = false;
-  std::unordered_set<std::string_view> seen;
+  NameSet seen;
   auto add = [&](Var* v, Pos pos, std::string_view tag) {
-    if (v->name != "_" && !seen.insert(v->name).second) {
+    if (v->name != "_" && !seen.Insert(v->name)) {
       errorf(pos, std::string(v->name) + " redeclared");
     }
-    fields.push_back(v);
-    tags.push_back(tag);
+    fieldScratch_.push_back(v);
+    tagScratch_.push_back(tag);
   };
   if (st->fields != nullptr) {
     for (ast::Field* f : st->fields->list) {
@@ -391,6 +400,9 @@ Type* Checker::structType(ast::StructType* st) {
       }
     }
   }
+  const size_t n = fieldScratch_.size() - mark;
+  std::span<Var* const> fields(fieldScratch_.data() + mark, n);
+  std::span<const std::string_view> tags(tagScratch_.data() + mark, n);
   return arena_.New<Struct>(arena_.Copy(fields),
                             anyTag ? arena_.Copy(tags) : std::span<std::string_view>());
 }
