@@ -21,10 +21,24 @@ constexpr bool isAsciiLetter(unsigned char c) {
 }
 constexpr bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Bytes that start an ASCII identifier: letters and '_'.
+constexpr auto kIdentStart = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 128; c++) t[c] = isAsciiLetter(c);
+  return t;
+}();
 // Bytes that continue an ASCII identifier: letters, digits and '_'.
 constexpr auto kIdentByte = [] {
   std::array<bool, 256> t{};
-  for (int c = 0; c < 256; c++) t[c] = isAsciiLetter(c) || isDecimal(c);
+  for (int c = 0; c < 128; c++) t[c] = isAsciiLetter(c) || isDecimal(c);
+  return t;
+}();
+// Bytes after a run of decimal digits that may still belong to the number
+// (a fraction, an exponent, a separator, an imaginary suffix or a base
+// prefix after 0): such a number takes the general scan.
+constexpr auto kNumberGoesOn = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("._eEpPixXoObB")) t[c] = true;
   return t;
 }();
 inline bool isHex(unsigned char c) {
@@ -620,156 +634,184 @@ void Scanner::scanRune() {
   if (valid && n != 1) error(start, "illegal rune literal");
 }
 
+// The hot path works on local copies of the offset and the flags and writes
+// them back once per token: through the members, every byte would be a store
+// the compiler cannot keep in a register.
 Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
-top:
-  while (off_ < size_) {
-    char c = src_[off_];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++off_;
-    } else if (c == '\n' && !insertSemi_) {
-      newline(off_);
-      ++off_;
-    } else {
-      break;
+  const char* const s = src_;
+  const int n = size_;
+  const bool semi = insertSemi_;
+  int off = off_;
+  while (true) {
+    while (off < n) {
+      unsigned char c = s[off];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++off;
+      } else if (c == '\n' && !semi) {
+        newline(off);
+        ++off;
+      } else {
+        break;
+      }
     }
-  }
-  *pos = file_->PosOf(off_);
-  if (off_ >= size_) {
-    *lit = insertSemi_ ? "\n" : "";
-    if (insertSemi_) {
+    *pos = file_->PosOf(off);
+    if (off >= n) {
+      off_ = off;
+      if (semi) {
+        *lit = "\n";
+        insertSemi_ = false;
+        return Token::Semicolon;
+      }
+      *lit = {};
+      return Token::Eof;
+    }
+    if (s[off] != '/' || off + 1 >= n || (s[off + 1] != '/' && s[off + 1] != '*')) break;
+    // A comment.
+    int start = off;
+    if (semi && commentEndsLine(off)) {
+      off_ = off;
       insertSemi_ = false;
+      *lit = "\n";
       return Token::Semicolon;
     }
-    return Token::Eof;
+    off_ = off;
+    scanComment();
+    off = off_;
+    if (mode_ & ScanComments) {
+      *lit = std::string_view(s + start, off - start);
+      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off);
+      return Token::Comment;  // insertSemi_ stays as it was
+    }
   }
 
-  int start = off_;
-  unsigned char c = src_[off_];
-  Token tok;
-  bool insert = false;
-  *lit = {};
-
-  auto two = [&](char next, Token yes, Token no) {
-    if (off_ + 1 < size_ && src_[off_ + 1] == next) {
-      off_ += 2;
-      return yes;
+  const int start = off;
+  const unsigned char c = s[off];
+  if (kIdentStart[c]) {
+    ++off;
+    while (off < n && kIdentByte[static_cast<unsigned char>(s[off])]) ++off;
+    if (off < n && static_cast<unsigned char>(s[off]) >= 0x80) {
+      off_ = off;
+      scanIdentifier();
+      off = off_;
     }
-    ++off_;
-    return no;
-  };
-  auto peek = [&](int ahead) -> char { return off_ + ahead < size_ ? src_[off_ + ahead] : '\0'; };
-
-  if (isAsciiLetter(c)) {
-    scanIdentifier();
-    *lit = std::string_view(src_ + start, off_ - start);
-    tok = token::Lookup(*lit);
-    insert = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
-             tok == Token::Fallthrough || tok == Token::Return;
-    insertSemi_ = insert;
+    off_ = off;
+    *lit = std::string_view(s + start, off - start);
+    Token tok = token::Lookup(*lit);
+    insertSemi_ = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
+                  tok == Token::Fallthrough || tok == Token::Return;
     return tok;
   }
-  if (isDecimal(c) || (c == '.' && isDecimal(static_cast<unsigned char>(peek(1))))) {
-    tok = scanNumber();
-    *lit = std::string_view(src_ + start, off_ - start);
+  auto at = [&](int ahead) -> unsigned char { return off + ahead < n ? s[off + ahead] : '\0'; };
+  if (isDecimal(c) || (c == '.' && isDecimal(at(1)))) {
+    // Most numbers are short decimal integers: those need no general scan.
+    int end = off + 1;
+    while (end < n && isDecimal(s[end])) ++end;
+    bool plain = c != '.' && (c != '0' || end == off + 1) &&
+                 (end >= n || !kNumberGoesOn[static_cast<unsigned char>(s[end])]);
+    if (plain) {
+      off_ = end;
+      *lit = std::string_view(s + start, end - start);
+      insertSemi_ = true;
+      return Token::Int;
+    }
+    off_ = off;
+    Token tok = scanNumber();
+    *lit = std::string_view(s + start, off_ - start);
     insertSemi_ = true;
     return tok;
   }
   if (c >= 0x80) {
-    int w;
-    char32_t r = decodeAt(off_, &w);
-    if (!(r == base::utf8::RuneError && w == 1) && base::unicode::IsLetter(r)) {
-      scanIdentifier();
-      *lit = std::string_view(src_ + start, off_ - start);
-      insertSemi_ = true;
-      return Token::Ident;
-    }
-    if (r == base::utf8::RuneError && w == 1) {
-      // Reported as a bad encoding and then as the character it reads as.
-      error(off_, "illegal UTF-8 encoding");
-      error(off_, "illegal character " + describeChar(base::utf8::RuneError));
-    } else if (r == 0xFEFF) {
-      error(off_, "illegal byte order mark");
-    } else {
-      error(off_, "illegal character " + describeChar(r));
-    }
-    off_ += w;
-    *lit = std::string_view(src_ + start, off_ - start);
-    return Token::Illegal;
+    off_ = off;
+    return scanNonAscii(lit);
   }
 
+  Token tok;
+  bool insert = false;
+  *lit = {};
+  // The token is one byte, or two when the next byte is want.
+  auto two = [&](char want, Token yes, Token no) {
+    if (at(1) == static_cast<unsigned char>(want)) {
+      off += 2;
+      return yes;
+    }
+    ++off;
+    return no;
+  };
   switch (c) {
     case '\n':
       // Only reached with insertSemi_ set.
-      newline(off_);
-      ++off_;
+      newline(off);
+      off_ = off + 1;
       insertSemi_ = false;
       *lit = "\n";
       return Token::Semicolon;
     case '"':
+      off_ = off;
       scanString();
-      *lit = std::string_view(src_ + start, off_ - start);
+      *lit = std::string_view(s + start, off_ - start);
       insertSemi_ = true;
       return Token::String;
-    case '`': {
+    case '`':
+      off_ = off;
       scanRawString();
-      *lit = std::string_view(src_ + start, off_ - start);
+      *lit = std::string_view(s + start, off_ - start);
       if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
       insertSemi_ = true;
       return Token::String;
-    }
     case '\'':
+      off_ = off;
       scanRune();
-      *lit = std::string_view(src_ + start, off_ - start);
+      *lit = std::string_view(s + start, off_ - start);
       insertSemi_ = true;
       return Token::Char;
     case ':':
       tok = two('=', Token::Define, Token::Colon);
       break;
     case '.':
-      if (peek(1) == '.' && peek(2) == '.') {
-        off_ += 3;
+      if (at(1) == '.' && at(2) == '.') {
+        off += 3;
         tok = Token::Ellipsis;
       } else {
-        ++off_;
+        ++off;
         tok = Token::Period;
       }
       break;
     case ',':
-      ++off_, tok = Token::Comma;
+      ++off, tok = Token::Comma;
       break;
     case ';':
-      ++off_;
+      ++off;
       *lit = ";";
       tok = Token::Semicolon;
       break;
     case '(':
-      ++off_, tok = Token::LParen;
+      ++off, tok = Token::LParen;
       break;
     case ')':
-      ++off_, tok = Token::RParen, insert = true;
+      ++off, tok = Token::RParen, insert = true;
       break;
     case '[':
-      ++off_, tok = Token::LBrack;
+      ++off, tok = Token::LBrack;
       break;
     case ']':
-      ++off_, tok = Token::RBrack, insert = true;
+      ++off, tok = Token::RBrack, insert = true;
       break;
     case '{':
-      ++off_, tok = Token::LBrace;
+      ++off, tok = Token::LBrace;
       break;
     case '}':
-      ++off_, tok = Token::RBrace, insert = true;
+      ++off, tok = Token::RBrace, insert = true;
       break;
     case '+':
-      if (peek(1) == '+') {
-        off_ += 2, tok = Token::Inc, insert = true;
+      if (at(1) == '+') {
+        off += 2, tok = Token::Inc, insert = true;
       } else {
         tok = two('=', Token::AddAssign, Token::Add);
       }
       break;
     case '-':
-      if (peek(1) == '-') {
-        off_ += 2, tok = Token::Dec, insert = true;
+      if (at(1) == '-') {
+        off += 2, tok = Token::Dec, insert = true;
       } else {
         tok = two('=', Token::SubAssign, Token::Sub);
       }
@@ -778,18 +820,6 @@ top:
       tok = two('=', Token::MulAssign, Token::Mul);
       break;
     case '/':
-      if (peek(1) == '/' || peek(1) == '*') {
-        if (insertSemi_ && commentEndsLine(off_)) {
-          insertSemi_ = false;
-          *lit = "\n";
-          return Token::Semicolon;
-        }
-        scanComment();
-        if (!(mode_ & ScanComments)) goto top;
-        *lit = std::string_view(src_ + start, off_ - start);
-        if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
-        return Token::Comment;  // insertSemi_ stays as it was
-      }
       tok = two('=', Token::QuoAssign, Token::Quo);
       break;
     case '%':
@@ -799,24 +829,24 @@ top:
       tok = two('=', Token::XorAssign, Token::Xor);
       break;
     case '<':
-      if (peek(1) == '-') {
-        off_ += 2, tok = Token::Arrow;
-      } else if (peek(1) == '<') {
-        if (peek(2) == '=') {
-          off_ += 3, tok = Token::ShlAssign;
+      if (at(1) == '-') {
+        off += 2, tok = Token::Arrow;
+      } else if (at(1) == '<') {
+        if (at(2) == '=') {
+          off += 3, tok = Token::ShlAssign;
         } else {
-          off_ += 2, tok = Token::Shl;
+          off += 2, tok = Token::Shl;
         }
       } else {
         tok = two('=', Token::Leq, Token::Lss);
       }
       break;
     case '>':
-      if (peek(1) == '>') {
-        if (peek(2) == '=') {
-          off_ += 3, tok = Token::ShrAssign;
+      if (at(1) == '>') {
+        if (at(2) == '=') {
+          off += 3, tok = Token::ShrAssign;
         } else {
-          off_ += 2, tok = Token::Shr;
+          off += 2, tok = Token::Shr;
         }
       } else {
         tok = two('=', Token::Geq, Token::Gtr);
@@ -829,42 +859,73 @@ top:
       tok = two('=', Token::Neq, Token::Not);
       break;
     case '&':
-      if (peek(1) == '^') {
-        if (peek(2) == '=') {
-          off_ += 3, tok = Token::AndNotAssign;
+      if (at(1) == '^') {
+        if (at(2) == '=') {
+          off += 3, tok = Token::AndNotAssign;
         } else {
-          off_ += 2, tok = Token::AndNot;
+          off += 2, tok = Token::AndNot;
         }
-      } else if (peek(1) == '&') {
-        off_ += 2, tok = Token::LAnd;
+      } else if (at(1) == '&') {
+        off += 2, tok = Token::LAnd;
       } else {
         tok = two('=', Token::AndAssign, Token::And);
       }
       break;
     case '|':
-      if (peek(1) == '|') {
-        off_ += 2, tok = Token::LOr;
+      if (at(1) == '|') {
+        off += 2, tok = Token::LOr;
       } else {
         tok = two('=', Token::OrAssign, Token::Or);
       }
       break;
     case '~':
-      ++off_, tok = Token::Tilde;
+      ++off, tok = Token::Tilde;
       break;
     default:
-      if (c == 0) {
-        error(off_, "illegal character NUL");
-      } else {
-        error(off_, "illegal character " + describeChar(c));
-      }
-      ++off_;
-      *lit = std::string_view(src_ + start, 1);
-      insert = insertSemi_;
-      tok = Token::Illegal;
-      break;
+      off_ = off;
+      return scanIllegalByte(lit);
   }
+  off_ = off;
   insertSemi_ = insert;
   return tok;
+}
+
+// An identifier that starts with a non-ASCII letter, or an illegal character.
+Token Scanner::scanNonAscii(std::string_view* lit) {
+  int start = off_;
+  int w;
+  char32_t r = decodeAt(off_, &w);
+  if (!(r == base::utf8::RuneError && w == 1) && base::unicode::IsLetter(r)) {
+    scanIdentifier();
+    *lit = std::string_view(src_ + start, off_ - start);
+    insertSemi_ = true;
+    return Token::Ident;
+  }
+  if (r == base::utf8::RuneError && w == 1) {
+    // Reported as a bad encoding and then as the character it reads as.
+    error(off_, "illegal UTF-8 encoding");
+    error(off_, "illegal character " + describeChar(base::utf8::RuneError));
+  } else if (r == 0xFEFF) {
+    error(off_, "illegal byte order mark");
+  } else {
+    error(off_, "illegal character " + describeChar(r));
+  }
+  off_ += w;
+  *lit = std::string_view(src_ + start, off_ - start);
+  return Token::Illegal;
+}
+
+// An ASCII byte that starts no token; insertSemi_ stays as it was.
+Token Scanner::scanIllegalByte(std::string_view* lit) {
+  unsigned char c = src_[off_];
+  if (c == 0) {
+    error(off_, "illegal character NUL");
+  } else {
+    error(off_, "illegal character " + describeChar(c));
+  }
+  *lit = std::string_view(src_ + off_, 1);
+  ++off_;
+  return Token::Illegal;
 }
 
 }  // namespace go::scanner

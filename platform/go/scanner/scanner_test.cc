@@ -62,6 +62,10 @@ TEST(Scanner, Tokens) {
        "INT(0x_1F) INT(0o17) INT(0b1_0) INT(017) INT(1_000) FLOAT(.5) FLOAT(1e3) FLOAT(0x1p-2) "
        "IMAG(1.5i) IMAG(0i) "
        "FLOAT(09.5) NL"},
+      // Short decimal integers take a fast path; what may follow them does not.
+      {"0 7 42+1 12abc 3i 5.x 0:1 x7 08.5 1_0",
+       "INT(0) INT(7) INT(42) + INT(1) INT(12) IDENT(abc) "
+       "IMAG(3i) FLOAT(5.) IDENT(x) INT(0) : INT(1) IDENT(x7) FLOAT(08.5) INT(1_0) NL"},
       {"'a' '\\n' '\\x41' '\\u00e9' '\\'' 'é'",
        "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},
       {"\"a\\\"b\" `raw\r\nx`", "STRING(\"a\\\"b\") STRING(`raw\nx`) NL"},
