@@ -21,15 +21,6 @@ Parser::Parser(token::File* file, std::string_view src, ast::Arena& arena, unsig
       (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
 }
 
-void Parser::next0() {
-  tok_ = scanner_.Scan(&pos_, &lit_);
-  if (tok_ == Token::Semicolon && lit_ == "\n") {
-    tokEnd_ = pos_;
-  } else {
-    tokEnd_ = file_->PosOf(scanner_.Offset());
-  }
-}
-
 std::string_view Parser::keep(std::string_view lit) {
   // Literals normally view the arena copy of the source; the scanner's own
   // buffer (carriage returns removed) is copied.
@@ -54,18 +45,10 @@ ast::CommentGroup* Parser::consumeCommentGroup(int n, int* endLine) {
   return g;
 }
 
-void Parser::next() {
-  leadComment_ = nullptr;
-  lineComment_ = nullptr;
-  if (tok_ != Token::Illegal || pos_ != NoPos) {
-    prevEnd_ = tokEnd_;
-    havePrev_ = true;
-  }
-  next0();
-  if (tok_ != Token::Comment) return;
+void Parser::takeComments() {
   int endLine = 0;
   ast::CommentGroup* g = nullptr;
-  if (havePrev_ && line(pos_) == line(prevEnd_)) {
+  if (prevEnd_ != NoPos && line(pos_) == line(prevEnd_)) {
     // A group on the line of the previous token is its line comment unless a
     // token follows on the same line.
     g = consumeCommentGroup(0, &endLine);

@@ -64,8 +64,20 @@ class Parser {
   std::vector<SyntaxError> SortedErrors() const;
 
   // ---- infrastructure (parser.cc) ----
-  void next();
-  void next0();
+  // Moves to the next token, collecting the comments before it (most tokens
+  // have none: that path stays inline).
+  void next() {
+    leadComment_ = nullptr;
+    lineComment_ = nullptr;
+    prevEnd_ = tokEnd_;
+    next0();
+    if (tok_ == Token::Comment) takeComments();
+  }
+  void next0() {
+    tok_ = scanner_.Scan(&pos_, &lit_);
+    tokEnd_ = tok_ == Token::Semicolon && lit_ == "\n" ? pos_ : file_->PosOf(scanner_.Offset());
+  }
+  void takeComments();
   void error(Pos pos, std::string_view msg);
   [[noreturn]] void fatal(Pos pos, std::string_view msg);
   void addError(token::Position p, std::string_view msg);
@@ -239,9 +251,8 @@ class Parser {
   Token tok_ = Token::Illegal;
   Pos pos_ = NoPos;
   std::string_view lit_;
-  Pos prevEnd_ = NoPos;  // end of the previous non-comment token
-  bool havePrev_ = false;
-  Pos tokEnd_ = NoPos;  // end of the current token
+  Pos prevEnd_ = NoPos;  // end of the previous non-comment token; NoPos before the first
+  Pos tokEnd_ = NoPos;   // end of the current token
 
   int exprLev_ = 0;  // < 0 in control clauses, >= 0 in expressions
   int depth_ = 0;

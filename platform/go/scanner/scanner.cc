@@ -10,6 +10,10 @@
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace go::scanner {
 
 using token::Token;
@@ -45,25 +49,54 @@ inline bool isHex(unsigned char c) {
   return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
-// The offset of the first byte at or after off, before size, that is a
-// newline, a NUL or not ASCII; size if there is none. Comment text is mostly
-// such plain bytes, so it is looked at eight at a time.
-int plainTextEnd(const char* src, int off, int size) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  while (size - off >= 8) {
-    uint64_t w;
-    std::memcpy(&w, src + off, 8);
-    uint64_t nl = w ^ (kOnes * '\n');
-    // A byte of the result has its high bit set where w has a NUL, a newline
-    // or a byte of 0x80 and above (and possibly, after such a byte, false
-    // hits, which the byte loop below sorts out).
-    uint64_t special = ((w - kOnes) | (nl - kOnes) | w) & kHighs;
-    if (special != 0) break;
-    off += 8;
+// The scans below look at 16 bytes at a time where the machine has SSE2
+// (every x86-64 does), and a byte at a time over the last few bytes.
+
+// The end of the run of ASCII identifier bytes (letters, digits, '_') that
+// starts at off. Identifiers vary in length, so a byte loop mispredicts its
+// exit on most of them; one compare of 16 bytes usually covers the lot.
+inline int identEnd(const char* src, int off, int size) {
+#if defined(__SSE2__)
+  while (size - off >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + off));
+    // Signed compares: bytes of 0x80 and above are negative and fail both.
+    __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                   _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                  _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+    __m128i under = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+    unsigned ident =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), under)));
+    if (ident != 0xFFFF) return off + __builtin_ctz(~ident);
+    off += 16;
   }
+#endif
+  while (off < size && kIdentByte[static_cast<unsigned char>(src[off])]) ++off;
+  return off;
+}
+
+// The offset of the first byte at or after off, before size, that is a or b,
+// a newline, a NUL or not ASCII; size if there is none. The text of comments
+// and string literals is mostly other bytes.
+template <char a, char b>
+int textEnd(const char* src, int off, int size) {
+#if defined(__SSE2__)
+  while (size - off >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + off));
+    __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(a)), _mm_cmpeq_epi8(x, _mm_set1_epi8(b))),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                     _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    // movemask of x itself flags the bytes of 0x80 and above.
+    unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hit, x)));
+    if (stop != 0) return off + __builtin_ctz(stop);
+    off += 16;
+  }
+#endif
   while (off < size) {
     unsigned char c = static_cast<unsigned char>(src[off]);
-    if (c == '\n' || c == 0 || c >= 0x80) break;
+    if (c == a || c == b || c == '\n' || c == 0 || c >= 0x80) break;
     off++;
   }
   return off;
@@ -217,7 +250,7 @@ void Scanner::scanComment() {
   if (src_[off_ + 1] == '/') {
     off_ += 2;
     while (off_ < size_) {
-      off_ = plainTextEnd(src_, off_, size_);
+      off_ = textEnd<'\n', '\n'>(src_, off_, size_);
       if (off_ >= size_) break;
       unsigned char c = src_[off_];
       if (c == '\n') break;
@@ -237,6 +270,8 @@ void Scanner::scanComment() {
     off_ += 2;
     bool closed = false;
     while (off_ < size_) {
+      off_ = textEnd<'*', '*'>(src_, off_, size_);
+      if (off_ >= size_) break;
       unsigned char c = src_[off_];
       if (c == '*' && off_ + 1 < size_ && src_[off_ + 1] == '/') {
         off_ += 2;
@@ -561,6 +596,7 @@ void Scanner::scanString() {
   int start = off_;
   ++off_;
   while (true) {
+    off_ = textEnd<'"', '\\'>(src_, off_, size_);
     if (off_ >= size_ || src_[off_] == '\n') {
       error(start, "string literal not terminated");
       return;
@@ -585,6 +621,7 @@ void Scanner::scanRawString() {
   int start = off_;
   ++off_;
   while (true) {
+    off_ = textEnd<'`', '`'>(src_, off_, size_);
     if (off_ >= size_) {
       error(start, "raw string literal not terminated");
       return;
@@ -687,8 +724,7 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
   const int start = off;
   const unsigned char c = s[off];
   if (kIdentStart[c]) {
-    ++off;
-    while (off < n && kIdentByte[static_cast<unsigned char>(s[off])]) ++off;
+    off = identEnd(s, off + 1, n);
     if (off < n && static_cast<unsigned char>(s[off]) >= 0x80) {
       off_ = off;
       scanIdentifier();

@@ -142,6 +142,38 @@ TEST(Scanner, LineCommentBytesAtEveryAlignment) {
   }
 }
 
+// Identifiers, string literals and block comments are scanned 16 bytes at a
+// time: whatever stops each is found wherever it falls in a block, and at
+// the end of the file.
+TEST(Scanner, LiteralBytesAtEveryAlignment) {
+  for (int pad = 0; pad < 40; pad++) {
+    const std::string a(pad, 'a');
+    const std::string col = std::to_string(3 + pad);
+    const std::string name = "x" + a + "_9";
+    EXPECT_EQ(scan(name + "+" + name + "é").tokens, "IDENT(" + name + ") + IDENT(" + name + "é) NL")
+        << pad;
+    EXPECT_EQ(scan(name).tokens, "IDENT(" + name + ") NL") << pad;
+    Scanned str = scan("\"" + a + "\\t\\\"" + a + "é\"");
+    EXPECT_EQ(str.tokens, "STRING(\"" + a + "\\t\\\"" + a + "é\") NL") << pad;
+    EXPECT_EQ(str.errors, "") << pad;
+    EXPECT_EQ(scan("\"" + a + "\\q\"").errors,
+              "1:" + std::to_string(3 + pad) + ": unknown escape sequence\n")
+        << pad;
+    EXPECT_EQ(scan("\"" + a + std::string(1, '\0') + "\"").errors,
+              "1:" + std::to_string(2 + pad) + ": illegal character NUL\n")
+        << pad;
+    EXPECT_EQ(scan("\"" + a + "\nx").errors, "1:1: string literal not terminated\n") << pad;
+    EXPECT_EQ(scan("\"" + a).errors, "1:1: string literal not terminated\n") << pad;
+    Scanned raw = scan("`" + a + "\n" + a + "\xff`");
+    EXPECT_EQ(raw.errors, "2:" + std::to_string(1 + pad) + ": illegal UTF-8 encoding\n") << pad;
+    EXPECT_EQ(scan("`" + a).errors, "1:1: raw string literal not terminated\n") << pad;
+    Scanned block = scan("/*" + a + "*\n" + a + "**/x");
+    EXPECT_EQ(block.tokens, "COMMENT(/*" + a + "*\n" + a + "**/) IDENT(x) NL") << pad;
+    EXPECT_EQ(scan("/*" + a + "\xff*/").errors, "1:" + col + ": illegal UTF-8 encoding\n") << pad;
+    EXPECT_EQ(scan("/*" + a + "*").errors, "1:1: comment not terminated\n") << pad;
+  }
+}
+
 TEST(Scanner, ManyCommentsOnOneLineStayLinear) {
   std::string src = "x";
   for (int i = 0; i < 200000; ++i) src += "/**/";
