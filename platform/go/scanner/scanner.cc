@@ -677,14 +677,14 @@ void Scanner::scanRune() {
 Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
   const char* const s = src_;
   const int n = size_;
-  const bool semi = insertSemi_;
   int off = off_;
   while (true) {
-    while (off < n) {
+    // Blanks, and newlines where no semicolon is due.
+    while (off < n && static_cast<unsigned char>(s[off]) <= ' ') {
       unsigned char c = s[off];
       if (c == ' ' || c == '\t' || c == '\r') {
         ++off;
-      } else if (c == '\n' && !semi) {
+      } else if (c == '\n' && !insertSemi_) {
         newline(off);
         ++off;
       } else {
@@ -692,33 +692,12 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
       }
     }
     *pos = file_->PosOf(off);
-    if (off >= n) {
-      off_ = off;
-      if (semi) {
-        *lit = "\n";
-        insertSemi_ = false;
-        return Token::Semicolon;
-      }
-      *lit = {};
-      return Token::Eof;
-    }
-    if (s[off] != '/' || off + 1 >= n || (s[off + 1] != '/' && s[off + 1] != '*')) break;
-    // A comment.
-    int start = off;
-    if (semi && commentEndsLine(off)) {
-      off_ = off;
-      insertSemi_ = false;
-      *lit = "\n";
-      return Token::Semicolon;
-    }
     off_ = off;
-    scanComment();
+    if (off >= n) return scanEnd(lit);
+    if (s[off] != '/' || off + 1 >= n || (s[off + 1] != '/' && s[off + 1] != '*')) break;
+    Token tok = scanCommentToken(lit);
+    if (tok != Token::Illegal) return tok;
     off = off_;
-    if (mode_ & ScanComments) {
-      *lit = std::string_view(s + start, off - start);
-      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off);
-      return Token::Comment;  // insertSemi_ stays as it was
-    }
   }
 
   const int start = off;
@@ -924,6 +903,33 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
   off_ = off;
   insertSemi_ = insert;
   return tok;
+}
+
+// The end of the file, after a semicolon if one is due.
+Token Scanner::scanEnd(std::string_view* lit) {
+  if (insertSemi_) {
+    *lit = "\n";
+    insertSemi_ = false;
+    return Token::Semicolon;
+  }
+  *lit = {};
+  return Token::Eof;
+}
+
+// The comment at off_: a Comment token, the semicolon due before it when it
+// ends the line, or Illegal when it is skipped (comments not asked for).
+Token Scanner::scanCommentToken(std::string_view* lit) {
+  int start = off_;
+  if (insertSemi_ && commentEndsLine(start)) {
+    insertSemi_ = false;
+    *lit = "\n";
+    return Token::Semicolon;
+  }
+  scanComment();
+  if (!(mode_ & ScanComments)) return Token::Illegal;
+  *lit = std::string_view(src_ + start, off_ - start);
+  if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
+  return Token::Comment;  // insertSemi_ stays as it was
 }
 
 // An identifier that starts with a non-ASCII letter, or an illegal character.

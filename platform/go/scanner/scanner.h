@@ -51,6 +51,8 @@ class Scanner {
   void scanComment();
   void lineDirective(int next, int textStart, std::string_view text);
   void scanIdentifier();
+  token::Token scanEnd(std::string_view* lit);
+  token::Token scanCommentToken(std::string_view* lit);
   token::Token scanNonAscii(std::string_view* lit);
   token::Token scanIllegalByte(std::string_view* lit);
   token::Token scanNumber();
