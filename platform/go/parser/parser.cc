@@ -108,19 +108,28 @@ void Parser::errorExpected(Pos pos, std::string_view what) {
   error(pos, msg);
 }
 
+// The error paths below are functions of their own: the strings they build
+// would otherwise cost every call a larger frame.
+
 Pos Parser::expect(Token t) {
   Pos p = pos_;
-  if (tok_ != t) errorExpected(p, "'" + std::string(token::String(t)) + "'");
+  if (tok_ != t) expectedToken(t);
   next();  // progress even on a mismatch
   return p;
 }
 
+void Parser::expectedToken(Token t) {
+  errorExpected(pos_, "'" + std::string(token::String(t)) + "'");
+}
+
 Pos Parser::expectClosing(Token t, std::string_view context) {
-  if (tok_ != t && atNewline()) {
-    error(pos_, "missing ',' before newline in " + std::string(context));
-    next();
-  }
+  if (tok_ != t && atNewline()) missingCommaBeforeClosing(context);
   return expect(t);
+}
+
+void Parser::missingCommaBeforeClosing(std::string_view context) {
+  error(pos_, "missing ',' before newline in " + std::string(context));
+  next();
 }
 
 void Parser::expectSemi() {
@@ -139,14 +148,10 @@ void Parser::expectSemi() {
   advance(SyncSet::statement);
 }
 
-// A missing comma is reported and taken as read, so that the list goes on.
-bool Parser::atComma(std::string_view context, Token follow) {
-  if (tok_ == Token::Comma) return true;
-  if (tok_ == follow) return false;
+void Parser::missingComma(std::string_view context) {
   std::string msg = "missing ','";
   if (atNewline()) msg += " before newline";
   error(pos_, msg + " in " + std::string(context));
-  return true;
 }
 
 namespace {

@@ -84,9 +84,18 @@ class Parser {
   void errorExpected(Pos pos, std::string_view what);
   std::string found() const;
   Pos expect(Token t);
+  [[gnu::cold, gnu::noinline]] void expectedToken(Token t);
   Pos expectClosing(Token t, std::string_view context);
+  [[gnu::cold, gnu::noinline]] void missingCommaBeforeClosing(std::string_view context);
   void expectSemi();
-  bool atComma(std::string_view context, Token follow);
+  // A missing comma is reported and taken as read, so that the list goes on.
+  bool atComma(std::string_view context, Token follow) {
+    if (tok_ == Token::Comma) return true;
+    if (tok_ == follow) return false;
+    missingComma(context);
+    return true;
+  }
+  [[gnu::cold, gnu::noinline]] void missingComma(std::string_view context);
   void advance(SyncSet to);
   ast::BadExpr* badExpr(Pos from, Pos to);
   bool atNewline() const { return tok_ == Token::Semicolon && lit_ == "\n"; }
@@ -106,10 +115,11 @@ class Parser {
   ast::List<T> popList(size_t from) {
     size_t n = stack_.size() - from;
     if (n == 0) return {};
-    auto out = arena_.MakeArray<T*>(n);
+    // Filled at once, so not value-initialised first (MakeArray would be).
+    T** out = static_cast<T**>(arena_.Allocate(n * sizeof(T*), alignof(T*)));
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<T*>(stack_[from + i]);
     stack_.resize(from);
-    return out;
+    return {out, n};
   }
 
   struct Depth {
