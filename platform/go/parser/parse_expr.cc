@@ -98,6 +98,47 @@ ast::Expr* Parser::parseUnaryExpr() {
   }
 }
 
+// Inlined into its one caller, parsePrimaryExpr: every operand passes here.
+[[gnu::always_inline]] inline ast::Expr* Parser::parseOperand() {
+  switch (tok_) {
+    case Token::Ident:
+      return parseIdent();
+    case Token::Int:
+    case Token::Float:
+    case Token::Imag:
+    case Token::Char:
+    case Token::String: {
+      auto* lit = make<ast::BasicLit>();
+      lit->valuePos = pos_;
+      lit->tok = tok_;
+      lit->value = keep(lit_);
+      next();
+      return lit;
+    }
+    case Token::LParen: {
+      // Counted once, by the unary expression around this operand.
+      auto* p = make<ast::ParenExpr>();
+      p->lparen = pos_;
+      next();
+      Rhs side(*this, true);
+      ++exprLev_;
+      p->x = checkExprOrType(parseExpr());
+      --exprLev_;
+      p->rparen = expect(Token::RParen);
+      return p;
+    }
+    case Token::Func:
+      return parseFuncTypeOrLit();
+    default:
+      break;
+  }
+  if (ast::Expr* t = tryTypeOrDots()) return t;
+  Pos from = pos_;
+  errorExpected(pos_, "operand");
+  advance(SyncSet::statement);
+  return badExpr(from, pos_);
+}
+
 namespace {
 
 // Composite literal types that a '{' may follow. Inside control clauses a
@@ -180,46 +221,6 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
         return x;
     }
   }
-}
-
-ast::Expr* Parser::parseOperand() {
-  switch (tok_) {
-    case Token::Ident:
-      return parseIdent();
-    case Token::Int:
-    case Token::Float:
-    case Token::Imag:
-    case Token::Char:
-    case Token::String: {
-      auto* lit = make<ast::BasicLit>();
-      lit->valuePos = pos_;
-      lit->tok = tok_;
-      lit->value = keep(lit_);
-      next();
-      return lit;
-    }
-    case Token::LParen: {
-      // Counted once, by the unary expression around this operand.
-      auto* p = make<ast::ParenExpr>();
-      p->lparen = pos_;
-      next();
-      Rhs side(*this, true);
-      ++exprLev_;
-      p->x = checkExprOrType(parseExpr());
-      --exprLev_;
-      p->rparen = expect(Token::RParen);
-      return p;
-    }
-    case Token::Func:
-      return parseFuncTypeOrLit();
-    default:
-      break;
-  }
-  if (ast::Expr* t = tryTypeOrDots()) return t;
-  Pos from = pos_;
-  errorExpected(pos_, "operand");
-  advance(SyncSet::statement);
-  return badExpr(from, pos_);
 }
 
 ast::Expr* Parser::parseFuncTypeOrLit() {

@@ -215,17 +215,9 @@ ast::BadExpr* Parser::badExpr(Pos from, Pos to) {
   return b;
 }
 
-ast::Ident* Parser::parseIdent() {
-  auto* id = make<ast::Ident>();
-  id->namePos = pos_;
-  if (tok_ == Token::Ident) {
-    id->name = lit_;
-    next();
-  } else {
-    id->name = "_";
-    expect(Token::Ident);
-  }
-  return id;
+void Parser::missingIdent(ast::Ident* id) {
+  id->name = "_";
+  expect(Token::Ident);
 }
 
 ast::List<ast::Ident> Parser::parseIdentList(ast::Commas* commas) {

@@ -139,7 +139,19 @@ class Parser {
     ~Rhs() { p.inRhs_ = outer; }
   };
 
-  ast::Ident* parseIdent();
+  // Inline: most operands and names are a single identifier.
+  ast::Ident* parseIdent() {
+    auto* id = make<ast::Ident>();
+    id->namePos = pos_;
+    if (tok_ != Token::Ident) {
+      missingIdent(id);
+      return id;
+    }
+    id->name = lit_;
+    next();
+    return id;
+  }
+  [[gnu::cold, gnu::noinline]] void missingIdent(ast::Ident* id);
   ast::List<ast::Ident> parseIdentList(ast::Commas* commas);
 
   // Commas are collected like list elements, on their own scratch stack.

@@ -678,38 +678,33 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
   const char* const s = src_;
   const int n = size_;
   int off = off_;
-  while (true) {
-    // Blanks, and newlines where no semicolon is due.
-    while (off < n && static_cast<unsigned char>(s[off]) <= ' ') {
-      unsigned char c = s[off];
-      if (c == ' ' || c == '\t' || c == '\r') {
-        ++off;
-      } else if (c == '\n' && !insertSemi_) {
-        newline(off);
-        ++off;
-      } else {
-        break;
-      }
+  // Blanks. Everything that calls out (a line start to record, a comment,
+  // the end) continues in a function of its own, by a tail call: so the
+  // common tokens' path makes no call and needs no frame.
+  while (off < n && static_cast<unsigned char>(s[off]) <= ' ') {
+    unsigned char c = s[off];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++off;
+    } else if (c == '\n' && !insertSemi_) {
+      off_ = off;
+      return scanAfterBlanks(pos, lit);
+    } else {
+      break;
     }
-    *pos = file_->PosOf(off);
-    off_ = off;
-    if (off >= n) return scanEnd(lit);
-    if (s[off] != '/' || off + 1 >= n || (s[off + 1] != '/' && s[off + 1] != '*')) break;
-    Token tok = scanCommentToken(lit);
-    if (tok != Token::Illegal) return tok;
-    off = off_;
   }
+  *pos = file_->PosOf(off);
+  off_ = off;
+  if (off >= n) return scanEnd(lit);
+  if (s[off] == '/' && off + 1 < n && (s[off + 1] == '/' || s[off + 1] == '*'))
+    return scanAfterBlanks(pos, lit);
 
   const int start = off;
   const unsigned char c = s[off];
   if (kIdentStart[c]) {
     off = identEnd(s, off + 1, n);
-    if (off < n && static_cast<unsigned char>(s[off]) >= 0x80) {
-      off_ = off;
-      scanIdentifier();
-      off = off_;
-    }
     off_ = off;
+    if (off < n && static_cast<unsigned char>(s[off]) >= 0x80)
+      return scanIdentifierToken(start, lit);
     *lit = std::string_view(s + start, off - start);
     Token tok = token::Lookup(*lit);
     insertSemi_ = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
@@ -730,10 +725,7 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
       return Token::Int;
     }
     off_ = off;
-    Token tok = scanNumber();
-    *lit = std::string_view(s + start, off_ - start);
-    insertSemi_ = true;
-    return tok;
+    return scanNumberToken(lit);
   }
   if (c >= 0x80) {
     off_ = off;
@@ -755,30 +747,13 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
   switch (c) {
     case '\n':
       // Only reached with insertSemi_ set.
-      newline(off);
-      off_ = off + 1;
-      insertSemi_ = false;
-      *lit = "\n";
-      return Token::Semicolon;
+      off_ = off;
+      return scanNewlineSemicolon(lit);
     case '"':
-      off_ = off;
-      scanString();
-      *lit = std::string_view(s + start, off_ - start);
-      insertSemi_ = true;
-      return Token::String;
     case '`':
-      off_ = off;
-      scanRawString();
-      *lit = std::string_view(s + start, off_ - start);
-      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
-      insertSemi_ = true;
-      return Token::String;
     case '\'':
       off_ = off;
-      scanRune();
-      *lit = std::string_view(s + start, off_ - start);
-      insertSemi_ = true;
-      return Token::Char;
+      return scanQuotedToken(lit);
     case ':':
       tok = two('=', Token::Define, Token::Colon);
       break;
@@ -903,6 +878,87 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
   off_ = off;
   insertSemi_ = insert;
   return tok;
+}
+
+// Scan's slower paths, each reached by a tail call with off_ at the byte
+// that led there.
+
+// Blanks with newlines (their line starts recorded) and comments, up to the
+// next token. Scan comes here only for a newline or a comment and is called
+// only at something else, so the two recurse at most once.
+Token Scanner::scanAfterBlanks(token::Pos* pos, std::string_view* lit) {
+  const char* const s = src_;
+  const int n = size_;
+  while (true) {
+    int off = off_;
+    const bool semi = insertSemi_;
+    while (off < n) {
+      unsigned char c = s[off];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++off;
+      } else if (c == '\n' && !semi) {
+        newline(off);
+        ++off;
+      } else {
+        break;
+      }
+    }
+    off_ = off;
+    *pos = file_->PosOf(off);
+    if (off >= n) return scanEnd(lit);
+    if (!(s[off] == '/' && off + 1 < n && (s[off + 1] == '/' || s[off + 1] == '*')))
+      return Scan(pos, lit);
+    Token tok = scanCommentToken(lit);
+    if (tok != Token::Illegal) return tok;
+  }
+}
+
+// The semicolon due at a newline.
+Token Scanner::scanNewlineSemicolon(std::string_view* lit) {
+  newline(off_);
+  ++off_;
+  insertSemi_ = false;
+  *lit = "\n";
+  return Token::Semicolon;
+}
+
+// An identifier with a non-ASCII letter or digit after its first start bytes.
+Token Scanner::scanIdentifierToken(int start, std::string_view* lit) {
+  scanIdentifier();
+  *lit = std::string_view(src_ + start, off_ - start);
+  Token tok = token::Lookup(*lit);
+  insertSemi_ = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
+                tok == Token::Fallthrough || tok == Token::Return;
+  return tok;
+}
+
+Token Scanner::scanNumberToken(std::string_view* lit) {
+  int start = off_;
+  Token tok = scanNumber();
+  *lit = std::string_view(src_ + start, off_ - start);
+  insertSemi_ = true;
+  return tok;
+}
+
+// A string or rune literal.
+Token Scanner::scanQuotedToken(std::string_view* lit) {
+  int start = off_;
+  insertSemi_ = true;
+  switch (src_[start]) {
+    case '"':
+      scanString();
+      *lit = std::string_view(src_ + start, off_ - start);
+      return Token::String;
+    case '`':
+      scanRawString();
+      *lit = std::string_view(src_ + start, off_ - start);
+      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
+      return Token::String;
+    default:
+      scanRune();
+      *lit = std::string_view(src_ + start, off_ - start);
+      return Token::Char;
+  }
 }
 
 // The end of the file, after a semicolon if one is due.

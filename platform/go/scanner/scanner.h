@@ -51,10 +51,16 @@ class Scanner {
   void scanComment();
   void lineDirective(int next, int textStart, std::string_view text);
   void scanIdentifier();
-  token::Token scanEnd(std::string_view* lit);
-  token::Token scanCommentToken(std::string_view* lit);
-  token::Token scanNonAscii(std::string_view* lit);
-  token::Token scanIllegalByte(std::string_view* lit);
+  // Scan's slower paths, out of line so that the common tokens' stays short.
+  [[gnu::noinline]] token::Token scanAfterBlanks(token::Pos* pos, std::string_view* lit);
+  [[gnu::noinline]] token::Token scanNewlineSemicolon(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanIdentifierToken(int start, std::string_view* lit);
+  [[gnu::noinline]] token::Token scanNumberToken(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanQuotedToken(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanEnd(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanCommentToken(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanNonAscii(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanIllegalByte(std::string_view* lit);
   token::Token scanNumber();
   void scanString();
   void scanRawString();
