@@ -4,12 +4,42 @@
 
 namespace go::parser::internal {
 
+namespace {
+
+// The tokens parseUnaryExpr takes as an operator.
+bool startsUnaryOperator(Token t) {
+  switch (t) {
+    case Token::Add:
+    case Token::Sub:
+    case Token::Not:
+    case Token::Xor:
+    case Token::And:
+    case Token::Tilde:
+    case Token::Arrow:
+    case Token::Mul:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 ast::Expr* Parser::parseExpr() { return parseBinaryExpr(nullptr, token::LowestPrec + 1, true); }
 
 // With check, both operands of each operator must be expressions, not types;
 // type parameter lists parse their constraints without it.
 ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
-  ast::Expr* x = lhs ? lhs : parseUnaryExpr();
+  ast::Expr* x = lhs;
+  if (x == nullptr) {
+    // parseUnaryExpr's common case, without the call.
+    if (startsUnaryOperator(tok_)) {
+      x = parseUnaryExpr();
+    } else {
+      Depth depth(*this);
+      x = parsePrimaryExpr(nullptr);
+    }
+  }
   int links = 0;
   while (true) {
     // A value cannot hold an assignment: there '=' is taken for '=='.

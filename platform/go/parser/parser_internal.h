@@ -75,7 +75,7 @@ class Parser {
   }
   void next0() {
     tok_ = scanner_.Scan(&pos_, &lit_);
-    tokEnd_ = tok_ == Token::Semicolon && lit_ == "\n" ? pos_ : file_->PosOf(scanner_.Offset());
+    tokEnd_ = tok_ == Token::Semicolon && lit_ == "\n" ? pos_ : scanner_.EndPos();
   }
   void takeComments();
   void error(Pos pos, std::string_view msg);

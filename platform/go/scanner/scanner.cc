@@ -173,6 +173,7 @@ std::string describeChar(char32_t r) {
 
 void Scanner::Init(token::File* file, std::string_view src, ErrorHandler onError, unsigned mode) {
   file_ = file;
+  base_ = file->Base();
   src_ = src.data();
   size_ = static_cast<int>(src.size());
   off_ = 0;
@@ -692,7 +693,7 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
       break;
     }
   }
-  *pos = file_->PosOf(off);
+  *pos = static_cast<token::Pos>(base_ + off);
   off_ = off;
   if (off >= n) return scanEnd(lit);
   if (s[off] == '/' && off + 1 < n && (s[off + 1] == '/' || s[off + 1] == '*'))
@@ -904,7 +905,7 @@ Token Scanner::scanAfterBlanks(token::Pos* pos, std::string_view* lit) {
       }
     }
     off_ = off;
-    *pos = file_->PosOf(off);
+    *pos = static_cast<token::Pos>(base_ + off);
     if (off >= n) return scanEnd(lit);
     if (!(s[off] == '/' && off + 1 < n && (s[off + 1] == '/' || s[off + 1] == '*')))
       return Scan(pos, lit);

@@ -40,6 +40,8 @@ class Scanner {
   // The offset just past the last scanned token (for an automatic semicolon
   // at a newline, past the newline).
   int Offset() const { return off_; }
+  // The Pos of Offset().
+  token::Pos EndPos() const { return static_cast<token::Pos>(base_ + off_); }
 
  private:
   void error(int offset, std::string_view msg);
@@ -70,6 +72,7 @@ class Scanner {
   std::string_view stripCR(int start, int end);
 
   token::File* file_ = nullptr;
+  int base_ = 0;  // file_->Base(), for the Pos of each token
   const char* src_ = nullptr;
   int size_ = 0;
   int off_ = 0;
