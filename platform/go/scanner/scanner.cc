@@ -45,6 +45,12 @@ constexpr auto kNumberGoesOn = [] {
   for (unsigned char c : std::string_view("._eEpPixXoObB")) t[c] = true;
   return t;
 }();
+// Likewise after the digits of a hexadecimal literal.
+constexpr auto kHexGoesOn = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("._pPi")) t[c] = true;
+  return t;
+}();
 inline bool isHex(unsigned char c) {
   return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
@@ -719,6 +725,12 @@ Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
     while (end < n && isDecimal(s[end])) ++end;
     bool plain = c != '.' && (c != '0' || end == off + 1) &&
                  (end >= n || !kNumberGoesOn[static_cast<unsigned char>(s[end])]);
+    if (!plain && c == '0' && end == off + 1 && (at(1) | 0x20) == 'x') {
+      // Hexadecimal integers, common in tables, likewise.
+      end = off + 2;
+      while (end < n && isHex(s[end])) ++end;
+      plain = end > off + 2 && (end >= n || !kHexGoesOn[static_cast<unsigned char>(s[end])]);
+    }
     if (plain) {
       off_ = end;
       *lit = std::string_view(s + start, end - start);

@@ -66,6 +66,10 @@ TEST(Scanner, Tokens) {
       {"0 7 42+1 12abc 3i 5.x 0:1 x7 08.5 1_0",
        "INT(0) INT(7) INT(42) + INT(1) INT(12) IDENT(abc) "
        "IMAG(3i) FLOAT(5.) IDENT(x) INT(0) : INT(1) IDENT(x7) FLOAT(08.5) INT(1_0) NL"},
+      {"0xFF+0Xab 0x1p4 0x1i 0x1_0 0xcafe.p0 0x1g",
+       "INT(0xFF) + INT(0Xab) FLOAT(0x1p4) IMAG(0x1i) INT(0x1_0) FLOAT(0xcafe.p0) INT(0x1) "
+       "IDENT(g) "
+       "NL"},
       {"'a' '\\n' '\\x41' '\\u00e9' '\\'' 'é'",
        "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},
       {"\"a\\\"b\" `raw\r\nx`", "STRING(\"a\\\"b\") STRING(`raw\nx`) NL"},
