@@ -254,13 +254,15 @@ std::string_view Scanner::stripCR(int start, int end) {
 
 void Scanner::scanComment() {
   int start = off_;
+  sawCR_ = false;
   if (src_[off_ + 1] == '/') {
     off_ += 2;
     while (off_ < size_) {
-      off_ = textEnd<'\n', '\n'>(src_, off_, size_);
+      off_ = textEnd<'\r', '\r'>(src_, off_, size_);
       if (off_ >= size_) break;
       unsigned char c = src_[off_];
       if (c == '\n') break;
+      if (c == '\r') sawCR_ = true;
       if (c == 0 || c >= 0x80) {
         off_ += checkChar(off_);
       } else {
@@ -277,9 +279,10 @@ void Scanner::scanComment() {
     off_ += 2;
     bool closed = false;
     while (off_ < size_) {
-      off_ = textEnd<'*', '*'>(src_, off_, size_);
+      off_ = textEnd<'*', '\r'>(src_, off_, size_);
       if (off_ >= size_) break;
       unsigned char c = src_[off_];
+      if (c == '\r') sawCR_ = true;
       if (c == '*' && off_ + 1 < size_ && src_[off_ + 1] == '/') {
         off_ += 2;
         closed = true;
@@ -627,8 +630,9 @@ void Scanner::scanString() {
 void Scanner::scanRawString() {
   int start = off_;
   ++off_;
+  sawCR_ = false;
   while (true) {
-    off_ = textEnd<'`', '`'>(src_, off_, size_);
+    off_ = textEnd<'`', '\r'>(src_, off_, size_);
     if (off_ >= size_) {
       error(start, "raw string literal not terminated");
       return;
@@ -638,6 +642,7 @@ void Scanner::scanRawString() {
       ++off_;
       return;
     }
+    if (c == '\r') sawCR_ = true;
     if (c == '\n') newline(off_);
     if (c == 0 || c >= 0x80) {
       off_ += checkChar(off_);
@@ -965,7 +970,7 @@ Token Scanner::scanQuotedToken(std::string_view* lit) {
     case '`':
       scanRawString();
       *lit = std::string_view(src_ + start, off_ - start);
-      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
+      if (sawCR_) *lit = stripCR(start, off_);
       return Token::String;
     default:
       scanRune();
@@ -997,7 +1002,7 @@ Token Scanner::scanCommentToken(std::string_view* lit) {
   scanComment();
   if (!(mode_ & ScanComments)) return Token::Illegal;
   *lit = std::string_view(src_ + start, off_ - start);
-  if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
+  if (sawCR_) *lit = stripCR(start, off_);
   return Token::Comment;  // insertSemi_ stays as it was
 }
 

@@ -80,6 +80,7 @@ class Scanner {
   unsigned mode_ = 0;
   bool insertSemi_ = false;
   int errors_ = 0;
+  bool sawCR_ = false;  // the last comment or raw string scanned holds a '\r'
   std::string scratch_;
 };
 

@@ -74,6 +74,9 @@ TEST(Scanner, Tokens) {
        "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},
       {"\"a\\\"b\" `raw\r\nx`", "STRING(\"a\\\"b\") STRING(`raw\nx`) NL"},
       {"x // c\ny", "IDENT(x) NL COMMENT(// c) IDENT(y) NL"},
+      // Carriage returns leave comments and raw strings.
+      {"x // c\r\ny /* a\r\nb\r*/", "IDENT(x) NL COMMENT(// c) IDENT(y) NL COMMENT(/* a\nb*/)"},
+      {"`a\r\r` `b`", "STRING(`a`) STRING(`b`) NL"},
       {"x /* a */ + y", "IDENT(x) COMMENT(/* a */) + IDENT(y) NL"},
       {"x /* a */ /* b\n */ y", "IDENT(x) NL COMMENT(/* a */) COMMENT(/* b\n */) IDENT(y) NL"},
       {"π := 1", "IDENT(π) := INT(1) NL"},
