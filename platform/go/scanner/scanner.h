@@ -53,7 +53,7 @@ class Scanner {
   void scanComment();
   void lineDirective(int next, int textStart, std::string_view text);
   void scanIdentifier();
-  // Scan's slower paths, out of line so that the common tokens' stays short.
+  // Scan's slower paths, out of line so that the common tokens' path stays short.
   [[gnu::noinline]] token::Token scanAfterBlanks(token::Pos* pos, std::string_view* lit);
   [[gnu::noinline]] token::Token scanNewlineSemicolon(std::string_view* lit);
   [[gnu::noinline]] token::Token scanIdentifierToken(int start, std::string_view* lit);
