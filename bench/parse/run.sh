@@ -34,4 +34,4 @@ echo "$ours"
 echo "$peer"
 o=$(echo "$ours" | sed 's/.*MB\/s \([0-9.]*\).*/\1/')
 p=$(echo "$peer" | sed 's/.*MB\/s \([0-9.]*\).*/\1/')
-echo "speed ratio (ours / go/parser): $(awk "BEGIN { printf \"%.2f\", $o / $p }")x (target >= 3x)"
+echo "speed ratio (ours / go/parser): $(awk "BEGIN { printf \"%.2f\", $o / $p }")x (target >= 6x)"

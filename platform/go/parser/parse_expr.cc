@@ -4,12 +4,42 @@
 
 namespace go::parser::internal {
 
+namespace {
+
+// The tokens parseUnaryExpr takes as an operator.
+bool startsUnaryOperator(Token t) {
+  switch (t) {
+    case Token::Add:
+    case Token::Sub:
+    case Token::Not:
+    case Token::Xor:
+    case Token::And:
+    case Token::Tilde:
+    case Token::Arrow:
+    case Token::Mul:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 ast::Expr* Parser::parseExpr() { return parseBinaryExpr(nullptr, token::LowestPrec + 1, true); }
 
 // With check, both operands of each operator must be expressions, not types;
 // type parameter lists parse their constraints without it.
 ast::Expr* Parser::parseBinaryExpr(ast::Expr* lhs, int prec1, bool check) {
-  ast::Expr* x = lhs ? lhs : parseUnaryExpr();
+  ast::Expr* x = lhs;
+  if (x == nullptr) {
+    // parseUnaryExpr's common case, without the call.
+    if (startsUnaryOperator(tok_)) {
+      x = parseUnaryExpr();
+    } else {
+      Depth depth(*this);
+      x = parsePrimaryExpr(nullptr);
+    }
+  }
   int links = 0;
   while (true) {
     // A value cannot hold an assignment: there '=' is taken for '=='.
@@ -98,6 +128,47 @@ ast::Expr* Parser::parseUnaryExpr() {
   }
 }
 
+// Inlined into its one caller, parsePrimaryExpr: every operand passes here.
+[[gnu::always_inline]] inline ast::Expr* Parser::parseOperand() {
+  switch (tok_) {
+    case Token::Ident:
+      return parseIdent();
+    case Token::Int:
+    case Token::Float:
+    case Token::Imag:
+    case Token::Char:
+    case Token::String: {
+      auto* lit = make<ast::BasicLit>();
+      lit->valuePos = pos_;
+      lit->tok = tok_;
+      lit->value = keep(lit_);
+      next();
+      return lit;
+    }
+    case Token::LParen: {
+      // Counted once, by the unary expression around this operand.
+      auto* p = make<ast::ParenExpr>();
+      p->lparen = pos_;
+      next();
+      Rhs side(*this, true);
+      ++exprLev_;
+      p->x = checkExprOrType(parseExpr());
+      --exprLev_;
+      p->rparen = expect(Token::RParen);
+      return p;
+    }
+    case Token::Func:
+      return parseFuncTypeOrLit();
+    default:
+      break;
+  }
+  if (ast::Expr* t = tryTypeOrDots()) return t;
+  Pos from = pos_;
+  errorExpected(pos_, "operand");
+  advance(SyncSet::statement);
+  return badExpr(from, pos_);
+}
+
 namespace {
 
 // Composite literal types that a '{' may follow. Inside control clauses a
@@ -180,46 +251,6 @@ ast::Expr* Parser::parsePrimaryExpr(ast::Expr* x) {
         return x;
     }
   }
-}
-
-ast::Expr* Parser::parseOperand() {
-  switch (tok_) {
-    case Token::Ident:
-      return parseIdent();
-    case Token::Int:
-    case Token::Float:
-    case Token::Imag:
-    case Token::Char:
-    case Token::String: {
-      auto* lit = make<ast::BasicLit>();
-      lit->valuePos = pos_;
-      lit->tok = tok_;
-      lit->value = keep(lit_);
-      next();
-      return lit;
-    }
-    case Token::LParen: {
-      // Counted once, by the unary expression around this operand.
-      auto* p = make<ast::ParenExpr>();
-      p->lparen = pos_;
-      next();
-      Rhs side(*this, true);
-      ++exprLev_;
-      p->x = checkExprOrType(parseExpr());
-      --exprLev_;
-      p->rparen = expect(Token::RParen);
-      return p;
-    }
-    case Token::Func:
-      return parseFuncTypeOrLit();
-    default:
-      break;
-  }
-  if (ast::Expr* t = tryTypeOrDots()) return t;
-  Pos from = pos_;
-  errorExpected(pos_, "operand");
-  advance(SyncSet::statement);
-  return badExpr(from, pos_);
 }
 
 ast::Expr* Parser::parseFuncTypeOrLit() {

@@ -21,15 +21,6 @@ Parser::Parser(token::File* file, std::string_view src, ast::Arena& arena, unsig
       (mode & ParseComments) ? unsigned(scanner::ScanComments) : 0u);
 }
 
-void Parser::next0() {
-  tok_ = scanner_.Scan(&pos_, &lit_);
-  if (tok_ == Token::Semicolon && lit_ == "\n") {
-    tokEnd_ = pos_;
-  } else {
-    tokEnd_ = file_->PosOf(scanner_.Offset());
-  }
-}
-
 std::string_view Parser::keep(std::string_view lit) {
   // Literals normally view the arena copy of the source; the scanner's own
   // buffer (carriage returns removed) is copied.
@@ -54,18 +45,10 @@ ast::CommentGroup* Parser::consumeCommentGroup(int n, int* endLine) {
   return g;
 }
 
-void Parser::next() {
-  leadComment_ = nullptr;
-  lineComment_ = nullptr;
-  if (tok_ != Token::Illegal || pos_ != NoPos) {
-    prevEnd_ = tokEnd_;
-    havePrev_ = true;
-  }
-  next0();
-  if (tok_ != Token::Comment) return;
+void Parser::takeComments() {
   int endLine = 0;
   ast::CommentGroup* g = nullptr;
-  if (havePrev_ && line(pos_) == line(prevEnd_)) {
+  if (prevEnd_ != NoPos && line(pos_) == line(prevEnd_)) {
     // A group on the line of the previous token is its line comment unless a
     // token follows on the same line.
     g = consumeCommentGroup(0, &endLine);
@@ -125,19 +108,28 @@ void Parser::errorExpected(Pos pos, std::string_view what) {
   error(pos, msg);
 }
 
+// The error paths below are functions of their own: the strings they build
+// would otherwise cost every call a larger frame.
+
 Pos Parser::expect(Token t) {
   Pos p = pos_;
-  if (tok_ != t) errorExpected(p, "'" + std::string(token::String(t)) + "'");
+  if (tok_ != t) expectedToken(t);
   next();  // progress even on a mismatch
   return p;
 }
 
+void Parser::expectedToken(Token t) {
+  errorExpected(pos_, "'" + std::string(token::String(t)) + "'");
+}
+
 Pos Parser::expectClosing(Token t, std::string_view context) {
-  if (tok_ != t && atNewline()) {
-    error(pos_, "missing ',' before newline in " + std::string(context));
-    next();
-  }
+  if (tok_ != t && atNewline()) missingCommaBeforeClosing(context);
   return expect(t);
+}
+
+void Parser::missingCommaBeforeClosing(std::string_view context) {
+  error(pos_, "missing ',' before newline in " + std::string(context));
+  next();
 }
 
 void Parser::expectSemi() {
@@ -156,14 +148,10 @@ void Parser::expectSemi() {
   advance(SyncSet::statement);
 }
 
-// A missing comma is reported and taken as read, so that the list goes on.
-bool Parser::atComma(std::string_view context, Token follow) {
-  if (tok_ == Token::Comma) return true;
-  if (tok_ == follow) return false;
+void Parser::missingComma(std::string_view context) {
   std::string msg = "missing ','";
   if (atNewline()) msg += " before newline";
   error(pos_, msg + " in " + std::string(context));
-  return true;
 }
 
 namespace {
@@ -227,17 +215,9 @@ ast::BadExpr* Parser::badExpr(Pos from, Pos to) {
   return b;
 }
 
-ast::Ident* Parser::parseIdent() {
-  auto* id = make<ast::Ident>();
-  id->namePos = pos_;
-  if (tok_ == Token::Ident) {
-    id->name = lit_;
-    next();
-  } else {
-    id->name = "_";
-    expect(Token::Ident);
-  }
-  return id;
+void Parser::missingIdent(ast::Ident* id) {
+  id->name = "_";
+  expect(Token::Ident);
 }
 
 ast::List<ast::Ident> Parser::parseIdentList(ast::Commas* commas) {

@@ -64,17 +64,38 @@ class Parser {
   std::vector<SyntaxError> SortedErrors() const;
 
   // ---- infrastructure (parser.cc) ----
-  void next();
-  void next0();
+  // Moves to the next token, collecting the comments before it (most tokens
+  // have none: that path stays inline).
+  void next() {
+    leadComment_ = nullptr;
+    lineComment_ = nullptr;
+    prevEnd_ = tokEnd_;
+    next0();
+    if (tok_ == Token::Comment) takeComments();
+  }
+  void next0() {
+    tok_ = scanner_.Scan(&pos_, &lit_);
+    tokEnd_ = tok_ == Token::Semicolon && lit_ == "\n" ? pos_ : scanner_.EndPos();
+  }
+  void takeComments();
   void error(Pos pos, std::string_view msg);
   [[noreturn]] void fatal(Pos pos, std::string_view msg);
   void addError(token::Position p, std::string_view msg);
   void errorExpected(Pos pos, std::string_view what);
   std::string found() const;
   Pos expect(Token t);
+  [[gnu::cold, gnu::noinline]] void expectedToken(Token t);
   Pos expectClosing(Token t, std::string_view context);
+  [[gnu::cold, gnu::noinline]] void missingCommaBeforeClosing(std::string_view context);
   void expectSemi();
-  bool atComma(std::string_view context, Token follow);
+  // A missing comma is reported and taken as read, so that the list goes on.
+  bool atComma(std::string_view context, Token follow) {
+    if (tok_ == Token::Comma) return true;
+    if (tok_ == follow) return false;
+    missingComma(context);
+    return true;
+  }
+  [[gnu::cold, gnu::noinline]] void missingComma(std::string_view context);
   void advance(SyncSet to);
   ast::BadExpr* badExpr(Pos from, Pos to);
   bool atNewline() const { return tok_ == Token::Semicolon && lit_ == "\n"; }
@@ -94,10 +115,11 @@ class Parser {
   ast::List<T> popList(size_t from) {
     size_t n = stack_.size() - from;
     if (n == 0) return {};
-    auto out = arena_.MakeArray<T*>(n);
+    // Filled at once, so not value-initialised first (MakeArray would be).
+    T** out = static_cast<T**>(arena_.Allocate(n * sizeof(T*), alignof(T*)));
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<T*>(stack_[from + i]);
     stack_.resize(from);
-    return out;
+    return {out, n};
   }
 
   struct Depth {
@@ -117,7 +139,19 @@ class Parser {
     ~Rhs() { p.inRhs_ = outer; }
   };
 
-  ast::Ident* parseIdent();
+  // Inline: most operands and names are a single identifier.
+  ast::Ident* parseIdent() {
+    auto* id = make<ast::Ident>();
+    id->namePos = pos_;
+    if (tok_ != Token::Ident) {
+      missingIdent(id);
+      return id;
+    }
+    id->name = lit_;
+    next();
+    return id;
+  }
+  [[gnu::cold, gnu::noinline]] void missingIdent(ast::Ident* id);
   ast::List<ast::Ident> parseIdentList(ast::Commas* commas);
 
   // Commas are collected like list elements, on their own scratch stack.
@@ -239,9 +273,8 @@ class Parser {
   Token tok_ = Token::Illegal;
   Pos pos_ = NoPos;
   std::string_view lit_;
-  Pos prevEnd_ = NoPos;  // end of the previous non-comment token
-  bool havePrev_ = false;
-  Pos tokEnd_ = NoPos;  // end of the current token
+  Pos prevEnd_ = NoPos;  // end of the previous non-comment token; NoPos before the first
+  Pos tokEnd_ = NoPos;   // end of the current token
 
   int exprLev_ = 0;  // < 0 in control clauses, >= 0 in expressions
   int depth_ = 0;

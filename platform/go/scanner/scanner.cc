@@ -10,6 +10,10 @@
 #include "platform/base/unicode.h"
 #include "platform/base/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace go::scanner {
 
 using token::Token;
@@ -21,35 +25,84 @@ constexpr bool isAsciiLetter(unsigned char c) {
 }
 constexpr bool isDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Bytes that start an ASCII identifier: letters and '_'.
+constexpr auto kIdentStart = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 128; c++) t[c] = isAsciiLetter(c);
+  return t;
+}();
 // Bytes that continue an ASCII identifier: letters, digits and '_'.
 constexpr auto kIdentByte = [] {
   std::array<bool, 256> t{};
-  for (int c = 0; c < 256; c++) t[c] = isAsciiLetter(c) || isDecimal(c);
+  for (int c = 0; c < 128; c++) t[c] = isAsciiLetter(c) || isDecimal(c);
+  return t;
+}();
+// Bytes after a run of decimal digits that may still belong to the number
+// (a fraction, an exponent, a separator, an imaginary suffix or a base
+// prefix after 0): such a number takes the general scan.
+constexpr auto kNumberGoesOn = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("._eEpPixXoObB")) t[c] = true;
+  return t;
+}();
+// Likewise after the digits of a hexadecimal literal.
+constexpr auto kHexGoesOn = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("._pPi")) t[c] = true;
   return t;
 }();
 inline bool isHex(unsigned char c) {
   return isDecimal(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
-// The offset of the first byte at or after off, before size, that is a
-// newline, a NUL or not ASCII; size if there is none. Comment text is mostly
-// such plain bytes, so it is looked at eight at a time.
-int plainTextEnd(const char* src, int off, int size) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  while (size - off >= 8) {
-    uint64_t w;
-    std::memcpy(&w, src + off, 8);
-    uint64_t nl = w ^ (kOnes * '\n');
-    // A byte of the result has its high bit set where w has a NUL, a newline
-    // or a byte of 0x80 and above (and possibly, after such a byte, false
-    // hits, which the byte loop below sorts out).
-    uint64_t special = ((w - kOnes) | (nl - kOnes) | w) & kHighs;
-    if (special != 0) break;
-    off += 8;
+// The scans below look at 16 bytes at a time where the machine has SSE2
+// (every x86-64 does), and a byte at a time over the last few bytes.
+
+// The end of the run of ASCII identifier bytes (letters, digits, '_') that
+// starts at off. Identifiers vary in length, so a byte loop mispredicts its
+// exit on most of them; one compare of 16 bytes usually covers the lot.
+inline int identEnd(const char* src, int off, int size) {
+#if defined(__SSE2__)
+  while (size - off >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + off));
+    // Signed compares: bytes of 0x80 and above are negative and fail both.
+    __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                   _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                  _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+    __m128i under = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+    unsigned ident =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), under)));
+    if (ident != 0xFFFF) return off + __builtin_ctz(~ident);
+    off += 16;
   }
+#endif
+  while (off < size && kIdentByte[static_cast<unsigned char>(src[off])]) ++off;
+  return off;
+}
+
+// The offset of the first byte at or after off, before size, that is a or b,
+// a newline, a NUL or not ASCII; size if there is none. The text of comments
+// and string literals is mostly other bytes.
+template <char a, char b>
+int textEnd(const char* src, int off, int size) {
+#if defined(__SSE2__)
+  while (size - off >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + off));
+    __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(a)), _mm_cmpeq_epi8(x, _mm_set1_epi8(b))),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                     _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    // movemask of x itself flags the bytes of 0x80 and above.
+    unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hit, x)));
+    if (stop != 0) return off + __builtin_ctz(stop);
+    off += 16;
+  }
+#endif
   while (off < size) {
     unsigned char c = static_cast<unsigned char>(src[off]);
-    if (c == '\n' || c == 0 || c >= 0x80) break;
+    if (c == a || c == b || c == '\n' || c == 0 || c >= 0x80) break;
     off++;
   }
   return off;
@@ -126,6 +179,7 @@ std::string describeChar(char32_t r) {
 
 void Scanner::Init(token::File* file, std::string_view src, ErrorHandler onError, unsigned mode) {
   file_ = file;
+  base_ = file->Base();
   src_ = src.data();
   size_ = static_cast<int>(src.size());
   off_ = 0;
@@ -200,13 +254,15 @@ std::string_view Scanner::stripCR(int start, int end) {
 
 void Scanner::scanComment() {
   int start = off_;
+  sawCR_ = false;
   if (src_[off_ + 1] == '/') {
     off_ += 2;
     while (off_ < size_) {
-      off_ = plainTextEnd(src_, off_, size_);
+      off_ = textEnd<'\r', '\r'>(src_, off_, size_);
       if (off_ >= size_) break;
       unsigned char c = src_[off_];
       if (c == '\n') break;
+      if (c == '\r') sawCR_ = true;
       if (c == 0 || c >= 0x80) {
         off_ += checkChar(off_);
       } else {
@@ -223,7 +279,10 @@ void Scanner::scanComment() {
     off_ += 2;
     bool closed = false;
     while (off_ < size_) {
+      off_ = textEnd<'*', '\r'>(src_, off_, size_);
+      if (off_ >= size_) break;
       unsigned char c = src_[off_];
+      if (c == '\r') sawCR_ = true;
       if (c == '*' && off_ + 1 < size_ && src_[off_ + 1] == '/') {
         off_ += 2;
         closed = true;
@@ -547,6 +606,7 @@ void Scanner::scanString() {
   int start = off_;
   ++off_;
   while (true) {
+    off_ = textEnd<'"', '\\'>(src_, off_, size_);
     if (off_ >= size_ || src_[off_] == '\n') {
       error(start, "string literal not terminated");
       return;
@@ -570,7 +630,9 @@ void Scanner::scanString() {
 void Scanner::scanRawString() {
   int start = off_;
   ++off_;
+  sawCR_ = false;
   while (true) {
+    off_ = textEnd<'`', '\r'>(src_, off_, size_);
     if (off_ >= size_) {
       error(start, "raw string literal not terminated");
       return;
@@ -580,6 +642,7 @@ void Scanner::scanRawString() {
       ++off_;
       return;
     }
+    if (c == '\r') sawCR_ = true;
     if (c == '\n') newline(off_);
     if (c == 0 || c >= 0x80) {
       off_ += checkChar(off_);
@@ -620,156 +683,143 @@ void Scanner::scanRune() {
   if (valid && n != 1) error(start, "illegal rune literal");
 }
 
+// The hot path works on local copies of the offset and the flags and writes
+// them back once per token: through the members, every byte would be a store
+// the compiler cannot keep in a register.
 Token Scanner::Scan(token::Pos* pos, std::string_view* lit) {
-top:
-  while (off_ < size_) {
-    char c = src_[off_];
+  const char* const s = src_;
+  const int n = size_;
+  int off = off_;
+  // Blanks. Everything that calls out (a line start to record, a comment,
+  // the end) continues in a function of its own, by a tail call: so the
+  // common tokens' path makes no call and needs no frame.
+  while (off < n && static_cast<unsigned char>(s[off]) <= ' ') {
+    unsigned char c = s[off];
     if (c == ' ' || c == '\t' || c == '\r') {
-      ++off_;
+      ++off;
     } else if (c == '\n' && !insertSemi_) {
-      newline(off_);
-      ++off_;
+      off_ = off;
+      return scanAfterBlanks(pos, lit);
     } else {
       break;
     }
   }
-  *pos = file_->PosOf(off_);
-  if (off_ >= size_) {
-    *lit = insertSemi_ ? "\n" : "";
-    if (insertSemi_) {
-      insertSemi_ = false;
-      return Token::Semicolon;
+  *pos = static_cast<token::Pos>(base_ + off);
+  off_ = off;
+  if (off >= n) return scanEnd(lit);
+  if (s[off] == '/' && off + 1 < n && (s[off + 1] == '/' || s[off + 1] == '*'))
+    return scanAfterBlanks(pos, lit);
+
+  const int start = off;
+  const unsigned char c = s[off];
+  if (kIdentStart[c]) {
+    off = identEnd(s, off + 1, n);
+    off_ = off;
+    if (off < n && static_cast<unsigned char>(s[off]) >= 0x80)
+      return scanIdentifierToken(start, lit);
+    *lit = std::string_view(s + start, off - start);
+    Token tok = token::Lookup(*lit);
+    insertSemi_ = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
+                  tok == Token::Fallthrough || tok == Token::Return;
+    return tok;
+  }
+  auto at = [&](int ahead) -> unsigned char { return off + ahead < n ? s[off + ahead] : '\0'; };
+  if (isDecimal(c) || (c == '.' && isDecimal(at(1)))) {
+    // Most numbers are short decimal integers: those need no general scan.
+    int end = off + 1;
+    while (end < n && isDecimal(s[end])) ++end;
+    bool plain = c != '.' && (c != '0' || end == off + 1) &&
+                 (end >= n || !kNumberGoesOn[static_cast<unsigned char>(s[end])]);
+    if (!plain && c == '0' && end == off + 1 && (at(1) | 0x20) == 'x') {
+      // Hexadecimal integers, common in tables, likewise.
+      end = off + 2;
+      while (end < n && isHex(s[end])) ++end;
+      plain = end > off + 2 && (end >= n || !kHexGoesOn[static_cast<unsigned char>(s[end])]);
     }
-    return Token::Eof;
+    if (plain) {
+      off_ = end;
+      *lit = std::string_view(s + start, end - start);
+      insertSemi_ = true;
+      return Token::Int;
+    }
+    off_ = off;
+    return scanNumberToken(lit);
+  }
+  if (c >= 0x80) {
+    off_ = off;
+    return scanNonAscii(lit);
   }
 
-  int start = off_;
-  unsigned char c = src_[off_];
   Token tok;
   bool insert = false;
   *lit = {};
-
-  auto two = [&](char next, Token yes, Token no) {
-    if (off_ + 1 < size_ && src_[off_ + 1] == next) {
-      off_ += 2;
+  // The token is one byte, or two when the next byte is want.
+  auto two = [&](char want, Token yes, Token no) {
+    if (at(1) == static_cast<unsigned char>(want)) {
+      off += 2;
       return yes;
     }
-    ++off_;
+    ++off;
     return no;
   };
-  auto peek = [&](int ahead) -> char { return off_ + ahead < size_ ? src_[off_ + ahead] : '\0'; };
-
-  if (isAsciiLetter(c)) {
-    scanIdentifier();
-    *lit = std::string_view(src_ + start, off_ - start);
-    tok = token::Lookup(*lit);
-    insert = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
-             tok == Token::Fallthrough || tok == Token::Return;
-    insertSemi_ = insert;
-    return tok;
-  }
-  if (isDecimal(c) || (c == '.' && isDecimal(static_cast<unsigned char>(peek(1))))) {
-    tok = scanNumber();
-    *lit = std::string_view(src_ + start, off_ - start);
-    insertSemi_ = true;
-    return tok;
-  }
-  if (c >= 0x80) {
-    int w;
-    char32_t r = decodeAt(off_, &w);
-    if (!(r == base::utf8::RuneError && w == 1) && base::unicode::IsLetter(r)) {
-      scanIdentifier();
-      *lit = std::string_view(src_ + start, off_ - start);
-      insertSemi_ = true;
-      return Token::Ident;
-    }
-    if (r == base::utf8::RuneError && w == 1) {
-      // Reported as a bad encoding and then as the character it reads as.
-      error(off_, "illegal UTF-8 encoding");
-      error(off_, "illegal character " + describeChar(base::utf8::RuneError));
-    } else if (r == 0xFEFF) {
-      error(off_, "illegal byte order mark");
-    } else {
-      error(off_, "illegal character " + describeChar(r));
-    }
-    off_ += w;
-    *lit = std::string_view(src_ + start, off_ - start);
-    return Token::Illegal;
-  }
-
   switch (c) {
     case '\n':
       // Only reached with insertSemi_ set.
-      newline(off_);
-      ++off_;
-      insertSemi_ = false;
-      *lit = "\n";
-      return Token::Semicolon;
+      off_ = off;
+      return scanNewlineSemicolon(lit);
     case '"':
-      scanString();
-      *lit = std::string_view(src_ + start, off_ - start);
-      insertSemi_ = true;
-      return Token::String;
-    case '`': {
-      scanRawString();
-      *lit = std::string_view(src_ + start, off_ - start);
-      if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
-      insertSemi_ = true;
-      return Token::String;
-    }
+    case '`':
     case '\'':
-      scanRune();
-      *lit = std::string_view(src_ + start, off_ - start);
-      insertSemi_ = true;
-      return Token::Char;
+      off_ = off;
+      return scanQuotedToken(lit);
     case ':':
       tok = two('=', Token::Define, Token::Colon);
       break;
     case '.':
-      if (peek(1) == '.' && peek(2) == '.') {
-        off_ += 3;
+      if (at(1) == '.' && at(2) == '.') {
+        off += 3;
         tok = Token::Ellipsis;
       } else {
-        ++off_;
+        ++off;
         tok = Token::Period;
       }
       break;
     case ',':
-      ++off_, tok = Token::Comma;
+      ++off, tok = Token::Comma;
       break;
     case ';':
-      ++off_;
+      ++off;
       *lit = ";";
       tok = Token::Semicolon;
       break;
     case '(':
-      ++off_, tok = Token::LParen;
+      ++off, tok = Token::LParen;
       break;
     case ')':
-      ++off_, tok = Token::RParen, insert = true;
+      ++off, tok = Token::RParen, insert = true;
       break;
     case '[':
-      ++off_, tok = Token::LBrack;
+      ++off, tok = Token::LBrack;
       break;
     case ']':
-      ++off_, tok = Token::RBrack, insert = true;
+      ++off, tok = Token::RBrack, insert = true;
       break;
     case '{':
-      ++off_, tok = Token::LBrace;
+      ++off, tok = Token::LBrace;
       break;
     case '}':
-      ++off_, tok = Token::RBrace, insert = true;
+      ++off, tok = Token::RBrace, insert = true;
       break;
     case '+':
-      if (peek(1) == '+') {
-        off_ += 2, tok = Token::Inc, insert = true;
+      if (at(1) == '+') {
+        off += 2, tok = Token::Inc, insert = true;
       } else {
         tok = two('=', Token::AddAssign, Token::Add);
       }
       break;
     case '-':
-      if (peek(1) == '-') {
-        off_ += 2, tok = Token::Dec, insert = true;
+      if (at(1) == '-') {
+        off += 2, tok = Token::Dec, insert = true;
       } else {
         tok = two('=', Token::SubAssign, Token::Sub);
       }
@@ -778,18 +828,6 @@ top:
       tok = two('=', Token::MulAssign, Token::Mul);
       break;
     case '/':
-      if (peek(1) == '/' || peek(1) == '*') {
-        if (insertSemi_ && commentEndsLine(off_)) {
-          insertSemi_ = false;
-          *lit = "\n";
-          return Token::Semicolon;
-        }
-        scanComment();
-        if (!(mode_ & ScanComments)) goto top;
-        *lit = std::string_view(src_ + start, off_ - start);
-        if (lit->find('\r') != std::string_view::npos) *lit = stripCR(start, off_);
-        return Token::Comment;  // insertSemi_ stays as it was
-      }
       tok = two('=', Token::QuoAssign, Token::Quo);
       break;
     case '%':
@@ -799,24 +837,24 @@ top:
       tok = two('=', Token::XorAssign, Token::Xor);
       break;
     case '<':
-      if (peek(1) == '-') {
-        off_ += 2, tok = Token::Arrow;
-      } else if (peek(1) == '<') {
-        if (peek(2) == '=') {
-          off_ += 3, tok = Token::ShlAssign;
+      if (at(1) == '-') {
+        off += 2, tok = Token::Arrow;
+      } else if (at(1) == '<') {
+        if (at(2) == '=') {
+          off += 3, tok = Token::ShlAssign;
         } else {
-          off_ += 2, tok = Token::Shl;
+          off += 2, tok = Token::Shl;
         }
       } else {
         tok = two('=', Token::Leq, Token::Lss);
       }
       break;
     case '>':
-      if (peek(1) == '>') {
-        if (peek(2) == '=') {
-          off_ += 3, tok = Token::ShrAssign;
+      if (at(1) == '>') {
+        if (at(2) == '=') {
+          off += 3, tok = Token::ShrAssign;
         } else {
-          off_ += 2, tok = Token::Shr;
+          off += 2, tok = Token::Shr;
         }
       } else {
         tok = two('=', Token::Geq, Token::Gtr);
@@ -829,42 +867,181 @@ top:
       tok = two('=', Token::Neq, Token::Not);
       break;
     case '&':
-      if (peek(1) == '^') {
-        if (peek(2) == '=') {
-          off_ += 3, tok = Token::AndNotAssign;
+      if (at(1) == '^') {
+        if (at(2) == '=') {
+          off += 3, tok = Token::AndNotAssign;
         } else {
-          off_ += 2, tok = Token::AndNot;
+          off += 2, tok = Token::AndNot;
         }
-      } else if (peek(1) == '&') {
-        off_ += 2, tok = Token::LAnd;
+      } else if (at(1) == '&') {
+        off += 2, tok = Token::LAnd;
       } else {
         tok = two('=', Token::AndAssign, Token::And);
       }
       break;
     case '|':
-      if (peek(1) == '|') {
-        off_ += 2, tok = Token::LOr;
+      if (at(1) == '|') {
+        off += 2, tok = Token::LOr;
       } else {
         tok = two('=', Token::OrAssign, Token::Or);
       }
       break;
     case '~':
-      ++off_, tok = Token::Tilde;
+      ++off, tok = Token::Tilde;
       break;
     default:
-      if (c == 0) {
-        error(off_, "illegal character NUL");
-      } else {
-        error(off_, "illegal character " + describeChar(c));
-      }
-      ++off_;
-      *lit = std::string_view(src_ + start, 1);
-      insert = insertSemi_;
-      tok = Token::Illegal;
-      break;
+      off_ = off;
+      return scanIllegalByte(lit);
   }
+  off_ = off;
   insertSemi_ = insert;
   return tok;
+}
+
+// Scan's slower paths, each reached by a tail call with off_ at the byte
+// that led there.
+
+// Blanks with newlines (their line starts recorded) and comments, up to the
+// next token. Scan comes here only for a newline or a comment and is called
+// only at something else, so the two recurse at most once.
+Token Scanner::scanAfterBlanks(token::Pos* pos, std::string_view* lit) {
+  const char* const s = src_;
+  const int n = size_;
+  while (true) {
+    int off = off_;
+    const bool semi = insertSemi_;
+    while (off < n) {
+      unsigned char c = s[off];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++off;
+      } else if (c == '\n' && !semi) {
+        newline(off);
+        ++off;
+      } else {
+        break;
+      }
+    }
+    off_ = off;
+    *pos = static_cast<token::Pos>(base_ + off);
+    if (off >= n) return scanEnd(lit);
+    if (!(s[off] == '/' && off + 1 < n && (s[off + 1] == '/' || s[off + 1] == '*')))
+      return Scan(pos, lit);
+    Token tok = scanCommentToken(lit);
+    if (tok != Token::Illegal) return tok;
+  }
+}
+
+// The semicolon due at a newline.
+Token Scanner::scanNewlineSemicolon(std::string_view* lit) {
+  newline(off_);
+  ++off_;
+  insertSemi_ = false;
+  *lit = "\n";
+  return Token::Semicolon;
+}
+
+// An identifier with a non-ASCII letter or digit after its first start bytes.
+Token Scanner::scanIdentifierToken(int start, std::string_view* lit) {
+  scanIdentifier();
+  *lit = std::string_view(src_ + start, off_ - start);
+  Token tok = token::Lookup(*lit);
+  insertSemi_ = tok == Token::Ident || tok == Token::Break || tok == Token::Continue ||
+                tok == Token::Fallthrough || tok == Token::Return;
+  return tok;
+}
+
+Token Scanner::scanNumberToken(std::string_view* lit) {
+  int start = off_;
+  Token tok = scanNumber();
+  *lit = std::string_view(src_ + start, off_ - start);
+  insertSemi_ = true;
+  return tok;
+}
+
+// A string or rune literal.
+Token Scanner::scanQuotedToken(std::string_view* lit) {
+  int start = off_;
+  insertSemi_ = true;
+  switch (src_[start]) {
+    case '"':
+      scanString();
+      *lit = std::string_view(src_ + start, off_ - start);
+      return Token::String;
+    case '`':
+      scanRawString();
+      *lit = std::string_view(src_ + start, off_ - start);
+      if (sawCR_) *lit = stripCR(start, off_);
+      return Token::String;
+    default:
+      scanRune();
+      *lit = std::string_view(src_ + start, off_ - start);
+      return Token::Char;
+  }
+}
+
+// The end of the file, after a semicolon if one is due.
+Token Scanner::scanEnd(std::string_view* lit) {
+  if (insertSemi_) {
+    *lit = "\n";
+    insertSemi_ = false;
+    return Token::Semicolon;
+  }
+  *lit = {};
+  return Token::Eof;
+}
+
+// The comment at off_: a Comment token, the semicolon due before it when it
+// ends the line, or Illegal when it is skipped (comments not asked for).
+Token Scanner::scanCommentToken(std::string_view* lit) {
+  int start = off_;
+  if (insertSemi_ && commentEndsLine(start)) {
+    insertSemi_ = false;
+    *lit = "\n";
+    return Token::Semicolon;
+  }
+  scanComment();
+  if (!(mode_ & ScanComments)) return Token::Illegal;
+  *lit = std::string_view(src_ + start, off_ - start);
+  if (sawCR_) *lit = stripCR(start, off_);
+  return Token::Comment;  // insertSemi_ stays as it was
+}
+
+// An identifier that starts with a non-ASCII letter, or an illegal character.
+Token Scanner::scanNonAscii(std::string_view* lit) {
+  int start = off_;
+  int w;
+  char32_t r = decodeAt(off_, &w);
+  if (!(r == base::utf8::RuneError && w == 1) && base::unicode::IsLetter(r)) {
+    scanIdentifier();
+    *lit = std::string_view(src_ + start, off_ - start);
+    insertSemi_ = true;
+    return Token::Ident;
+  }
+  if (r == base::utf8::RuneError && w == 1) {
+    // Reported as a bad encoding and then as the character it reads as.
+    error(off_, "illegal UTF-8 encoding");
+    error(off_, "illegal character " + describeChar(base::utf8::RuneError));
+  } else if (r == 0xFEFF) {
+    error(off_, "illegal byte order mark");
+  } else {
+    error(off_, "illegal character " + describeChar(r));
+  }
+  off_ += w;
+  *lit = std::string_view(src_ + start, off_ - start);
+  return Token::Illegal;
+}
+
+// An ASCII byte that starts no token; insertSemi_ stays as it was.
+Token Scanner::scanIllegalByte(std::string_view* lit) {
+  unsigned char c = src_[off_];
+  if (c == 0) {
+    error(off_, "illegal character NUL");
+  } else {
+    error(off_, "illegal character " + describeChar(c));
+  }
+  *lit = std::string_view(src_ + off_, 1);
+  ++off_;
+  return Token::Illegal;
 }
 
 }  // namespace go::scanner

@@ -40,6 +40,8 @@ class Scanner {
   // The offset just past the last scanned token (for an automatic semicolon
   // at a newline, past the newline).
   int Offset() const { return off_; }
+  // The Pos of Offset().
+  token::Pos EndPos() const { return static_cast<token::Pos>(base_ + off_); }
 
  private:
   void error(int offset, std::string_view msg);
@@ -51,6 +53,16 @@ class Scanner {
   void scanComment();
   void lineDirective(int next, int textStart, std::string_view text);
   void scanIdentifier();
+  // Scan's slower paths, out of line so that the common tokens' path stays short.
+  [[gnu::noinline]] token::Token scanAfterBlanks(token::Pos* pos, std::string_view* lit);
+  [[gnu::noinline]] token::Token scanNewlineSemicolon(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanIdentifierToken(int start, std::string_view* lit);
+  [[gnu::noinline]] token::Token scanNumberToken(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanQuotedToken(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanEnd(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanCommentToken(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanNonAscii(std::string_view* lit);
+  [[gnu::noinline]] token::Token scanIllegalByte(std::string_view* lit);
   token::Token scanNumber();
   void scanString();
   void scanRawString();
@@ -60,6 +72,7 @@ class Scanner {
   std::string_view stripCR(int start, int end);
 
   token::File* file_ = nullptr;
+  int base_ = 0;  // file_->Base(), for the Pos of each token
   const char* src_ = nullptr;
   int size_ = 0;
   int off_ = 0;
@@ -67,6 +80,7 @@ class Scanner {
   unsigned mode_ = 0;
   bool insertSemi_ = false;
   int errors_ = 0;
+  bool sawCR_ = false;  // the last comment or raw string scanned holds a '\r'
   std::string scratch_;
 };
 

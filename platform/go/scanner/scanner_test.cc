@@ -62,10 +62,21 @@ TEST(Scanner, Tokens) {
        "INT(0x_1F) INT(0o17) INT(0b1_0) INT(017) INT(1_000) FLOAT(.5) FLOAT(1e3) FLOAT(0x1p-2) "
        "IMAG(1.5i) IMAG(0i) "
        "FLOAT(09.5) NL"},
+      // Short decimal integers take a fast path; what may follow them does not.
+      {"0 7 42+1 12abc 3i 5.x 0:1 x7 08.5 1_0",
+       "INT(0) INT(7) INT(42) + INT(1) INT(12) IDENT(abc) "
+       "IMAG(3i) FLOAT(5.) IDENT(x) INT(0) : INT(1) IDENT(x7) FLOAT(08.5) INT(1_0) NL"},
+      {"0xFF+0Xab 0x1p4 0x1i 0x1_0 0xcafe.p0 0x1g",
+       "INT(0xFF) + INT(0Xab) FLOAT(0x1p4) IMAG(0x1i) INT(0x1_0) FLOAT(0xcafe.p0) INT(0x1) "
+       "IDENT(g) "
+       "NL"},
       {"'a' '\\n' '\\x41' '\\u00e9' '\\'' 'é'",
        "CHAR('a') CHAR('\\n') CHAR('\\x41') CHAR('\\u00e9') CHAR('\\'') CHAR('é') NL"},
       {"\"a\\\"b\" `raw\r\nx`", "STRING(\"a\\\"b\") STRING(`raw\nx`) NL"},
       {"x // c\ny", "IDENT(x) NL COMMENT(// c) IDENT(y) NL"},
+      // Carriage returns leave comments and raw strings.
+      {"x // c\r\ny /* a\r\nb\r*/", "IDENT(x) NL COMMENT(// c) IDENT(y) NL COMMENT(/* a\nb*/)"},
+      {"`a\r\r` `b`", "STRING(`a`) STRING(`b`) NL"},
       {"x /* a */ + y", "IDENT(x) COMMENT(/* a */) + IDENT(y) NL"},
       {"x /* a */ /* b\n */ y", "IDENT(x) NL COMMENT(/* a */) COMMENT(/* b\n */) IDENT(y) NL"},
       {"π := 1", "IDENT(π) := INT(1) NL"},
@@ -135,6 +146,38 @@ TEST(Scanner, LineCommentBytesAtEveryAlignment) {
     EXPECT_EQ(ok.tokens, "COMMENT(" + text + "é!) IDENT(x) NL") << pad;
     EXPECT_EQ(ok.errors, "") << pad;
     EXPECT_EQ(scan("y " + text).tokens, "IDENT(y) NL COMMENT(" + text + ")") << pad;
+  }
+}
+
+// Identifiers, string literals and block comments are scanned 16 bytes at a
+// time: whatever stops each is found wherever it falls in a block, and at
+// the end of the file.
+TEST(Scanner, LiteralBytesAtEveryAlignment) {
+  for (int pad = 0; pad < 40; pad++) {
+    const std::string a(pad, 'a');
+    const std::string col = std::to_string(3 + pad);
+    const std::string name = "x" + a + "_9";
+    EXPECT_EQ(scan(name + "+" + name + "é").tokens, "IDENT(" + name + ") + IDENT(" + name + "é) NL")
+        << pad;
+    EXPECT_EQ(scan(name).tokens, "IDENT(" + name + ") NL") << pad;
+    Scanned str = scan("\"" + a + "\\t\\\"" + a + "é\"");
+    EXPECT_EQ(str.tokens, "STRING(\"" + a + "\\t\\\"" + a + "é\") NL") << pad;
+    EXPECT_EQ(str.errors, "") << pad;
+    EXPECT_EQ(scan("\"" + a + "\\q\"").errors,
+              "1:" + std::to_string(3 + pad) + ": unknown escape sequence\n")
+        << pad;
+    EXPECT_EQ(scan("\"" + a + std::string(1, '\0') + "\"").errors,
+              "1:" + std::to_string(2 + pad) + ": illegal character NUL\n")
+        << pad;
+    EXPECT_EQ(scan("\"" + a + "\nx").errors, "1:1: string literal not terminated\n") << pad;
+    EXPECT_EQ(scan("\"" + a).errors, "1:1: string literal not terminated\n") << pad;
+    Scanned raw = scan("`" + a + "\n" + a + "\xff`");
+    EXPECT_EQ(raw.errors, "2:" + std::to_string(1 + pad) + ": illegal UTF-8 encoding\n") << pad;
+    EXPECT_EQ(scan("`" + a).errors, "1:1: raw string literal not terminated\n") << pad;
+    Scanned block = scan("/*" + a + "*\n" + a + "**/x");
+    EXPECT_EQ(block.tokens, "COMMENT(/*" + a + "*\n" + a + "**/) IDENT(x) NL") << pad;
+    EXPECT_EQ(scan("/*" + a + "\xff*/").errors, "1:" + col + ": illegal UTF-8 encoding\n") << pad;
+    EXPECT_EQ(scan("/*" + a + "*").errors, "1:1: comment not terminated\n") << pad;
   }
 }
 

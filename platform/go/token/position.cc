@@ -24,10 +24,6 @@ File::File(std::string name, int base, int size)
   lines_.push_back(0);
 }
 
-void File::AddLine(int offset) {
-  if (offset > lines_.back() && offset < size_) lines_.push_back(offset);
-}
-
 bool File::SetLines(std::vector<int> lines) {
   if (lines.empty() || lines[0] != 0) return false;
   for (size_t i = 1; i < lines.size(); ++i) {

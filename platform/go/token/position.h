@@ -51,7 +51,9 @@ class File {
   // last recorded one, or not below Size, are ignored: a file that ends in a
   // newline has no empty last line, so its end is on the last line with text
   // (as Go reports positions at the end of a file).
-  void AddLine(int offset);
+  void AddLine(int offset) {
+    if (offset > lines_.back() && offset < size_) lines_.push_back(offset);
+  }
   // Replaces the line table; lines must start with 0, increase and stay below
   // Size.
   // Returns false (and changes nothing) otherwise.

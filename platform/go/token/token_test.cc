@@ -28,8 +28,9 @@ TEST(Token, Lookup) {
     EXPECT_EQ(Lookup(String(static_cast<Token>(t))), static_cast<Token>(t));
   }
   // Near misses: same length and first letter as keywords.
-  for (const char* s : {"x", "Break", "breaks", "ma", "interfaces", "_", "", "selecs", "strucT",
-                        "switcH", "chat", "gone", "fallthrougx", "vat", "ig", "zzzz", "a"}) {
+  for (const char* s : {"x",      "Break",  "breaks", "ma",   "interfaces",  "_",   "",   "selecs",
+                        "strucT", "switcH", "chat",   "gone", "fallthrougx", "vat", "ig", "zzzz",
+                        "a",      "brexk",  "retura", "gp",   "Go",          "if_", "typ"}) {
     EXPECT_EQ(Lookup(s), Token::Ident) << s;
   }
 }
