@@ -23,6 +23,10 @@ constexpr std::string_view fourSpace = "    ";
 // Queued event bytes at which the queue goes to the sink without waiting for
 // the end of the Write: no event waits behind more than this.
 constexpr size_t queueFlush = 4 * 1024;
+// The queue's first capacity: room for a full queue and then the longest
+// output event with a test name of ordinary length, so that the queue is
+// handed on early only for a test with a very long name.
+constexpr size_t queueStart = 16 * 1024;
 
 // Each marker with its action: the word after "=== " or "--- ", trimmed,
 // without its colon, lower-cased.
@@ -44,7 +48,7 @@ constexpr std::array<marker, 4> reports = {{
 
 }  // namespace
 
-converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
+converter::converter(LinesSink w, std::string_view pkg, Mode mode, Clock clock)
     : w_(std::move(w)),
       pkg_(pkg),
       mode_(mode),
@@ -64,7 +68,9 @@ converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
           }),
       output_(
           outBuffer, [this](std::string_view line) { writeOutputEvent(line); },
-          [this](std::string_view part) { writeOutputEvent(part); }) {}
+          [this](std::string_view part) { writeOutputEvent(part); }),
+      queue_(new char[queueStart]),
+      queueCap_(queueStart) {}
 
 size_t converter::Write(std::string_view b) {
   if (!closed_) {
@@ -183,28 +189,25 @@ void converter::flushReport(size_t depth) {
 
 char* converter::lineRoom(size_t bound) {
   if (bound > queueCap_ - queueLen_) {
-    size_t cap = std::max(queueLen_ + bound, 2 * queueCap_);
-    std::unique_ptr<char[]> grown(new char[cap]);
-    if (queueLen_ > 0) std::memcpy(grown.get(), queue_.get(), queueLen_);
-    queue_ = std::move(grown);
-    queueCap_ = cap;
+    flushQueue();
+    if (bound > queueCap_) {
+      queueCap_ = std::max(bound, 2 * queueCap_);
+      queue_.reset(new char[queueCap_]);
+    }
   }
   return queue_.get() + queueLen_;
 }
 
 void converter::queueLine(size_t len) {
+  queued_[nQueued_++] = std::string_view(queue_.get() + queueLen_, len);
   queueLen_ += len;
-  queued_.push_back(len);
-  if (queueLen_ >= queueFlush) flushQueue();
+  if (queueLen_ >= queueFlush || nQueued_ == maxQueued) flushQueue();
 }
 
 void converter::flushQueue() {
-  const char* p = queue_.get();
-  for (size_t len : queued_) {
-    w_(std::string_view(p, len));
-    p += len;
-  }
-  queued_.clear();
+  if (nQueued_ == 0) return;
+  w_(std::span<const std::string_view>(queued_.data(), nQueued_));
+  nQueued_ = 0;
   queueLen_ = 0;
 }
 
@@ -309,7 +312,18 @@ std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode)
   return NewConverter(std::move(w), pkg, mode, SystemClock());
 }
 
+std::unique_ptr<converter> NewConverter(LinesSink w, std::string_view pkg, Mode mode) {
+  return NewConverter(std::move(w), pkg, mode, SystemClock());
+}
+
 std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode, Clock clock) {
+  LinesSink each = [w = std::move(w)](std::span<const std::string_view> lines) {
+    for (std::string_view line : lines) w(line);
+  };
+  return NewConverter(std::move(each), pkg, mode, std::move(clock));
+}
+
+std::unique_ptr<converter> NewConverter(LinesSink w, std::string_view pkg, Mode mode, Clock clock) {
   return std::make_unique<converter>(std::move(w), pkg, mode, std::move(clock));
 }
 

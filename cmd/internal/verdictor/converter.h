@@ -6,13 +6,13 @@
 // byte through as output events attributed to the test current at that
 // moment, and on Close writes one final event with the run's result.
 //
-// Each event line reaches the sink in one call, in the order the events
-// happen, before the Write (or Close) that completes it returns and at the
-// latest once 4 KiB of later event text has been made; only report events
-// wait on a stack until a later marker line flushes them. (Handing the events
-// on in short runs from the top of Write lets a sink that makes a system call
-// per event make them back to back from a shallow stack: after a system call,
-// every return to a frame made before it is mispredicted.)
+// Each event line reaches the sink whole, in the order the events happen,
+// once the input line that completes it has been handled (and at the latest
+// once 4 KiB of later event text has been made); only report events wait on a
+// stack until a later marker line flushes them. (Handing the events on in
+// short runs lets a sink that makes a system call per event make them back to
+// back from its own loop: after a system call, every return to a frame made
+// before it is mispredicted.)
 // Memory is bounded whatever the input: lines are cut at 4096 bytes for
 // parsing and at 1024 bytes per output event.
 //
@@ -20,11 +20,13 @@
 // Close has returned; the converter never fails and ignores the sink's errors.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +44,16 @@ inline constexpr Mode Timestamp = 1;
 
 // Receives the bytes of one event line (or internal-error line) per call.
 using Sink = std::function<void(std::string_view)>;
+// Receives, in order, the event lines made since its last call, each whole
+// (the lines of one input line, or of a longer stretch that fills 4 KiB). The
+// views are valid only during the call. A sink that makes a system call per
+// line makes them from its own loop, with nothing between it and the call.
+using LinesSink = std::function<void(std::span<const std::string_view>)>;
 
 class converter {
  public:
   // Use NewConverter.
-  converter(Sink w, std::string_view pkg, Mode mode, Clock clock);
+  converter(LinesSink w, std::string_view pkg, Mode mode, Clock clock);
   converter(const converter&) = delete;
   converter& operator=(const converter&) = delete;
 
@@ -75,8 +82,9 @@ class converter {
   void flushReport(size_t depth);
   void writeEvent(event& e);
   void writeOutputEvent(std::string_view out);
-  // Room for an event line of up to bound bytes at the end of the queue;
-  // queueLine then keeps len bytes of it as the next line.
+  // Room for an event line of up to bound bytes at the end of the queue
+  // (handing the queue on first when it is short of room); queueLine then
+  // keeps len bytes of it as the next line.
   char* lineRoom(size_t bound);
   // The members after Action for an event of test (empty: none), encoded.
   const std::string& membersFor(std::string_view test);
@@ -84,7 +92,7 @@ class converter {
   // Hands the queued lines to the sink, in order, and empties the queue.
   void flushQueue();
 
-  Sink w_;
+  LinesSink w_;
   std::string pkg_;
   Mode mode_;
   Clock clock_;
@@ -97,13 +105,15 @@ class converter {
   std::string_view result_;
   lineBuffer input_;
   lineBuffer output_;
-  // The event lines not yet handed to the sink, back to back, and their
-  // lengths; the buffer holds a little over 4 KiB (or one long event) and
-  // is reused.
+  // The event lines not yet handed to the sink, back to back in queue_, and
+  // views of them. The buffer holds a little over 4 KiB (or one long event)
+  // and is reused; it grows only while empty, so the views stay valid.
+  static constexpr size_t maxQueued = 256;
   std::unique_ptr<char[]> queue_;
   size_t queueCap_ = 0;
   size_t queueLen_ = 0;
-  std::vector<size_t> queued_;
+  std::array<std::string_view, maxQueued> queued_;
+  size_t nQueued_ = 0;
   // The Package and Test members of an event line for the test named
   // membersTest_ (valid once membersSet_): most events belong to the same
   // test as the one before.
@@ -120,7 +130,9 @@ using Converter = converter;
 // A converter writing to w, with pkg as every event's Package (left out when
 // empty), using the system clock.
 std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode);
+std::unique_ptr<converter> NewConverter(LinesSink w, std::string_view pkg, Mode mode);
 // The same with a clock of the caller's choosing.
 std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode, Clock clock);
+std::unique_ptr<converter> NewConverter(LinesSink w, std::string_view pkg, Mode mode, Clock clock);
 
 }  // namespace verdictor

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,31 @@ TEST(Converter, OneWriteOfManyEvents) {
     if (seen[k] != seen[k - 1]) flushes++;
   }
   EXPECT_GT(flushes, 10u);
+}
+
+// A sink of event lines gets each input line's events in one call, as soon as
+// that line is handled: never a later line's events with them.
+TEST(Converter, LinesSinkGetsEachInputLinesEvents) {
+  std::vector<std::vector<std::string>> calls;
+  auto c = NewConverter(
+      [&calls](std::span<const std::string_view> lines) {
+        calls.emplace_back(lines.begin(), lines.end());
+      },
+      "", 0, fakeClock(someTime));
+  c->Write("=== RUN   T\n    t.go:1: hi\n--- PASS: T (0.00s)\nPA");
+  std::vector<std::vector<std::string>> want = {
+      {"{\"Action\":\"run\",\"Test\":\"T\"}\n",
+       "{\"Action\":\"output\",\"Test\":\"T\",\"Output\":\"=== RUN   T\\n\"}\n"},
+      {"{\"Action\":\"output\",\"Test\":\"T\",\"Output\":\"    t.go:1: hi\\n\"}\n"},
+      {"{\"Action\":\"output\",\"Test\":\"T\",\"Output\":\"--- PASS: T (0.00s)\\n\"}\n"},
+  };
+  EXPECT_EQ(calls, want);
+  c->Write("SS\n");
+  c->Close();
+  want.push_back({"{\"Action\":\"pass\",\"Test\":\"T\"}\n",
+                  "{\"Action\":\"output\",\"Output\":\"PASS\\n\"}\n"});
+  want.push_back({"{\"Action\":\"pass\"}\n"});
+  EXPECT_EQ(calls, want);
 }
 
 // Parses the event lines and returns their Output fields in order, checking
