@@ -39,12 +39,23 @@ constexpr std::array<marker, 3> updates = {{
     {"=== PAUSE ", "pause"},
     {"=== CONT  ", "cont"},
 }};
+constexpr size_t pauseMarker = 1;
 constexpr std::array<marker, 4> reports = {{
     {"--- PASS: ", "pass"},
     {"--- FAIL: ", "fail"},
     {"--- SKIP: ", "skip"},
     {"--- BENCH: ", "bench"},
 }};
+
+// base::strings::TrimSpace, without its Unicode decoding where both ends
+// are ASCII (as nearly always).
+std::string_view trimSpace(std::string_view s) {
+  s = base::strings::TrimAsciiSpace(s);
+  if (!s.empty() && ((s.front() & 0x80) != 0 || (s.back() & 0x80) != 0)) {
+    s = base::strings::TrimSpace(s);
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -70,7 +81,12 @@ converter::converter(LinesSink w, std::string_view pkg, Mode mode, Clock clock)
           outBuffer, [this](std::string_view line) { writeOutputEvent(line); },
           [this](std::string_view part) { writeOutputEvent(part); }),
       queue_(new char[queueStart]),
-      queueCap_(queueStart) {}
+      queueCap_(queueStart) {
+  if (!pkg_.empty()) {
+    packageMember_ = ",\"Package\":";
+    appendJSONString(packageMember_, pkg_);
+  }
+}
 
 size_t converter::Write(std::string_view b) {
   if (!closed_) {
@@ -99,7 +115,7 @@ void converter::handleInputLine(std::string_view line) {
   if ((first == 'P' || first == 'F') &&
       (line == bigPass || line == bigFail || line.starts_with(bigFailErrorPrefix))) {
     flushReport(0);
-    output_.write(line);
+    output_.writeLine(line);
     result_ = line == bigPass ? "pass" : "fail";
     return;
   }
@@ -129,14 +145,20 @@ void converter::handleInputLine(std::string_view line) {
     }
   }
   if (update == nullptr && rep == nullptr) {
-    if (level >= 1 && depth_ >= level) testName_ = reports_[level - 1].test;
+    if (level >= 1 && depth_ >= level) {
+      const report& r = reports_[level - 1];
+      if (testId_ != r.testId) {
+        testName_ = r.test;
+        testId_ = r.testId;
+      }
+    }
     output_.writeLine(line);
     return;
   }
 
   if (rep != nullptr) {
     size_t split = rest.find(':') + 1;
-    std::string_view name = base::strings::TrimSpace(rest.substr(split));
+    std::string_view name = trimSpace(rest.substr(split));
     std::optional<double> elapsed;
     if (size_t h = name.find(" ("); h != std::string_view::npos) {
       // The elapsed time is reported only with timestamps.
@@ -147,7 +169,7 @@ void converter::handleInputLine(std::string_view line) {
       name = name.substr(0, h);
     }
     if (depth_ < level) {
-      output_.write(line);
+      output_.writeLine(line);
       return;
     }
     flushReport(level);
@@ -155,47 +177,52 @@ void converter::handleInputLine(std::string_view line) {
     report& r = reports_[depth_++];
     r.action = rep->action;
     r.test.assign(name);
+    r.testId = ++lastTestId_;
     r.elapsed = elapsed;
     testName_.assign(name);
-    output_.write(line);
+    testId_ = r.testId;
+    output_.writeLine(line);
     return;
   }
 
-  std::string_view name = base::strings::TrimSpace(line.substr(update->text.size()));
+  std::string_view name = trimSpace(line.substr(update->text.size()));
   flushReport(0);
-  testName_.assign(name);
+  setTest(name);
   event e;
   e.Action = update->action;
-  if (e.Action == "pause") {
-    output_.write(line);
-    writeEvent(e);
+  if (update == &updates[pauseMarker]) {
+    output_.writeLine(line);
+    writeEvent(e, testId_);
   } else {
-    writeEvent(e);
-    output_.write(line);
+    writeEvent(e, testId_);
+    output_.writeLine(line);
   }
+}
+
+void converter::setTest(std::string_view name) {
+  testName_.assign(name);
+  testId_ = name.empty() ? noTestId : ++lastTestId_;
 }
 
 void converter::flushReport(size_t depth) {
   testName_.clear();
+  testId_ = noTestId;
   while (depth_ > depth) {
     const report& r = reports_[--depth_];
     event e;
     e.Action = r.action;
     e.Test = r.test;
     e.Elapsed = r.elapsed;
-    writeEvent(e);
+    writeEvent(e, r.test.empty() ? testId_ : r.testId);
   }
 }
 
-char* converter::lineRoom(size_t bound) {
-  if (bound > queueCap_ - queueLen_) {
-    flushQueue();
-    if (bound > queueCap_) {
-      queueCap_ = std::max(bound, 2 * queueCap_);
-      queue_.reset(new char[queueCap_]);
-    }
+void converter::makeRoom(size_t bound) {
+  flushQueue();
+  if (bound > queueCap_) {
+    queueCap_ = std::max(bound, 2 * queueCap_);
+    queue_.reset(new char[queueCap_]);
   }
-  return queue_.get() + queueLen_;
 }
 
 void converter::queueLine(size_t len) {
@@ -211,35 +238,53 @@ void converter::flushQueue() {
   queueLen_ = 0;
 }
 
-const std::string& converter::membersFor(std::string_view test) {
-  if (!membersSet_ || membersTest_ != test) {
-    members_.clear();
-    if (!pkg_.empty()) {
-      members_ += ",\"Package\":";
-      appendJSONString(members_, pkg_);
+const std::string& converter::findMembers(std::string_view test, uint64_t testId) {
+  for (size_t i = 0; i < membersCacheSize; i++) {
+    if (membersCache_[i].testId == testId) {
+      membersLast_ = i;
+      return membersCache_[i].members;
     }
-    if (!test.empty()) {
-      members_ += ",\"Test\":";
-      appendJSONString(members_, test);
-    }
-    membersTest_.assign(test);
-    membersSet_ = true;
   }
-  return members_;
+  // A name seen before under another id (a test continued, say).
+  for (size_t i = 0; i < membersCacheSize; i++) {
+    if (membersEntry& e = membersCache_[i]; e.testId != 0 && e.test == test) {
+      e.testId = testId;
+      membersLast_ = i;
+      return e.members;
+    }
+  }
+  size_t i = membersNext_;
+  membersNext_ = (i + 1) % membersCacheSize;
+  membersLast_ = i;
+  membersEntry& e = membersCache_[i];
+  e.members = packageMember_;
+  if (!test.empty()) {
+    e.members += ",\"Test\":";
+    appendJSONString(e.members, test);
+  }
+  e.test.assign(test);
+  e.testId = testId;
+  return e.members;
 }
 
-void converter::writeEvent(event& e) {
+void converter::writeEvent(event& e, uint64_t testId) {
   e.Package = pkg_;
   if (mode_ & Timestamp) e.Time = clock_.now();
-  if (e.Test.empty()) e.Test = testName_;
+  if (e.Test.empty()) {
+    e.Test = testName_;
+    testId = testId_;
+  }
   if (!e.Time && !e.Elapsed && !e.Output) {
     // Action, Package and Test, the last two as the test's output events
     // have them: the same text as writeEventLine's, mostly from the cache.
-    const std::string& members = membersFor(e.Test);
-    char* p = lineRoom(16 + 6 * e.Action.size() + members.size());
+    const std::string& members = membersFor(e.Test, testId);
+    char* p = lineRoom(16 + e.Action.size() + members.size());
     char* q = p;
     std::memcpy(q, "{\"Action\":\"", 11);
-    q = writeJSONStringBody(q + 11, e.Action);
+    q += 11;
+    // Every action is a lower-case word that needs no escaping.
+    std::memcpy(q, e.Action.data(), e.Action.size());
+    q += e.Action.size();
     *q++ = '"';
     std::memcpy(q, members.data(), members.size());
     q += members.size();
@@ -263,12 +308,12 @@ void converter::writeOutputEvent(std::string_view out) {
     event e;
     e.Action = "output";
     e.Output = textBytes{out};
-    writeEvent(e);
+    writeEvent(e, testId_);
     return;
   }
   // Without a time nothing in the line before the Output string changes
   // while the test does not.
-  const std::string& members = membersFor(testName_);
+  const std::string& members = membersFor(testName_, testId_);
   constexpr std::string_view head = "{\"Action\":\"output\"";
   constexpr std::string_view outputKey = ",\"Output\":\"";
   char* p = lineRoom(head.size() + members.size() + outputKey.size() + 6 * out.size() + 3);
@@ -278,9 +323,19 @@ void converter::writeOutputEvent(std::string_view out) {
   std::memcpy(q, members.data(), members.size());
   q += members.size();
   std::memcpy(q, outputKey.data(), outputKey.size());
-  q = writeJSONStringBody(q + outputKey.size(), out);
-  std::memcpy(q, "\"}\n", 3);
-  queueLine(static_cast<size_t>(q + 3 - p));
+  q += outputKey.size();
+  // Nearly every output ends its line: its line feed is escaped here, so
+  // that the escaper meets a special byte only where the text has one.
+  if (!out.empty() && out.back() == '\n') {
+    q = writeJSONStringBody(q, out.substr(0, out.size() - 1));
+    std::memcpy(q, "\\n\"}\n", 5);
+    q += 5;
+  } else {
+    q = writeJSONStringBody(q, out);
+    std::memcpy(q, "\"}\n", 3);
+    q += 3;
+  }
+  queueLine(static_cast<size_t>(q - p));
 }
 
 void converter::MarkFailed() { failed_ = true; }
@@ -304,7 +359,7 @@ void converter::Close() {
     dt = dt >= 0 ? (dt + ms / 2) / ms * ms : -((-dt + ms / 2) / ms * ms);
     e.Elapsed = static_cast<double>(dt / sec) + static_cast<double>(dt % sec) / 1e9;
   }
-  writeEvent(e);
+  writeEvent(e, testId_);
   flushQueue();
 }
 

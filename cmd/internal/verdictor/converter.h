@@ -75,19 +75,33 @@ class converter {
   struct report {
     std::string_view action;
     std::string test;
+    uint64_t testId = 0;
     std::optional<double> elapsed;
   };
 
   void handleInputLine(std::string_view line);
   void flushReport(size_t depth);
-  void writeEvent(event& e);
+  // Makes testName_ the current test, under a new id.
+  void setTest(std::string_view name);
+  // Writes e, whose Test (when set) has the id testId; an event without a
+  // Test gets the current test.
+  void writeEvent(event& e, uint64_t testId);
   void writeOutputEvent(std::string_view out);
   // Room for an event line of up to bound bytes at the end of the queue
   // (handing the queue on first when it is short of room); queueLine then
   // keeps len bytes of it as the next line.
-  char* lineRoom(size_t bound);
-  // The members after Action for an event of test (empty: none), encoded.
-  const std::string& membersFor(std::string_view test);
+  char* lineRoom(size_t bound) {
+    if (bound > queueCap_ - queueLen_) makeRoom(bound);
+    return queue_.get() + queueLen_;
+  }
+  void makeRoom(size_t bound);
+  // The members after Action for an event of test (empty: none), whose id
+  // is testId, encoded.
+  const std::string& membersFor(std::string_view test, uint64_t testId) {
+    const membersEntry& last = membersCache_[membersLast_];
+    return last.testId == testId ? last.members : findMembers(test, testId);
+  }
+  const std::string& findMembers(std::string_view test, uint64_t testId);
   void queueLine(size_t len);
   // Hands the queued lines to the sink, in order, and empties the queue.
   void flushQueue();
@@ -97,7 +111,14 @@ class converter {
   Mode mode_;
   Clock clock_;
   int64_t start_;
+  // The current test. Each name a test is given, current or in a report,
+  // has an id, never reused (but the empty name's, noTestId), so that an
+  // event's cached members are found by its test's id without comparing
+  // names; 0 is no test's id.
+  static constexpr uint64_t noTestId = 1;
   std::string testName_;
+  uint64_t testId_ = noTestId;
+  uint64_t lastTestId_ = noTestId;
   // The stack of pending reports is reports_[0, depth_); slots above depth_
   // keep their storage for reuse.
   std::vector<report> reports_;
@@ -114,12 +135,19 @@ class converter {
   size_t queueLen_ = 0;
   std::array<std::string_view, maxQueued> queued_;
   size_t nQueued_ = 0;
-  // The Package and Test members of an event line for the test named
-  // membersTest_ (valid once membersSet_): most events belong to the same
-  // test as the one before.
-  std::string members_;
-  std::string membersTest_;
-  bool membersSet_ = false;
+  // The Package and Test members of an event line, encoded, for the last
+  // few tests that had events: a test's events come in runs, interleaved
+  // with those of its parent and its subtests.
+  struct membersEntry {
+    std::string test;
+    std::string members;
+    uint64_t testId = 0;  // the last id of test; 0: an unused entry
+  };
+  static constexpr size_t membersCacheSize = 8;
+  std::string packageMember_;
+  std::array<membersEntry, membersCacheSize> membersCache_;
+  size_t membersLast_ = 0;  // the entry that answered last
+  size_t membersNext_ = 0;  // the entry to replace next
   bool failed_ = false;
   bool closed_ = false;
 };

@@ -372,6 +372,47 @@ std::vector<nlohmann::json> parse(const std::vector<std::string>& got) {
   return events;
 }
 
+// Output lines indented under pending reports belong to the report of their
+// level: with more tests in play than the converter keeps encoded, each
+// event still names its own test; the next run flushes the reports,
+// innermost first.
+TEST(Converter, IndentedOutputBelongsToTheReportOfItsLevel) {
+  constexpr int depth = 12;
+  auto name = [](int level) { return "T<" + std::to_string(level) + ">/\"x\""; };
+  std::string input;
+  for (int level = 0; level < depth; level++)
+    input += std::string(4 * level, ' ') + "--- FAIL: " + name(level) + " (0.00s)\n";
+  std::vector<int> visits;
+  for (int k = 0; k < 3 * depth; k++) visits.push_back(1 + (k * 5) % depth);
+  for (int level : visits) input += std::string(4 * level, ' ') + "log\n";
+  input += "=== RUN   Next\n    next\n";
+  for (Mode mode : {Mode{0}, Timestamp}) {
+    std::vector<nlohmann::json> events = parse(convert(input, {}, mode, "p"));
+    size_t at = 0;
+    for (int level = 0; level < depth; level++) {
+      ASSERT_LT(at, events.size());
+      EXPECT_EQ(events[at++]["Test"], name(level)) << at;
+    }
+    for (int level : visits) {
+      ASSERT_LT(at, events.size());
+      EXPECT_EQ(events[at]["Output"], std::string(4 * level, ' ') + "log\n") << at;
+      EXPECT_EQ(events[at++]["Test"], name(level - 1)) << at;
+    }
+    ASSERT_EQ(events.size(), at + depth + 4);
+    for (int level = depth - 1; level >= 0; level--) {
+      EXPECT_EQ(events[at]["Action"], "fail") << at;
+      EXPECT_EQ(events[at++]["Test"], name(level)) << at;
+    }
+    EXPECT_EQ(events[at]["Action"], "run");
+    EXPECT_EQ(events[at++]["Test"], "Next");
+    EXPECT_EQ(events[at++]["Test"], "Next");
+    EXPECT_EQ(events[at]["Output"], "    next\n");
+    EXPECT_EQ(events[at++]["Test"], "Next");
+    EXPECT_EQ(events[at]["Action"], "pass");
+    EXPECT_EQ(events[at]["Test"], "Next");
+  }
+}
+
 TEST(Converter, InputLineLimit) {
   struct Case {
     size_t length;  // of the whole line, line feed included
