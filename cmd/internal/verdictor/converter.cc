@@ -50,7 +50,8 @@ constexpr std::array<marker, 4> reports = {{
 // base::strings::TrimSpace, without its Unicode decoding where both ends
 // are ASCII (as nearly always).
 std::string_view trimSpace(std::string_view s) {
-  s = base::strings::TrimAsciiSpace(s);
+  while (!s.empty() && base::strings::IsAsciiSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && base::strings::IsAsciiSpace(s.back())) s.remove_suffix(1);
   if (!s.empty() && ((s.front() & 0x80) != 0 || (s.back() & 0x80) != 0)) {
     s = base::strings::TrimSpace(s);
   }
@@ -257,10 +258,21 @@ const std::string& converter::findMembers(std::string_view test, uint64_t testId
   membersNext_ = (i + 1) % membersCacheSize;
   membersLast_ = i;
   membersEntry& e = membersCache_[i];
-  e.members = packageMember_;
-  if (!test.empty()) {
-    e.members += ",\"Test\":";
-    appendJSONString(e.members, test);
+  if (test.empty()) {
+    e.members = packageMember_;
+  } else {
+    // Encoded in scratch space: a string grown to its bound first would be
+    // cleared to that length for nothing.
+    constexpr std::string_view testKey = ",\"Test\":\"";
+    size_t bound = packageMember_.size() + testKey.size() + 6 * test.size() + 1;
+    if (bound > scratch_.size()) scratch_.resize(std::max(bound, 2 * scratch_.size()));
+    char* q = scratch_.data();
+    std::memcpy(q, packageMember_.data(), packageMember_.size());
+    q += packageMember_.size();
+    std::memcpy(q, testKey.data(), testKey.size());
+    q = writeJSONStringBody(q + testKey.size(), test);
+    *q++ = '"';
+    e.members.assign(scratch_.data(), static_cast<size_t>(q - scratch_.data()));
   }
   e.test.assign(test);
   e.testId = testId;
