@@ -77,8 +77,11 @@ int run(const std::vector<std::string>& args) {
 
   Mode mode = flagT ? Timestamp : Mode{0};
   eventWriter out;
-  std::unique_ptr<Converter> c = NewConverter(
-      [&out](std::span<const std::string_view> lines) { out.writeLines(lines); }, flagP, mode);
+  LinesSink sink{[](void* w, std::span<const std::string_view> lines) {
+                   static_cast<eventWriter*>(w)->writeLines(lines);
+                 },
+                 &out};
+  std::unique_ptr<Converter> c = NewConverter(sink, flagP, mode);
 
   if (flags.NArg() == 0) {
     std::vector<char> buf(64 * 1024);

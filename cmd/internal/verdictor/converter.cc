@@ -60,8 +60,17 @@ std::string_view trimSpace(std::string_view s) {
 
 }  // namespace
 
+converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
+    : converter(LinesSink{&converter::writeEach, this}, pkg, mode, std::move(clock)) {
+  each_ = std::move(w);
+}
+
+void converter::writeEach(void* c, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) static_cast<converter*>(c)->each_(line);
+}
+
 converter::converter(LinesSink w, std::string_view pkg, Mode mode, Clock clock)
-    : w_(std::move(w)),
+    : w_(w),
       pkg_(pkg),
       mode_(mode),
       clock_(std::move(clock)),
@@ -234,9 +243,12 @@ void converter::queueLine(size_t len) {
 
 void converter::flushQueue() {
   if (nQueued_ == 0) return;
-  w_(std::span<const std::string_view>(queued_.data(), nQueued_));
-  nQueued_ = 0;
+  // The queue is emptied first (the views stay valid until the next event
+  // is made), so that the sink's call is the last thing done here and the
+  // return from it goes straight back to the frame that handed on the line.
+  size_t n = std::exchange(nQueued_, 0);
   queueLen_ = 0;
+  w_.write(w_.arg, std::span<const std::string_view>(queued_.data(), n));
 }
 
 const std::string& converter::findMembers(std::string_view test, uint64_t testId) {
@@ -384,14 +396,11 @@ std::unique_ptr<converter> NewConverter(LinesSink w, std::string_view pkg, Mode 
 }
 
 std::unique_ptr<converter> NewConverter(Sink w, std::string_view pkg, Mode mode, Clock clock) {
-  LinesSink each = [w = std::move(w)](std::span<const std::string_view> lines) {
-    for (std::string_view line : lines) w(line);
-  };
-  return NewConverter(std::move(each), pkg, mode, std::move(clock));
+  return std::make_unique<converter>(std::move(w), pkg, mode, std::move(clock));
 }
 
 std::unique_ptr<converter> NewConverter(LinesSink w, std::string_view pkg, Mode mode, Clock clock) {
-  return std::make_unique<converter>(std::move(w), pkg, mode, std::move(clock));
+  return std::make_unique<converter>(w, pkg, mode, std::move(clock));
 }
 
 }  // namespace verdictor

@@ -46,14 +46,22 @@ inline constexpr Mode Timestamp = 1;
 using Sink = std::function<void(std::string_view)>;
 // Receives, in order, the event lines made since its last call, each whole
 // (the lines of one input line, or of a longer stretch that fills 4 KiB). The
-// views are valid only during the call. A sink that makes a system call per
-// line makes them from its own loop, with nothing between it and the call.
-using LinesSink = std::function<void(std::span<const std::string_view>)>;
+// views are valid only during the call; arg must stay usable until Close has
+// returned. A plain function rather than a std::function: the converter hands
+// an input line's events on as the last thing it does for the line, with a
+// direct jump, so that a sink making a system call per event makes them from
+// its own loop and returns straight to the line loop. (After a system call,
+// every return to a frame made before it is mispredicted.)
+struct LinesSink {
+  void (*write)(void* arg, std::span<const std::string_view> lines) = nullptr;
+  void* arg = nullptr;
+};
 
 class converter {
  public:
   // Use NewConverter.
   converter(LinesSink w, std::string_view pkg, Mode mode, Clock clock);
+  converter(Sink w, std::string_view pkg, Mode mode, Clock clock);
   converter(const converter&) = delete;
   converter& operator=(const converter&) = delete;
 
@@ -106,7 +114,11 @@ class converter {
   // Hands the queued lines to the sink, in order, and empties the queue.
   void flushQueue();
 
+  // Hands each line of a batch to each_.
+  static void writeEach(void* c, std::span<const std::string_view> lines);
+
   LinesSink w_;
+  Sink each_;  // the line sink, when the converter was given one
   std::string pkg_;
   Mode mode_;
   Clock clock_;

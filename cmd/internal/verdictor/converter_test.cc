@@ -340,11 +340,12 @@ TEST(Converter, OneWriteOfManyEvents) {
 // that line is handled: never a later line's events with them.
 TEST(Converter, LinesSinkGetsEachInputLinesEvents) {
   std::vector<std::vector<std::string>> calls;
-  auto c = NewConverter(
-      [&calls](std::span<const std::string_view> lines) {
-        calls.emplace_back(lines.begin(), lines.end());
-      },
-      "", 0, fakeClock(someTime));
+  LinesSink sink{[](void* calls, std::span<const std::string_view> lines) {
+                   static_cast<std::vector<std::vector<std::string>>*>(calls)->emplace_back(
+                       lines.begin(), lines.end());
+                 },
+                 &calls};
+  auto c = NewConverter(sink, "", 0, fakeClock(someTime));
   c->Write("=== RUN   T\n    t.go:1: hi\n--- PASS: T (0.00s)\nPA");
   std::vector<std::vector<std::string>> want = {
       {"{\"Action\":\"run\",\"Test\":\"T\"}\n",
