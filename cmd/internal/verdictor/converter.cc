@@ -119,13 +119,13 @@ void converter::handleInputLine(std::string_view line) {
     case '?':
       break;
     default:
-      output_.writeLine(line);
+      outputLine(line);
       return;
   }
   if ((first == 'P' || first == 'F') &&
       (line == bigPass || line == bigFail || line.starts_with(bigFailErrorPrefix))) {
     flushReport(0);
-    output_.writeLine(line);
+    outputLine(line);
     result_ = line == bigPass ? "pass" : "fail";
     return;
   }
@@ -162,7 +162,7 @@ void converter::handleInputLine(std::string_view line) {
         testId_ = r.testId;
       }
     }
-    output_.writeLine(line);
+    outputLine(line);
     return;
   }
 
@@ -179,7 +179,7 @@ void converter::handleInputLine(std::string_view line) {
       name = name.substr(0, h);
     }
     if (depth_ < level) {
-      output_.writeLine(line);
+      outputLine(line);
       return;
     }
     flushReport(level);
@@ -191,7 +191,7 @@ void converter::handleInputLine(std::string_view line) {
     r.elapsed = elapsed;
     testName_.assign(name);
     testId_ = r.testId;
-    output_.writeLine(line);
+    outputLine(line);
     return;
   }
 
@@ -201,11 +201,11 @@ void converter::handleInputLine(std::string_view line) {
   event e;
   e.Action = update->action;
   if (update == &updates[pauseMarker]) {
-    output_.writeLine(line);
+    outputLine(line);
     writeEvent(e, testId_);
   } else {
     writeEvent(e, testId_);
-    output_.writeLine(line);
+    outputLine(line);
   }
 }
 

@@ -88,6 +88,15 @@ class converter {
   };
 
   void handleInputLine(std::string_view line);
+  // output_.writeLine(line), without the call through its handler where the
+  // line goes straight on.
+  void outputLine(std::string_view line) {
+    if (output_.idle() && line.size() <= outBuffer) {
+      writeOutputEvent(line);
+    } else {
+      output_.write(line);
+    }
+  }
   void flushReport(size_t depth);
   // Makes testName_ the current test, under a new id.
   void setTest(std::string_view name);

@@ -44,6 +44,9 @@ class lineBuffer {
       write(line);
     }
   }
+  // Whether nothing is buffered and no line has been partly handed on: a
+  // whole line that fits would go straight to the line handler.
+  bool idle() const { return n_ == 0 && !mid_; }
   // Hands whatever is buffered to the partial-line handler and empties the
   // buffer; does nothing when it is empty. Leaves mid unchanged.
   void flush();
