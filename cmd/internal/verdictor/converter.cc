@@ -58,6 +58,19 @@ std::string_view trimSpace(std::string_view s) {
   return s;
 }
 
+// The length of s and two of its words (its last eight bytes and eight from
+// its middle), mixed.
+uint64_t nameKey(std::string_view s) {
+  uint64_t a = 0, b = 0;
+  if (s.size() >= 8) {
+    std::memcpy(&a, s.data() + s.size() - 8, 8);
+    std::memcpy(&b, s.data() + s.size() / 2 - 4, 8);
+  } else {
+    for (char c : s) a = a << 8 | static_cast<unsigned char>(c);
+  }
+  return (a ^ (b * 0x9E3779B97F4A7C15)) + s.size();
+}
+
 }  // namespace
 
 converter::converter(Sink w, std::string_view pkg, Mode mode, Clock clock)
@@ -258,9 +271,12 @@ const std::string& converter::findMembers(std::string_view test, uint64_t testId
       return membersCache_[i].members;
     }
   }
-  // A name seen before under another id (a test continued, say).
+  // A name seen before under another id (a test continued, say). A key
+  // of the name's length and two of its words spares comparing most names
+  // that differ.
+  uint64_t key = nameKey(test);
   for (size_t i = 0; i < membersCacheSize; i++) {
-    if (membersEntry& e = membersCache_[i]; e.testId != 0 && e.test == test) {
+    if (membersEntry& e = membersCache_[i]; e.testId != 0 && e.key == key && e.test == test) {
       e.testId = testId;
       membersLast_ = i;
       return e.members;
@@ -288,6 +304,7 @@ const std::string& converter::findMembers(std::string_view test, uint64_t testId
   }
   e.test.assign(test);
   e.testId = testId;
+  e.key = key;
   return e.members;
 }
 

@@ -163,6 +163,7 @@ class converter {
     std::string test;
     std::string members;
     uint64_t testId = 0;  // the last id of test; 0: an unused entry
+    uint64_t key = 0;     // of test (nameKey)
   };
   static constexpr size_t membersCacheSize = 8;
   std::string packageMember_;
