@@ -265,12 +265,16 @@ void converter::flushQueue() {
 }
 
 const std::string& converter::findMembers(std::string_view test, uint64_t testId) {
-  for (size_t i = 0; i < membersCacheSize; i++) {
-    if (membersCache_[i].testId == testId) {
-      membersLast_ = i;
-      return membersCache_[i].members;
+  // An id newer than every entry's (a name just given) is in none of them.
+  if (testId <= newestCachedId_) {
+    for (size_t i = 0; i < membersCacheSize; i++) {
+      if (membersCache_[i].testId == testId) {
+        membersLast_ = i;
+        return membersCache_[i].members;
+      }
     }
   }
+  newestCachedId_ = std::max(newestCachedId_, testId);
   // A name seen before under another id (a test continued, say). A key
   // of the name's length and two of its words spares comparing most names
   // that differ.

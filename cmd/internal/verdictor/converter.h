@@ -168,9 +168,10 @@ class converter {
   static constexpr size_t membersCacheSize = 8;
   std::string packageMember_;
   std::array<membersEntry, membersCacheSize> membersCache_;
-  size_t membersLast_ = 0;     // the entry that answered last
-  size_t membersNext_ = 0;     // the entry to replace next
-  std::vector<char> scratch_;  // where findMembers encodes
+  size_t membersLast_ = 0;       // the entry that answered last
+  size_t membersNext_ = 0;       // the entry to replace next
+  uint64_t newestCachedId_ = 0;  // no entry has a larger testId
+  std::vector<char> scratch_;    // where findMembers encodes
   bool failed_ = false;
   bool closed_ = false;
 };
