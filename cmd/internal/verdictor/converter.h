@@ -45,7 +45,7 @@ inline constexpr Mode Timestamp = 1;
 // Receives the bytes of one event line (or internal-error line) per call.
 using Sink = std::function<void(std::string_view)>;
 // Receives, in order, the event lines made since its last call, each whole
-// (the lines of one input line, or of a longer stretch that fills 4 KiB). The
+// (the events of one input line, or part of them once 4 KiB are queued). The
 // views are valid only during the call; arg must stay usable until Close has
 // returned. A plain function rather than a std::function: the converter hands
 // an input line's events on as the last thing it does for the line, with a
