@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cmd/internal/verdictor/converter.h"
 #include "platform/base/exec.h"
+#include "platform/base/file.h"
 #include "platform/base/flag.h"
 #include "platform/base/output.h"
 
@@ -34,6 +36,28 @@ int outputFailed(const base::Status& err) {
   return 1;
 }
 
+// Standard output, one event line per write(2) call with no buffering, so a
+// reader sees each event as soon as it is made. Its first failure drops every
+// later line and ends the run. The calls are made from this loop itself: a
+// return to a frame made before a system call is mispredicted, so each frame
+// between the loop and the call would cost that once per event.
+struct eventWriter {
+  base::Status err;
+  void writeLines(std::span<const std::string_view> lines) {
+    for (std::string_view line : lines) {
+      while (!line.empty() && err.ok()) {
+        ssize_t n = ::write(1, line.data(), line.size());
+        if (n > 0) {
+          line.remove_prefix(static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          err = base::PathError("write", "/dev/stdout", n == 0 ? EIO : errno);
+        }
+      }
+    }
+  }
+  const base::Status& status() const { return err; }
+};
+
 // Counts every byte the test program writes on its way to the converter.
 struct countWriter {
   int64_t n = 0;
@@ -52,12 +76,12 @@ int run(const std::vector<std::string>& args) {
   if (base::Status st = flags.Parse(args); !st.ok()) return base::ParseExitStatus(st);
 
   Mode mode = flagT ? Timestamp : Mode{0};
-  // Standard output, one event line per write(2) call with no buffering, so
-  // a reader sees each event as soon as it is made. Its first failure drops
-  // every later line and ends the run.
-  base::Output out(1, 0);
-  std::unique_ptr<Converter> c =
-      NewConverter([&out](std::string_view line) { out.Put(line); }, flagP, mode);
+  eventWriter out;
+  LinesSink sink{[](void* w, std::span<const std::string_view> lines) {
+                   static_cast<eventWriter*>(w)->writeLines(lines);
+                 },
+                 &out};
+  std::unique_ptr<Converter> c = NewConverter(sink, flagP, mode);
 
   if (flags.NArg() == 0) {
     std::vector<char> buf(64 * 1024);

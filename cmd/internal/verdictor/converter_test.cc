@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,32 @@ TEST(Converter, OneWriteOfManyEvents) {
   EXPECT_GT(flushes, 10u);
 }
 
+// A sink of event lines gets each input line's events in one call, as soon as
+// that line is handled: never a later line's events with them.
+TEST(Converter, LinesSinkGetsEachInputLinesEvents) {
+  std::vector<std::vector<std::string>> calls;
+  LinesSink sink{[](void* calls, std::span<const std::string_view> lines) {
+                   static_cast<std::vector<std::vector<std::string>>*>(calls)->emplace_back(
+                       lines.begin(), lines.end());
+                 },
+                 &calls};
+  auto c = NewConverter(sink, "", 0, fakeClock(someTime));
+  c->Write("=== RUN   T\n    t.go:1: hi\n--- PASS: T (0.00s)\nPA");
+  std::vector<std::vector<std::string>> want = {
+      {"{\"Action\":\"run\",\"Test\":\"T\"}\n",
+       "{\"Action\":\"output\",\"Test\":\"T\",\"Output\":\"=== RUN   T\\n\"}\n"},
+      {"{\"Action\":\"output\",\"Test\":\"T\",\"Output\":\"    t.go:1: hi\\n\"}\n"},
+      {"{\"Action\":\"output\",\"Test\":\"T\",\"Output\":\"--- PASS: T (0.00s)\\n\"}\n"},
+  };
+  EXPECT_EQ(calls, want);
+  c->Write("SS\n");
+  c->Close();
+  want.push_back({"{\"Action\":\"pass\",\"Test\":\"T\"}\n",
+                  "{\"Action\":\"output\",\"Output\":\"PASS\\n\"}\n"});
+  want.push_back({"{\"Action\":\"pass\"}\n"});
+  EXPECT_EQ(calls, want);
+}
+
 // Parses the event lines and returns their Output fields in order, checking
 // that every line is one JSON object.
 std::vector<nlohmann::json> parse(const std::vector<std::string>& got) {
@@ -344,6 +371,47 @@ std::vector<nlohmann::json> parse(const std::vector<std::string>& got) {
     events.push_back(nlohmann::json::parse(line));
   }
   return events;
+}
+
+// Output lines indented under pending reports belong to the report of their
+// level: with more tests in play than the converter keeps encoded, each
+// event still names its own test; the next run flushes the reports,
+// innermost first.
+TEST(Converter, IndentedOutputBelongsToTheReportOfItsLevel) {
+  constexpr int depth = 12;
+  auto name = [](int level) { return "T<" + std::to_string(level) + ">/\"x\""; };
+  std::string input;
+  for (int level = 0; level < depth; level++)
+    input += std::string(4 * level, ' ') + "--- FAIL: " + name(level) + " (0.00s)\n";
+  std::vector<int> visits;
+  for (int k = 0; k < 3 * depth; k++) visits.push_back(1 + (k * 5) % depth);
+  for (int level : visits) input += std::string(4 * level, ' ') + "log\n";
+  input += "=== RUN   Next\n    next\n";
+  for (Mode mode : {Mode{0}, Timestamp}) {
+    std::vector<nlohmann::json> events = parse(convert(input, {}, mode, "p"));
+    size_t at = 0;
+    for (int level = 0; level < depth; level++) {
+      ASSERT_LT(at, events.size());
+      EXPECT_EQ(events[at++]["Test"], name(level)) << at;
+    }
+    for (int level : visits) {
+      ASSERT_LT(at, events.size());
+      EXPECT_EQ(events[at]["Output"], std::string(4 * level, ' ') + "log\n") << at;
+      EXPECT_EQ(events[at++]["Test"], name(level - 1)) << at;
+    }
+    ASSERT_EQ(events.size(), at + depth + 4);
+    for (int level = depth - 1; level >= 0; level--) {
+      EXPECT_EQ(events[at]["Action"], "fail") << at;
+      EXPECT_EQ(events[at++]["Test"], name(level)) << at;
+    }
+    EXPECT_EQ(events[at]["Action"], "run");
+    EXPECT_EQ(events[at++]["Test"], "Next");
+    EXPECT_EQ(events[at++]["Test"], "Next");
+    EXPECT_EQ(events[at]["Output"], "    next\n");
+    EXPECT_EQ(events[at++]["Test"], "Next");
+    EXPECT_EQ(events[at]["Action"], "pass");
+    EXPECT_EQ(events[at]["Test"], "Next");
+  }
 }
 
 TEST(Converter, InputLineLimit) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "platform/base/utf8.h"
 
@@ -75,6 +76,70 @@ size_t shortSequence(const unsigned char* p, size_t n) {
   return p[1] >= lo && p[1] <= hi ? 3 : 0;
 }
 
+// The escape of each ASCII byte that is not copied as it is, padded to six
+// bytes so that it is written with fixed-size stores.
+struct asciiEscape {
+  char text[6];
+  unsigned char len;  // 0: copied as is
+};
+constexpr std::array<asciiEscape, 128> asciiEscapes = [] {
+  std::array<asciiEscape, 128> t{};
+  auto set = [&t](int c, std::string_view text) {
+    for (size_t i = 0; i < text.size(); i++) t[c].text[i] = text[i];
+    t[c].len = static_cast<unsigned char>(text.size());
+  };
+  for (int c = 0; c < 0x20; c++) {
+    set(c, std::string_view("\\u00??", 6));
+    t[c].text[4] = hexDigits[c >> 4];
+    t[c].text[5] = hexDigits[c & 0xF];
+  }
+  for (int c : {'<', '>', '&'}) {
+    set(c, "\\u00??");
+    t[c].text[4] = hexDigits[c >> 4];
+    t[c].text[5] = hexDigits[c & 0xF];
+  }
+  set('\n', "\\n");
+  set('\r', "\\r");
+  set('\t', "\\t");
+  set('"', "\\\"");
+  set('\\', "\\\\");
+  return t;
+}();
+
+// Writes the character at p (a byte of 0x80 or above; end - p bytes left) as
+// a JSON string has it at d: a valid sequence copied, U+2028 and U+2029
+// escaped, an invalid byte replaced by \ufffd. Advances both. Room: 6 bytes
+// per input byte.
+void writeMultiByte(char*& d, const unsigned char*& p, const unsigned char* end) {
+  size_t len = shortSequence(p, static_cast<size_t>(end - p));
+  if (len == 3) {
+    if (p[0] == 0xE2 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9)) {
+      std::memcpy(d, p[2] == 0xA8 ? "\\u2028" : "\\u2029", 6);
+      d += 6;
+    } else {
+      std::memcpy(d, p, 3);
+      d += 3;
+    }
+    p += 3;
+    return;
+  }
+  if (len == 2) {
+    std::memcpy(d, p, 2);
+    d += 2;
+    p += 2;
+    return;
+  }
+  base::utf8::Decoded r = base::utf8::DecodeRune(
+      std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
+  if (r.rune == base::utf8::RuneError && r.size == 1) {
+    std::memcpy(d, "\\ufffd", 6);
+    d += 6;
+    p++;
+    return;
+  }
+  for (int j = 0; j < r.size; j++) *d++ = static_cast<char>(*p++);
+}
+
 // Writes s escaped as a JSON string's contents at d and returns the end.
 // Room: 6 * s.size() bytes. Plain bytes, nearly all of the output, are
 // copied in blocks as they are scanned: 16 at a time, and a shorter rest as
@@ -82,26 +147,25 @@ size_t shortSequence(const unsigned char* p, size_t n) {
 // write replaces it), never past the room.
 char* writeEscaped(char* d, std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    size_t t = n - i;
+  const auto* end = p + s.size();
+  for (;;) {
 #if defined(__SSE2__)
+    size_t t = static_cast<size_t>(end - p);
     size_t k;  // plain bytes before the next special one
     if (t >= 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
       unsigned mask = specialMask(v);
       if (mask == 0) {
-        i += 16;
+        p += 16;
         d += 16;
         continue;
       }
       k = static_cast<size_t>(__builtin_ctz(mask));
     } else if (t >= 8) {
-      // Bytes i to i+7 in the low half, n-8 to n-1 in the high half.
-      __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
-      __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+      // Bytes 0 to 7 in the low half, t-8 to t-1 in the high half.
+      __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(end - 8));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), a);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d + t - 8), b);
       unsigned mask = specialMask(_mm_unpacklo_epi64(a, b));
@@ -111,8 +175,8 @@ char* writeEscaped(char* d, std::string_view s) {
     } else if (t >= 4) {
       // The same with four-byte halves, in the low eight bytes.
       uint32_t a, b;
-      std::memcpy(&a, p + i, 4);
-      std::memcpy(&b, p + n - 4, 4);
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, end - 4, 4);
       std::memcpy(d, &a, 4);
       std::memcpy(d + t - 4, &b, 4);
       __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
@@ -121,73 +185,27 @@ char* writeEscaped(char* d, std::string_view s) {
       if (mask == 0) return d + t;
       k = (mask & 0xF) != 0 ? static_cast<size_t>(__builtin_ctz(mask))
                             : t - 4 + static_cast<size_t>(__builtin_ctz(mask >> 4));
-    } else if (byteClass[p[i]] == 0) {
-      *d++ = static_cast<char>(p[i++]);
-      continue;
     } else {
+      while (p < end && byteClass[*p] == 0) *d++ = static_cast<char>(*p++);
+      if (p == end) return d;
       k = 0;
     }
-    i += k;
+    p += k;
     d += k;
 #else
-    if (byteClass[p[i]] == 0) {
-      *d++ = static_cast<char>(p[i++]);
-      continue;
-    }
+    while (p < end && byteClass[*p] == 0) *d++ = static_cast<char>(*p++);
+    if (p == end) return d;
 #endif
-    unsigned char c = p[i];
-    if (byteClass[c] == 2) {
-      size_t len = shortSequence(p + i, n - i);
-      if (len == 3 && c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) {
-        std::memcpy(d, p[i + 2] == 0xA8 ? "\\u2028" : "\\u2029", 6);
-        d += 6;
-        i += 3;
-        continue;
-      }
-      if (len == 0) {
-        base::utf8::Decoded r = base::utf8::DecodeRune(s.substr(i));
-        if (r.rune == base::utf8::RuneError && r.size == 1) {
-          std::memcpy(d, "\\ufffd", 6);
-          d += 6;
-          i++;
-          continue;
-        }
-        len = static_cast<size_t>(r.size);
-      }
-      for (size_t j = 0; j < len; j++) *d++ = static_cast<char>(p[i + j]);
-      i += len;
+    unsigned char c = *p;
+    if (c >= 0x80) {
+      writeMultiByte(d, p, end);
       continue;
     }
-    switch (c) {
-      case '"':
-        *d++ = '\\';
-        *d++ = '"';
-        break;
-      case '\\':
-        *d++ = '\\';
-        *d++ = '\\';
-        break;
-      case '\n':
-        *d++ = '\\';
-        *d++ = 'n';
-        break;
-      case '\r':
-        *d++ = '\\';
-        *d++ = 'r';
-        break;
-      case '\t':
-        *d++ = '\\';
-        *d++ = 't';
-        break;
-      default:
-        std::memcpy(d, "\\u00", 4);
-        d[4] = hexDigits[c >> 4];
-        d[5] = hexDigits[c & 0xF];
-        d += 6;
-    }
-    i++;
+    const asciiEscape& e = asciiEscapes[c];
+    std::memcpy(d, e.text, 6);
+    d += e.len;
+    p++;
   }
-  return d;
 }
 
 // Room: 2 + 6 * s.size() bytes.

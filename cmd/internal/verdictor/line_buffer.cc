@@ -35,52 +35,83 @@ void lineBuffer::write(std::string_view b) {
   }
   char* buf = b_.get();
   while (!b.empty()) {
+    if (n_ == 0) {
+      b = handWindows(b);
+      std::memcpy(buf, b.data(), b.size());
+      n_ = b.size();
+      return;
+    }
+    // The buffered start of a line, completed from b.
+    size_t old = n_;
     size_t k = std::min(cap_ - n_, b.size());
     std::memcpy(buf + n_, b.data(), k);
     n_ += k;
     b.remove_prefix(k);
-
-    size_t i = 0;
-    while (i < n_) {
-      if (const char* p = find(buf + i, n_ - i, '\n')) {
-        size_t end = static_cast<size_t>(p - buf) + 1;
-        std::string_view chunk(buf + i, end - i);
-        if (mid_) {
-          mid_ = false;
-          part_(chunk);
-        } else {
-          line_(chunk);
-        }
-        i = end;
-        continue;
-      }
-      if (!mid_) {
-        if (const char* q = find(buf + i, n_ - i, '\t')) {
-          size_t tab = static_cast<size_t>(q - buf);
-          std::string_view name(buf + i, tab - i);
-          while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-          if (isBenchmarkName(name)) {
-            part_(std::string_view(buf + i, tab + 1 - i));
-            mid_ = true;
-            i = tab + 1;
-          }
-        }
-      }
-      break;
+    size_t rest = handWindow(buf, n_);
+    if (rest >= old && !b.empty()) {
+      // What is left came from b, which goes on from there: scan it in
+      // place rather than through the buffer.
+      size_t back = n_ - rest;
+      b = std::string_view(b.data() - back, b.size() + back);
+      n_ = 0;
+      continue;
     }
-
-    if (i == 0 && n_ == cap_) {
-      size_t t = trimUTF8(std::string_view(buf, n_));
-      if (t == 0) t = n_;  // cannot happen with capacity >= 4; never stall
-      part_(std::string_view(buf, t));
-      std::memmove(buf, buf + t, n_ - t);
-      n_ -= t;
-      mid_ = true;
-    } else if (i > 0) {
-      std::memmove(buf, buf + i, n_ - i);
-      n_ -= i;
-    }
+    std::memmove(buf, buf + rest, n_ - rest);
+    n_ -= rest;
   }
+}
+
+size_t lineBuffer::handWindow(const char* w, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    if (const char* p = find(w + i, n - i, '\n')) {
+      size_t end = static_cast<size_t>(p - w) + 1;
+      std::string_view chunk(w + i, end - i);
+      if (mid_) {
+        mid_ = false;
+        part_(chunk);
+      } else {
+        line_(chunk);
+      }
+      i = end;
+      continue;
+    }
+    if (!mid_) {
+      if (const char* q = find(w + i, n - i, '\t')) {
+        size_t tab = static_cast<size_t>(q - w);
+        std::string_view name(w + i, tab - i);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (isBenchmarkName(name)) {
+          part_(std::string_view(w + i, tab + 1 - i));
+          mid_ = true;
+          i = tab + 1;
+        }
+      }
+    }
+    break;
+  }
+  if (i == 0 && n == cap_) {
+    // A full window without a line feed: hand on what cannot end inside a
+    // character.
+    size_t t = trimUTF8(std::string_view(w, n));
+    if (t == 0) t = n;  // cannot happen with capacity >= 4; never stall
+    part_(std::string_view(w, t));
+    mid_ = true;
+    return t;
+  }
+  return i;
+}
+
+std::string_view lineBuffer::handWindows(std::string_view b) {
+  // The windows are those the buffer would see: each starts where the last
+  // left off and holds up to cap_ bytes.
+  while (!b.empty()) {
+    size_t n = std::min(cap_, b.size());
+    size_t rest = handWindow(b.data(), n);
+    if (n == b.size()) return b.substr(rest);
+    b.remove_prefix(rest);
+  }
+  return b;
 }
 
 void lineBuffer::flush() {

@@ -44,11 +44,23 @@ class lineBuffer {
       write(line);
     }
   }
+  // Whether nothing is buffered and no line has been partly handed on: a
+  // whole line that fits would go straight to the line handler.
+  bool idle() const { return n_ == 0 && !mid_; }
   // Hands whatever is buffered to the partial-line handler and empties the
   // buffer; does nothing when it is empty. Leaves mid unchanged.
   void flush();
 
  private:
+  // Hands on the lines of the n bytes at w, as the buffer's content (a line
+  // started earlier, completed), then a benchmark name or, when w is a full
+  // buffer without a line feed, a part of it; returns the offset of what is
+  // left, the start of a line not yet complete.
+  size_t handWindow(const char* w, size_t n);
+  // Hands on the lines of b, read in place, and returns what is left.
+  // REQUIRES: the buffer is empty.
+  std::string_view handWindows(std::string_view b);
+
   std::unique_ptr<char[]> b_;
   size_t cap_;
   size_t n_ = 0;      // bytes of b_ in use

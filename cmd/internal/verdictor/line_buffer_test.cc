@@ -128,6 +128,24 @@ TEST(LineBuffer, Table) {
        64,
        {"BenchmarkX\t", "1\t", "2\n"},
        {"P:BenchmarkX\t", "P:1\t2\n"}},
+      // After a buffered line is completed, the rest of the write is read in
+      // place, in the windows the buffer would have seen.
+      {"window after a buffered line",
+       8,
+       {"ab", "c\nBenchmarkXY\t1\n"},
+       {"L:abc\n", "P:Benchmar", "P:kXY\t1\n"}},
+      {"buffered line grown past the capacity",
+       8,
+       {"ab", "cdefghijkl\nmn"},
+       {"P:abcdefgh", "P:ijkl\n", "P:mn"}},
+      {"lines after a buffered line's last part",
+       8,
+       {"abcdefg", "hi\njk\nlm\n"},
+       {"P:abcdefgh", "P:i\n", "L:jk\n", "L:lm\n"}},
+      {"benchmark name in the window after a buffered line",
+       12,
+       {"x", "yz\nBenchmarkQ\t7\nend\n"},
+       {"L:xyz\n", "P:BenchmarkQ\t", "P:7\n", "L:end\n"}},
   };
   for (const Case& c : cases) {
     Recorder r;
