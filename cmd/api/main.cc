@@ -17,11 +17,13 @@
 #include "cmd/api/features.h"
 #include "cmd/api/listing.h"
 #include "cmd/api/walker.h"
+#include "cmd/api/work_pool.h"
 #include "platform/base/flag.h"
 #include "platform/base/log.h"
 #include "platform/base/output.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
+#include "platform/base/threads.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
 
@@ -38,6 +40,7 @@ namespace api {
 // so that the stores into them are not optimised away.
 sourceSet* runSources = nullptr;
 std::vector<std::unique_ptr<Walker>>* runWalkers = nullptr;
+phaseResult* runResult = nullptr;
 
 namespace {
 
@@ -119,7 +122,9 @@ int run(int argc, char** argv) {
   // concurrently; the first failure in list order ends the run once all
   // tasks are done.
   const std::string root = base::path::Join(installRoot(), "src");
-  std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
+  // Never freed, see above.
+  runWalkers = new std::vector<std::unique_ptr<Walker>>(contexts.size());
+  std::vector<std::unique_ptr<Walker>>& walkers = *runWalkers;
   std::vector<base::Status> failures(contexts.size());
   std::vector<contextScan> scans(contexts.size());
   const std::vector<std::string> positional = flags.Args();
@@ -127,12 +132,16 @@ int run(int argc, char** argv) {
   // process ends, so neither they nor the walkers are ever freed.
   runSources = new sourceSet;
   sourceSet* sources = runSources;
+  // The pool parses each context's new files and runs the groups of the
+  // contexts adopted so far while later ones are still listed.
+  workPool pool(base::UsableProcessors(), [](int) { reserveThreadHeap(); });
+  exportPhase phase(contexts, walkers, positional, !checkFile.empty(), pool);
   {
     std::vector<std::thread> tasks;
     tasks.reserve(contexts.size());
     for (size_t i = 0; i < contexts.size(); ++i) {
       tasks.emplace_back([&, i] {
-        base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root);
+        base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root, i);
         if (w.ok()) {
           walkers[i] = std::move(w).value();
           scans[i] =
@@ -143,10 +152,12 @@ int run(int argc, char** argv) {
       });
     }
     // While later tasks run, the files of each finished one are parsed, and
-    // the tags of its directories recorded, in list order.
+    // the tags of its directories recorded, in list order; then its group
+    // may import and export it.
     for (size_t i = 0; i < tasks.size(); ++i) {
       tasks[i].join();
-      if (failures[i].ok()) sources->Adopt(std::move(scans[i]), *walkers[i]);
+      if (failures[i].ok()) sources->Adopt(std::move(scans[i]), *walkers[i], &pool);
+      phase.Ready(i);
     }
   }
   for (const base::Status& s : failures) {
@@ -156,26 +167,28 @@ int run(int argc, char** argv) {
   // With -c the aliases are wanted too: recorded features may name a type
   // through an alias of its old home. The -v traces come first, then a
   // failure ends the run.
-  phaseResult phase = runExportPhase(contexts, walkers, positional, !checkFile.empty());
-  for (const std::string& line : phase.trace) base::StdLog().Print(line);
-  if (!phase.failure.ok()) fail(phase.failure);
-  runWalkers =
-      new std::vector<std::unique_ptr<Walker>>(std::move(walkers));  // never freed, see above
-  std::vector<std::string> features = std::move(phase.features);
-  aliasMap aliases = std::move(phase.aliases);
+  runResult = new phaseResult(phase.Finish());  // never freed, see above
+  phaseResult& result = *runResult;
+  for (const std::string& line : result.trace) base::StdLog().Print(line);
+  if (!result.failure.ok()) fail(result.failure);
+  std::vector<std::string_view>& lines = result.features.lines;
+  aliasMap aliases = std::move(result.aliases);
 
   std::string out;
   if (checkFile.empty()) {
     // The merge nearly always gives them sorted already.
-    if (!std::is_sorted(features.begin(), features.end()))
-      std::sort(features.begin(), features.end());
-    for (const std::string& f : features) {
+    if (!std::is_sorted(lines.begin(), lines.end())) std::sort(lines.begin(), lines.end());
+    size_t size = 0;
+    for (std::string_view f : lines) size += f.size() + 1;
+    out.reserve(size);
+    for (std::string_view f : lines) {
       out += f;
       out += '\n';
     }
     writeBuffered(out);
     return 0;
   }
+  std::vector<std::string> features(lines.begin(), lines.end());
 
   base::Result<std::vector<std::string>> required = filesFeatures(checkFile);
   if (!required.ok()) fail(required.status());
