@@ -42,6 +42,8 @@ void reserveThreadHeap() {
 struct exportPhase::group {
   std::vector<uint32_t> members;
   size_t next = 0;       // members[next] runs next
+  bool started = false;  // it holds checked packages, or is done
+  bool waiting = false;  // in the queue of groups waiting to start
   bool running = false;  // a job of the pool has the group
   // The packages exported, in the order first met, each with the contexts
   // that exported it: a package shared by several contexts is gathered once.
@@ -54,6 +56,16 @@ struct exportPhase::group {
   size_t failedAt = 0;
   base::Status failure;
 };
+
+namespace {
+
+// The most groups that hold checked packages at a time: each takes some 20 MB
+// of types while its walkers run, and the source trees all groups share about
+// 100 MB, so that with the default contexts (15 groups) the run stays within
+// about 300 MB. The groups that wait start as others finish, in list order.
+constexpr size_t liveGroups() { return 8; }
+
+}  // namespace
 
 std::vector<std::vector<uint32_t>> groupContexts(const std::vector<BuildContext>& contexts) {
   std::vector<std::vector<uint32_t>> groups;
@@ -79,7 +91,8 @@ exportPhase::exportPhase(const std::vector<BuildContext>& contexts,
       groupOf_(contexts.size()),
       aliasesOf_(contexts.size()),
       traces_(contexts.size()),
-      ready_(contexts.size(), false) {
+      ready_(contexts.size(), false),
+      maxLive_(liveGroups()) {
   for (std::vector<uint32_t>& members : groupContexts(contexts)) {
     auto g = std::make_unique<group>();
     g->members = std::move(members);
@@ -106,7 +119,18 @@ void exportPhase::Ready(size_t i) {
     std::lock_guard<std::mutex> lock(mu_);
     ready_[i] = true;
     group& gr = *groups_[g];
-    if (gr.running || gr.next >= gr.members.size() || gr.members[gr.next] != i) return;
+    if (!gr.started) {
+      if (gr.waiting) return;  // it starts with what is ready by then
+      if (live_ >= maxLive_) {
+        gr.waiting = true;
+        waiting_.push_back(g);
+        return;
+      }
+      gr.started = true;
+      ++live_;
+    } else if (gr.running || gr.next >= gr.members.size() || gr.members[gr.next] != i) {
+      return;
+    }
     gr.running = true;
   }
   pool_.Post([this, g](int) { runGroup(g); }, false);
@@ -165,10 +189,21 @@ void exportPhase::runGroup(size_t g) {
   // share them: their memory goes back for the next group this thread takes.
   if (gr.failedAt == contexts_.size() && !gr.lists.empty() && !gr.loose)
     walkers_[gr.members.front()]->cache->ReleasePackages();
-  std::lock_guard<std::mutex> lock(mu_);
-  gr.running = false;
-  ++groupsDone_;
-  allDone_.notify_all();
+  size_t start = groups_.size();  // a group that waited for room, if any
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    gr.running = false;
+    ++groupsDone_;
+    --live_;
+    if (!waiting_.empty()) {
+      start = waiting_.front();
+      waiting_.pop_front();
+      groups_[start]->started = groups_[start]->running = true;
+      ++live_;
+    }
+    allDone_.notify_all();
+  }
+  if (start < groups_.size()) runGroup(start);
 }
 
 // The group's distinct features, sorted, with the contexts that emitted them.

@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,7 +56,8 @@ class workPool;
 // The phase run while the walkers come in: each group starts on the pool as
 // soon as its first walker is ready, and goes on with its next walker when
 // that one is, so that the groups of early contexts are checked while later
-// contexts are still being listed.
+// contexts are still being listed. At most eight groups hold checked
+// packages at a time (memory); the others wait their turn in list order.
 class exportPhase {
  public:
   // names: the packages of every walker, or empty for each walker's std list.
@@ -92,6 +94,9 @@ class exportPhase {
   std::condition_variable allDone_;
   std::vector<bool> ready_;
   size_t groupsDone_ = 0;
+  const size_t maxLive_;
+  size_t live_ = 0;             // groups started and not done
+  std::deque<size_t> waiting_;  // groups ready to start, in order
 };
 
 // The phase for walkers made and adopted beforehand: every Ready, then Finish.

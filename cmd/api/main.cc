@@ -1,6 +1,8 @@
 // api: computes the exported API of the standard packages for a list of build
 // contexts, merges the contexts, and prints the features or compares them with
 // recorded API files.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -178,14 +180,21 @@ int run(int argc, char** argv) {
   if (checkFile.empty()) {
     // The merge nearly always gives them sorted already.
     if (!std::is_sorted(lines.begin(), lines.end())) std::sort(lines.begin(), lines.end());
-    size_t size = 0;
-    for (std::string_view f : lines) size += f.size() + 1;
-    out.reserve(size);
+    // Written in pieces of a few buffers each, which go out directly.
+    constexpr size_t piece = size_t{64} << 10;
+    out.reserve(piece + 4096);
+    base::Output bw;
     for (std::string_view f : lines) {
       out += f;
       out += '\n';
+      if (out.size() >= piece) {
+        if (base::Status st = bw.Write(out); !st.ok()) fail(st);
+        out.clear();
+      }
     }
-    writeBuffered(out);
+    base::Status st = bw.Write(out);
+    if (st.ok()) st = bw.Flush();
+    if (!st.ok()) fail(st);
     return 0;
   }
   std::vector<std::string> features(lines.begin(), lines.end());
@@ -210,5 +219,13 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   base::ReserveStandardFds();
+#ifdef __GLIBC__
+  // The groups' types come and go in blocks of up to a few MiB. glibc would
+  // serve such blocks from its heaps once one was freed (it raises its mmap
+  // threshold to the largest block freed), where freed blocks stay resident
+  // for the life of the process; mapped, they go back to the system when the
+  // group is done.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
   return api::run(argc, argv);
 }
