@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -128,7 +129,19 @@ int run(int argc, char** argv) {
   runWalkers = new std::vector<std::unique_ptr<Walker>>(contexts.size());
   std::vector<std::unique_ptr<Walker>>& walkers = *runWalkers;
   std::vector<base::Status> failures(contexts.size());
+  // Each scan, once made, for a context without cgo whose sibling with cgo
+  // takes over what holds the same (cgoSibling); a sibling's scan is copied
+  // when adopted, the others are moved.
   std::vector<contextScan> scans(contexts.size());
+  std::vector<size_t> siblingOf(contexts.size());
+  std::vector<bool> isSibling(contexts.size(), false);
+  std::vector<std::promise<void>> scanned(contexts.size());
+  std::vector<std::shared_future<void>> scanDone;
+  for (size_t i = 0; i < contexts.size(); ++i) {
+    siblingOf[i] = cgoSibling(contexts, i);
+    if (siblingOf[i] < contexts.size()) isSibling[siblingOf[i]] = true;
+    scanDone.push_back(scanned[i].get_future().share());
+  }
   const std::vector<std::string> positional = flags.Args();
   // The parsed files and the checked packages are referenced until the
   // process ends, so neither they nor the walkers are ever freed.
@@ -146,11 +159,17 @@ int run(int argc, char** argv) {
         base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root, i);
         if (w.ok()) {
           walkers[i] = std::move(w).value();
-          scans[i] =
-              scanAhead(*walkers[i], positional.empty() ? walkers[i]->stdPackages() : positional);
+          const contextScan* sibling = nullptr;
+          if (size_t s = siblingOf[i]; s < contexts.size()) {
+            scanDone[s].wait();
+            if (failures[s].ok()) sibling = &scans[s];
+          }
+          scans[i] = scanAhead(
+              *walkers[i], positional.empty() ? walkers[i]->stdPackages() : positional, sibling);
         } else {
           failures[i] = w.status();
         }
+        scanned[i].set_value();
       });
     }
     // While later tasks run, the files of each finished one are parsed, and
@@ -158,7 +177,11 @@ int run(int argc, char** argv) {
     // may import and export it.
     for (size_t i = 0; i < tasks.size(); ++i) {
       tasks[i].join();
-      if (failures[i].ok()) sources->Adopt(std::move(scans[i]), *walkers[i], &pool);
+      if (failures[i].ok()) {
+        // A sibling's scan may still be read by the task it helps.
+        sources->Adopt(isSibling[i] ? contextScan(scans[i]) : std::move(scans[i]), *walkers[i],
+                       &pool);
+      }
       phase.Ready(i);
     }
   }

@@ -201,9 +201,35 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   return *checked;
 }
 
-contextScan scanAhead(const Walker& w, const std::vector<std::string>& names) {
+size_t cgoSibling(const std::vector<BuildContext>& contexts, size_t i) {
+  const BuildContext& c = contexts[i];
+  if (c.cgoEnabled) return contexts.size();
+  for (size_t k = 0; k < contexts.size(); ++k) {
+    const BuildContext& o = contexts[k];
+    if (o.cgoEnabled && o.goos == c.goos && o.goarch == c.goarch && o.compiler == c.compiler &&
+        o.buildTags == c.buildTags && o.releaseTags == c.releaseTags)
+      return k;
+  }
+  return contexts.size();
+}
+
+contextScan scanAhead(const Walker& w, const std::vector<std::string>& names,
+                      const contextScan* sibling) {
   contextScan out;
   go::build::Context ctx = locatorContext(w.context);
+  // The sibling's scans that hold without cgo, by directory. The cgo setting
+  // changes a scan only through the cgo tag (in constraints, and for the
+  // files importing "C", which the locator records as the tag), and which
+  // files a scan reads does not depend on it.
+  std::unordered_map<std::string_view, size_t> reuse;
+  if (sibling != nullptr) {
+    for (size_t k = 0; k < sibling->scans.size(); ++k) {
+      const auto& [dir, status, pkg] = sibling->scans[k];
+      if (!status.ok() && !go::build::IsNoGoError(status)) continue;
+      if (std::find(pkg.allTags.begin(), pkg.allTags.end(), "cgo") != pkg.allTags.end()) continue;
+      reuse.emplace(dir, k);
+    }
+  }
   std::unordered_set<std::string> seenNames{"unsafe"}, seenDirs;
   std::deque<std::pair<std::string, std::string>> queue;  // path, from dir
   for (const std::string& n : names) queue.emplace_back(n, "");
@@ -217,7 +243,13 @@ contextScan scanAhead(const Walker& w, const std::vector<std::string>& names) {
     // Importing reports a missing directory itself.
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
     go::build::Package bp;
-    base::Status scan = go::build::ImportDir(ctx, dir, 0, &bp);
+    base::Status scan;
+    if (auto r = reuse.find(dir); r != reuse.end()) {
+      scan = std::get<1>(sibling->scans[r->second]);
+      bp = std::get<2>(sibling->scans[r->second]);
+    } else {
+      scan = go::build::ImportDir(ctx, dir, 0, &bp);
+    }
     if (scan.ok()) {
       if (seenDirs.insert(dir).second) out.dirs.emplace_back(dir, bp.allTags);
       for (const std::string& imp : bp.imports) {

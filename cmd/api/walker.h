@@ -204,8 +204,17 @@ base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::st
                                                 size_t turn = 0);
 
 // The scan ahead for w (which has its listing) from names. Safe to run for
-// several walkers at once.
-contextScan scanAhead(const Walker& w, const std::vector<std::string>& names);
+// several walkers at once. sibling, when given, is the finished scan of a
+// context that differs from w's only in having cgo enabled (cgoSibling): a
+// directory it scanned without meeting the cgo tag (no file's constraint
+// named it, no file it kept imports "C") scans the same without cgo, so its
+// result is taken over instead of scanning again.
+contextScan scanAhead(const Walker& w, const std::vector<std::string>& names,
+                      const contextScan* sibling = nullptr);
+
+// The first context of contexts that differs from contexts[i] only in having
+// cgo enabled; contexts.size() when there is none (or contexts[i] has cgo).
+size_t cgoSibling(const std::vector<BuildContext>& contexts, size_t i);
 
 // The cache key of the package in dir for ctx: dir, then ",TAG" for each tag
 // of tags, GOOS and GOARCH, in byte order and once each, that ctx satisfies
