@@ -284,18 +284,21 @@ void sourceSet::Adopt(contextScan scan, Walker& w, workPool* pool) {
   // thread parses which file; a file that cannot be sized is left to the
   // parse to report.
   std::vector<go::token::File*> registered(fresh.size(), nullptr);
+  std::vector<bool> noRoom(fresh.size(), false);  // the file set is full
   for (size_t k = 0; k < fresh.size(); ++k) {
     struct stat info;
     if (::stat(fresh[k].c_str(), &info) == 0 && info.st_size >= 0 &&
         static_cast<uint64_t>(info.st_size) <= go::parser::kMaxSourceFile) {
       registered[k] = fset_.AddFile(fresh[k], static_cast<int>(info.st_size));
+      noRoom[k] = registered[k] == nullptr;
     }
   }
   std::vector<base::Result<go::ast::File*>> parsed(fresh.size(), base::Status::Error("not parsed"));
   const size_t threads = pool != nullptr ? static_cast<size_t>(pool->Workers()) + 1 : 1;
   while (arenas_.size() < threads) arenas_.emplace_back();
   auto parseOne = [&](size_t k, int worker) {
-    parsed[k] = parse(fresh[k], registered[k], arenas_[static_cast<size_t>(worker)]);
+    parsed[k] = noRoom[k] ? base::Status::Error(fresh[k] + ": file too large for the file set")
+                          : parse(fresh[k], registered[k], arenas_[static_cast<size_t>(worker)]);
   };
   if (pool != nullptr) {
     pool->ForEach(fresh.size(), parseOne);
