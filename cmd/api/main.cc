@@ -142,6 +142,13 @@ int run(int argc, char** argv) {
     if (siblingOf[i] < contexts.size()) isSibling[siblingOf[i]] = true;
     scanDone.push_back(scanned[i].get_future().share());
   }
+  // The first context that waits for no sibling scans first: the locator
+  // remembers the file heads it reads, and the others (most of whose
+  // directories it reaches) wait for it instead of reading the same heads at
+  // the same time. It waits for nobody, and siblings wait only for it, so no
+  // task waits in a circle.
+  size_t first = 0;
+  while (first < contexts.size() && siblingOf[first] < contexts.size()) ++first;
   const std::vector<std::string> positional = flags.Args();
   // The parsed files and the checked packages are referenced until the
   // process ends, so neither they nor the walkers are ever freed.
@@ -163,6 +170,8 @@ int run(int argc, char** argv) {
           if (size_t s = siblingOf[i]; s < contexts.size()) {
             scanDone[s].wait();
             if (failures[s].ok()) sibling = &scans[s];
+          } else if (first < contexts.size() && i != first) {
+            scanDone[first].wait();
           }
           scans[i] = scanAhead(
               *walkers[i], positional.empty() ? walkers[i]->stdPackages() : positional, sibling);
