@@ -92,7 +92,9 @@ exportPhase::exportPhase(const std::vector<BuildContext>& contexts,
       aliasesOf_(contexts.size()),
       traces_(contexts.size()),
       ready_(contexts.size(), false),
-      maxLive_(liveGroups()) {
+      maxLive_(liveGroups()),
+      processors_(static_cast<size_t>(std::max(1, pool.Workers()))),
+      outstanding_(contexts.size()) {
   for (std::vector<uint32_t>& members : groupContexts(contexts)) {
     auto g = std::make_unique<group>();
     g->members = std::move(members);
@@ -113,27 +115,59 @@ exportPhase::~exportPhase() {
   });
 }
 
+// Whether a waiting group may start now: it needs room among the groups
+// that hold checked packages, and a processor the listings still to come
+// leave free (they take one each, up to every processor: with all of them
+// taken, checking alongside only slows both).
+bool exportPhase::mayStart() const {
+  if (live_ >= maxLive_) return false;
+  if (outstanding_ == 0) return true;
+  size_t listing = std::min(outstanding_, processors_);
+  return busy_ + listing < processors_;
+}
+
+std::vector<size_t> exportPhase::startWaiting() {
+  std::vector<size_t> start;
+  while (!waiting_.empty() && mayStart()) {
+    size_t g = waiting_.front();
+    waiting_.pop_front();
+    group& gr = *groups_[g];
+    gr.waiting = false;
+    gr.started = gr.running = true;
+    ++live_;
+    ++busy_;
+    start.push_back(g);
+  }
+  return start;
+}
+
+void exportPhase::post(const std::vector<size_t>& groups) {
+  for (size_t g : groups) pool_.Post([this, g](int) { runGroup(g); }, false);
+}
+
 void exportPhase::Ready(size_t i) {
   size_t g = groupOf_[i];
+  std::vector<size_t> start;
   {
     std::lock_guard<std::mutex> lock(mu_);
     ready_[i] = true;
+    --outstanding_;
     group& gr = *groups_[g];
     if (!gr.started) {
-      if (gr.waiting) return;  // it starts with what is ready by then
-      if (live_ >= maxLive_) {
+      // It starts with what is ready by then.
+      if (!gr.waiting) {
         gr.waiting = true;
         waiting_.push_back(g);
-        return;
       }
-      gr.started = true;
-      ++live_;
-    } else if (gr.running || gr.next >= gr.members.size() || gr.members[gr.next] != i) {
-      return;
+    } else if (!gr.running && gr.next < gr.members.size() && gr.members[gr.next] == i) {
+      gr.running = true;
+      ++busy_;
+      start.push_back(g);
     }
-    gr.running = true;
+    std::vector<size_t> more = startWaiting();
+    start.insert(start.end(), more.begin(), more.end());
   }
-  pool_.Post([this, g](int) { runGroup(g); }, false);
+  post(start);
 }
 
 // Runs the group's walkers that are ready, in order; the last one done
@@ -142,15 +176,24 @@ void exportPhase::runGroup(size_t g) {
   group& gr = *groups_[g];
   for (;;) {
     uint32_t i;
+    std::vector<size_t> start;  // when pausing: the groups that may start then
     {
       std::lock_guard<std::mutex> lock(mu_);
       if (gr.next >= gr.members.size()) break;
       if (!ready_[gr.members[gr.next]]) {
+        // Ready starts it again when its next walker is.
         gr.running = false;
+        --busy_;
+        start = startWaiting();
         allDone_.notify_all();
-        return;
+        i = static_cast<uint32_t>(contexts_.size());
+      } else {
+        i = gr.members[gr.next];
       }
-      i = gr.members[gr.next];
+    }
+    if (i == contexts_.size()) {
+      post(start);
+      return;
     }
     bool stop = false;
     if (walkers_[i] == nullptr) {
@@ -189,21 +232,17 @@ void exportPhase::runGroup(size_t g) {
   // share them: their memory goes back for the next group this thread takes.
   if (gr.failedAt == contexts_.size() && !gr.lists.empty() && !gr.loose)
     walkers_[gr.members.front()]->cache->ReleasePackages();
-  size_t start = groups_.size();  // a group that waited for room, if any
+  std::vector<size_t> start;  // the groups that waited for room, if any
   {
     std::lock_guard<std::mutex> lock(mu_);
     gr.running = false;
+    --busy_;
     ++groupsDone_;
     --live_;
-    if (!waiting_.empty()) {
-      start = waiting_.front();
-      waiting_.pop_front();
-      groups_[start]->started = groups_[start]->running = true;
-      ++live_;
-    }
+    start = startWaiting();
     allDone_.notify_all();
   }
-  if (start < groups_.size()) runGroup(start);
+  post(start);
 }
 
 // The group's distinct features, sorted, with the contexts that emitted them.

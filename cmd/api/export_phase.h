@@ -56,8 +56,10 @@ class workPool;
 // The phase run while the walkers come in: each group starts on the pool as
 // soon as its first walker is ready, and goes on with its next walker when
 // that one is, so that the groups of early contexts are checked while later
-// contexts are still being listed. At most eight groups hold checked
-// packages at a time (memory); the others wait their turn in list order.
+// contexts are still being listed. A group starts only on a processor the
+// listings still to come leave free (one each, up to all of them), and at
+// most eight groups hold checked packages at a time (memory); the others
+// wait their turn in list order.
 class exportPhase {
  public:
   // names: the packages of every walker, or empty for each walker's std list.
@@ -79,6 +81,11 @@ class exportPhase {
  private:
   struct group;
   void runGroup(size_t g);
+  // Under mu_.
+  bool mayStart() const;
+  std::vector<size_t> startWaiting();
+  // Not under mu_.
+  void post(const std::vector<size_t>& groups);
   sortedFeatures groupFeatures(const group& gr) const;
 
   const std::vector<BuildContext>& contexts_;
@@ -95,7 +102,10 @@ class exportPhase {
   std::vector<bool> ready_;
   size_t groupsDone_ = 0;
   const size_t maxLive_;
+  const size_t processors_;     // the pool's workers
+  size_t outstanding_;          // contexts not ready yet
   size_t live_ = 0;             // groups started and not done
+  size_t busy_ = 0;             // groups a job of the pool runs now
   std::deque<size_t> waiting_;  // groups ready to start, in order
 };
 
