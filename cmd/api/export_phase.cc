@@ -192,7 +192,8 @@ void exportPhase::runGroup(size_t g) {
       }
     }
     if (i == contexts_.size()) {
-      post(start);
+      // With none to start, the phase may be gone once the lock is released.
+      if (!start.empty()) post(start);
       return;
     }
     bool stop = false;
@@ -242,7 +243,8 @@ void exportPhase::runGroup(size_t g) {
     start = startWaiting();
     allDone_.notify_all();
   }
-  post(start);
+  // With none to start, the phase may be gone once the lock is released.
+  if (!start.empty()) post(start);
 }
 
 // The group's distinct features, sorted, with the contexts that emitted them.
