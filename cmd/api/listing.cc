@@ -5,8 +5,9 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
-#include <semaphore>
+#include <set>
 #include <thread>
 
 #include "platform/base/threads.h"
@@ -24,12 +25,40 @@ const RE2& internalPkg() {
   return rx;
 }
 
+// A counting semaphore that hands a free token to the waiter of the lowest
+// turn.
+class turnSemaphore {
+ public:
+  explicit turnSemaphore(int tokens) : free_(tokens) {}
+  void Acquire(size_t turn) {
+    std::unique_lock<std::mutex> lock(mu_);
+    auto me = waiting_.insert(turn);
+    changed_.wait(lock, [&] { return free_ > 0 && waiting_.begin() == me; });
+    waiting_.erase(me);
+    --free_;
+    changed_.notify_all();  // the next waiter may take another free token
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      ++free_;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable changed_;
+  int free_;
+  std::multiset<size_t> waiting_;  // equal turns go in arrival order
+};
+
 // Process-wide listing state: the cache by context name and the run tokens.
 struct listingState {
   explicit listingState(int tokens) : sem(tokens) {}
   std::mutex mu;
   std::unordered_map<std::string, std::shared_ptr<const listImports>> cache;
-  std::counting_semaphore<> sem;
+  turnSemaphore sem;
 };
 
 listingState& state() {
@@ -40,13 +69,13 @@ listingState& state() {
 // Holds one run token for its lifetime.
 class semToken {
  public:
-  explicit semToken(std::counting_semaphore<>& sem) : sem_(sem) { sem_.acquire(); }
+  semToken(turnSemaphore& sem, size_t turn) : sem_(sem) { sem_.Acquire(turn); }
   semToken(const semToken&) = delete;
   semToken& operator=(const semToken&) = delete;
-  ~semToken() { sem_.release(); }
+  ~semToken() { sem_.Release(); }
 
  private:
-  std::counting_semaphore<>& sem_;
+  turnSemaphore& sem_;
 };
 
 }  // namespace
@@ -93,7 +122,7 @@ base::Result<listImports> runListing(const BuildContext& ctx) {
   return makeListImports(std::move(records).value());
 }
 
-base::Result<std::shared_ptr<const listImports>> loadImports(const BuildContext* ctx) {
+base::Result<std::shared_ptr<const listImports>> loadImports(const BuildContext* ctx, size_t turn) {
   if (ctx == nullptr) return std::shared_ptr<const listImports>();
   std::string name = contextName(*ctx);
   listingState& st = state();
@@ -101,7 +130,7 @@ base::Result<std::shared_ptr<const listImports>> loadImports(const BuildContext*
     std::lock_guard<std::mutex> lock(st.mu);
     if (auto it = st.cache.find(name); it != st.cache.end()) return it->second;
   }
-  semToken token(st.sem);
+  semToken token(st.sem, turn);
   base::Result<listImports> list = runListing(*ctx);
   if (!list.ok()) return list.status();
   auto record = std::make_shared<const listImports>(std::move(list).value());

@@ -53,7 +53,10 @@ base::Result<listImports> runListing(const BuildContext& ctx);
 // The cached listing of ctx: from the process-wide cache when present, else
 // from runListing (holding one of the limited run tokens) and stored unless
 // another thread stored one first; every caller for one context name gets the
-// stored record. A null ctx gives a null record.
-base::Result<std::shared_ptr<const listImports>> loadImports(const BuildContext* ctx);
+// stored record. A null ctx gives a null record. A free token goes to the
+// waiting caller of the lowest turn, so that a run's contexts are listed
+// about in their order (and can be taken up in that order as they come in).
+base::Result<std::shared_ptr<const listImports>> loadImports(const BuildContext* ctx,
+                                                             size_t turn = 0);
 
 }  // namespace api

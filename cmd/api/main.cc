@@ -1,9 +1,12 @@
 // api: computes the exported API of the standard packages for a list of build
 // contexts, merges the contexts, and prints the features or compares them with
 // recorded API files.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,11 +20,13 @@
 #include "cmd/api/features.h"
 #include "cmd/api/listing.h"
 #include "cmd/api/walker.h"
+#include "cmd/api/work_pool.h"
 #include "platform/base/flag.h"
 #include "platform/base/log.h"
 #include "platform/base/output.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
+#include "platform/base/threads.h"
 #include "platform/go/build/context.h"
 #include "platform/go/build/locator.h"
 
@@ -38,6 +43,7 @@ namespace api {
 // so that the stores into them are not optimised away.
 sourceSet* runSources = nullptr;
 std::vector<std::unique_ptr<Walker>>* runWalkers = nullptr;
+phaseResult* runResult = nullptr;
 
 namespace {
 
@@ -119,34 +125,73 @@ int run(int argc, char** argv) {
   // concurrently; the first failure in list order ends the run once all
   // tasks are done.
   const std::string root = base::path::Join(installRoot(), "src");
-  std::vector<std::unique_ptr<Walker>> walkers(contexts.size());
+  // Never freed, see above.
+  runWalkers = new std::vector<std::unique_ptr<Walker>>(contexts.size());
+  std::vector<std::unique_ptr<Walker>>& walkers = *runWalkers;
   std::vector<base::Status> failures(contexts.size());
+  // Each scan, once made, for a context without cgo whose sibling with cgo
+  // takes over what holds the same (cgoSibling); a sibling's scan is copied
+  // when adopted, the others are moved.
   std::vector<contextScan> scans(contexts.size());
+  std::vector<size_t> siblingOf(contexts.size());
+  std::vector<bool> isSibling(contexts.size(), false);
+  std::vector<std::promise<void>> scanned(contexts.size());
+  std::vector<std::shared_future<void>> scanDone;
+  for (size_t i = 0; i < contexts.size(); ++i) {
+    siblingOf[i] = cgoSibling(contexts, i);
+    if (siblingOf[i] < contexts.size()) isSibling[siblingOf[i]] = true;
+    scanDone.push_back(scanned[i].get_future().share());
+  }
+  // The first context that waits for no sibling scans first: the locator
+  // remembers the file heads it reads, and the others (most of whose
+  // directories it reaches) wait for it instead of reading the same heads at
+  // the same time. It waits for nobody, and siblings wait only for it, so no
+  // task waits in a circle.
+  size_t first = 0;
+  while (first < contexts.size() && siblingOf[first] < contexts.size()) ++first;
   const std::vector<std::string> positional = flags.Args();
   // The parsed files and the checked packages are referenced until the
   // process ends, so neither they nor the walkers are ever freed.
   runSources = new sourceSet;
   sourceSet* sources = runSources;
+  // The pool parses each context's new files and runs the groups of the
+  // contexts adopted so far while later ones are still listed.
+  workPool pool(base::UsableProcessors(), [](int) { reserveThreadHeap(); });
+  exportPhase phase(contexts, walkers, positional, !checkFile.empty(), pool);
   {
     std::vector<std::thread> tasks;
     tasks.reserve(contexts.size());
     for (size_t i = 0; i < contexts.size(); ++i) {
       tasks.emplace_back([&, i] {
-        base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root);
+        base::Result<std::unique_ptr<Walker>> w = NewWalker(&contexts[i], root, i);
         if (w.ok()) {
           walkers[i] = std::move(w).value();
-          scans[i] =
-              scanAhead(*walkers[i], positional.empty() ? walkers[i]->stdPackages() : positional);
+          const contextScan* sibling = nullptr;
+          if (size_t s = siblingOf[i]; s < contexts.size()) {
+            scanDone[s].wait();
+            if (failures[s].ok()) sibling = &scans[s];
+          } else if (first < contexts.size() && i != first) {
+            scanDone[first].wait();
+          }
+          scans[i] = scanAhead(
+              *walkers[i], positional.empty() ? walkers[i]->stdPackages() : positional, sibling);
         } else {
           failures[i] = w.status();
         }
+        scanned[i].set_value();
       });
     }
     // While later tasks run, the files of each finished one are parsed, and
-    // the tags of its directories recorded, in list order.
+    // the tags of its directories recorded, in list order; then its group
+    // may import and export it.
     for (size_t i = 0; i < tasks.size(); ++i) {
       tasks[i].join();
-      if (failures[i].ok()) sources->Adopt(std::move(scans[i]), *walkers[i]);
+      if (failures[i].ok()) {
+        // A sibling's scan may still be read by the task it helps.
+        sources->Adopt(isSibling[i] ? contextScan(scans[i]) : std::move(scans[i]), *walkers[i],
+                       &pool);
+      }
+      phase.Ready(i);
     }
   }
   for (const base::Status& s : failures) {
@@ -156,26 +201,35 @@ int run(int argc, char** argv) {
   // With -c the aliases are wanted too: recorded features may name a type
   // through an alias of its old home. The -v traces come first, then a
   // failure ends the run.
-  phaseResult phase = runExportPhase(contexts, walkers, positional, !checkFile.empty());
-  for (const std::string& line : phase.trace) base::StdLog().Print(line);
-  if (!phase.failure.ok()) fail(phase.failure);
-  runWalkers =
-      new std::vector<std::unique_ptr<Walker>>(std::move(walkers));  // never freed, see above
-  std::vector<std::string> features = std::move(phase.features);
-  aliasMap aliases = std::move(phase.aliases);
+  runResult = new phaseResult(phase.Finish());  // never freed, see above
+  phaseResult& result = *runResult;
+  for (const std::string& line : result.trace) base::StdLog().Print(line);
+  if (!result.failure.ok()) fail(result.failure);
+  std::vector<std::string_view>& lines = result.features.lines;
+  aliasMap aliases = std::move(result.aliases);
 
   std::string out;
   if (checkFile.empty()) {
     // The merge nearly always gives them sorted already.
-    if (!std::is_sorted(features.begin(), features.end()))
-      std::sort(features.begin(), features.end());
-    for (const std::string& f : features) {
+    if (!std::is_sorted(lines.begin(), lines.end())) std::sort(lines.begin(), lines.end());
+    // Written in pieces of a few buffers each, which go out directly.
+    constexpr size_t piece = size_t{64} << 10;
+    out.reserve(piece + 4096);
+    base::Output bw;
+    for (std::string_view f : lines) {
       out += f;
       out += '\n';
+      if (out.size() >= piece) {
+        if (base::Status st = bw.Write(out); !st.ok()) fail(st);
+        out.clear();
+      }
     }
-    writeBuffered(out);
+    base::Status st = bw.Write(out);
+    if (st.ok()) st = bw.Flush();
+    if (!st.ok()) fail(st);
     return 0;
   }
+  std::vector<std::string> features(lines.begin(), lines.end());
 
   base::Result<std::vector<std::string>> required = filesFeatures(checkFile);
   if (!required.ok()) fail(required.status());
@@ -197,5 +251,13 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   base::ReserveStandardFds();
+#ifdef __GLIBC__
+  // The groups' types come and go in blocks of up to a few MiB. glibc would
+  // serve such blocks from its heaps once one was freed (it raises its mmap
+  // threshold to the largest block freed), where freed blocks stay resident
+  // for the life of the process; mapped, they go back to the system when the
+  // group is done.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
   return api::run(argc, argv);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,7 +67,27 @@ sortedFeatures mergeSharedLists(const std::vector<sharedList>& lists);
 std::vector<std::string> mergeFeatures(const std::vector<std::string>& contextNames,
                                        const std::vector<sortedFeatures>& lists);
 
+// The lines of a merged list, viewing the features merged and the lines made
+// with context names (kept in parts).
+struct mergedLines {
+  std::vector<std::string_view> lines;
+  std::vector<std::deque<std::string>> parts;
+};
+
+class workPool;
+
+// mergeFeatures for a run whose features all come from the lists (no other
+// feature), straight from them: each package's lists are sorted, equal lists
+// (a package with the same API in several groups) are taken once with all
+// their contexts, and the packages are merged side by side on pool (when
+// given). The lines are those of mergeFeatures, in the same order. Returns
+// false, writing nothing, unless every prefix is "pkg PATH, " with no "," in
+// PATH and every line begins with its list's prefix. The lists must outlive
+// out.
+bool mergePackages(const std::vector<std::string>& contextNames,
+                   const std::vector<const sharedList*>& lists, workPool* pool, mergedLines& out);
+
 // f with " (ctx)" inserted before its first ","; appended when f has none.
-std::string withContext(const std::string& f, const std::string& ctx);
+std::string withContext(std::string_view f, const std::string& ctx);
 
 }  // namespace api

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "cmd/api/work_pool.h"
+
 namespace api {
 namespace {
 
@@ -125,6 +127,81 @@ TEST(Merge, SharedListsAgreeWithTheTable) {
       std::vector<uint32_t> w = want.contexts[k];
       std::sort(w.begin(), w.end());
       EXPECT_EQ(got.contexts[k], w) << r.name << ": " << want.texts[k];
+    }
+  }
+}
+
+// Merging by package gives the lines of the general merge in the same
+// order, with a pool or without, and refuses lists it cannot take apart.
+TEST(Merge, PackagesAgreeWithTheGeneralMerge) {
+  struct list {
+    std::string prefix;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> contexts;
+  };
+  struct row {
+    const char* name;
+    std::vector<std::string> contextNames;
+    std::vector<list> lists;
+    bool merged = true;  // false: refused
+  };
+  const row rows[] = {
+      {"one package the same in every group",
+       {"linux-386", "linux-386-cgo", "windows-386"},
+       {{"pkg fmt, ", {"pkg fmt, func Println()", "pkg fmt, func Errorf()"}, {0, 1}},
+        {"pkg fmt, ", {"pkg fmt, func Println()", "pkg fmt, func Errorf()"}, {2}}}},
+      {"variants: equal lists taken once, the others merged line by line",
+       {"linux-386", "linux-386-cgo", "windows-386", "darwin-amd64"},
+       {{"pkg os, ", {"pkg os, var B int", "pkg os, func A()"}, {0}},
+        {"pkg os, ", {"pkg os, func A()", "pkg os, func C()"}, {1}},
+        {"pkg os, ", {"pkg os, var B int", "pkg os, func A()"}, {3}},
+        {"pkg os, ", {"pkg os, func A()"}, {2}},
+        {"pkg a/b, ", {"pkg a/b, var V int"}, {0, 1, 2, 3}},
+        {"pkg a, ", {"pkg a, const Z = 1"}, {2, 0}},
+        {"pkg empty, ", {}, {1}}}},
+      {"the same lines in another order",
+       {"a", "b"},
+       {{"pkg p, ", {"pkg p, var V int", "pkg p, func F()"}, {0}},
+        {"pkg p, ", {"pkg p, func F()", "pkg p, var V int"}, {1}}}},
+      {"a context named twice",
+       {"linux-amd64", "linux-amd64"},
+       {{"pkg a, ", {"pkg a, var V int"}, {0}}, {"pkg a, ", {"pkg a, var V int"}, {1}}}},
+      {"names that sort before the separators",
+       {"a", "a)", "a-b"},
+       {{"pkg p, ", {"pkg p, var V int", "pkg p, x"}, {0}},
+        {"pkg p, ", {"pkg p, var V int"}, {1}},
+        {"pkg p!, ", {"pkg p!, var W int"}, {0, 1, 2}}}},
+      {"a comma in a path", {"a"}, {{"pkg a, b, ", {"pkg a, b, var W int"}, {0}}}, false},
+      {"a line without its prefix",
+       {"a", "b"},
+       {{"pkg a, ", {"pkg a, var V int", "pkg z, var Z int"}, {0}},
+        {"pkg m, ", {"pkg m, var M int"}, {1}}},
+       false},
+      {"nothing", {"a"}, {}},
+  };
+  workPool pool(3);
+  for (const row& r : rows) {
+    std::vector<sharedList> shared;
+    featureTable table;
+    for (const list& l : r.lists) {
+      shared.push_back({l.prefix, &l.lines, l.contexts});
+      for (const std::string& f : l.lines) {
+        for (uint32_t c : l.contexts) table.Add(c, f);
+      }
+    }
+    std::vector<sortedFeatures> all;
+    all.push_back(table.TakeSorted());
+    const std::vector<std::string> want = mergeFeatures(r.contextNames, all);
+    std::vector<const sharedList*> lists;
+    for (const sharedList& l : shared) lists.push_back(&l);
+    for (workPool* p : {static_cast<workPool*>(nullptr), &pool}) {
+      mergedLines got;
+      ASSERT_EQ(mergePackages(r.contextNames, lists, p, got), r.merged) << r.name;
+      if (!r.merged) {
+        EXPECT_TRUE(got.lines.empty()) << r.name;
+        continue;
+      }
+      EXPECT_EQ(std::vector<std::string>(got.lines.begin(), got.lines.end()), want) << r.name;
     }
   }
 }

@@ -2,6 +2,7 @@
 // and the type checker, and exports their features (walker.h).
 #include "cmd/api/walker.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "cmd/api/work_pool.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
@@ -80,12 +82,13 @@ const std::vector<std::string>& Walker::stdPackages() const {
   return listing ? listing->stdPackages : none;
 }
 
-base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::string root) {
+base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::string root,
+                                                size_t turn) {
   auto w = std::make_unique<Walker>();
   w->context = ctx;
   w->root = std::move(root);
   w->imported.emplace("unsafe", types::UnsafePackage());
-  base::Result<std::shared_ptr<const listImports>> list = loadImports(ctx);
+  base::Result<std::shared_ptr<const listImports>> list = loadImports(ctx, turn);
   if (!list.ok()) return list.status();
   w->listing = std::move(list).value();
   return w;
@@ -198,9 +201,35 @@ base::Result<types::Package*> Walker::ImportFrom(std::string_view fromPath,
   return *checked;
 }
 
-contextScan scanAhead(const Walker& w, const std::vector<std::string>& names) {
+size_t cgoSibling(const std::vector<BuildContext>& contexts, size_t i) {
+  const BuildContext& c = contexts[i];
+  if (c.cgoEnabled) return contexts.size();
+  for (size_t k = 0; k < contexts.size(); ++k) {
+    const BuildContext& o = contexts[k];
+    if (o.cgoEnabled && o.goos == c.goos && o.goarch == c.goarch && o.compiler == c.compiler &&
+        o.buildTags == c.buildTags && o.releaseTags == c.releaseTags)
+      return k;
+  }
+  return contexts.size();
+}
+
+contextScan scanAhead(const Walker& w, const std::vector<std::string>& names,
+                      const contextScan* sibling) {
   contextScan out;
   go::build::Context ctx = locatorContext(w.context);
+  // The sibling's scans that hold without cgo, by directory. The cgo setting
+  // changes a scan only through the cgo tag (in constraints, and for the
+  // files importing "C", which the locator records as the tag), and which
+  // files a scan reads does not depend on it.
+  std::unordered_map<std::string_view, size_t> reuse;
+  if (sibling != nullptr) {
+    for (size_t k = 0; k < sibling->scans.size(); ++k) {
+      const auto& [dir, status, pkg] = sibling->scans[k];
+      if (!status.ok() && !go::build::IsNoGoError(status)) continue;
+      if (std::find(pkg.allTags.begin(), pkg.allTags.end(), "cgo") != pkg.allTags.end()) continue;
+      reuse.emplace(dir, k);
+    }
+  }
   std::unordered_set<std::string> seenNames{"unsafe"}, seenDirs;
   std::deque<std::pair<std::string, std::string>> queue;  // path, from dir
   for (const std::string& n : names) queue.emplace_back(n, "");
@@ -214,7 +243,13 @@ contextScan scanAhead(const Walker& w, const std::vector<std::string>& names) {
     // Importing reports a missing directory itself.
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
     go::build::Package bp;
-    base::Status scan = go::build::ImportDir(ctx, dir, 0, &bp);
+    base::Status scan;
+    if (auto r = reuse.find(dir); r != reuse.end()) {
+      scan = std::get<1>(sibling->scans[r->second]);
+      bp = std::get<2>(sibling->scans[r->second]);
+    } else {
+      scan = go::build::ImportDir(ctx, dir, 0, &bp);
+    }
     if (scan.ok()) {
       if (seenDirs.insert(dir).second) out.dirs.emplace_back(dir, bp.allTags);
       for (const std::string& imp : bp.imports) {
@@ -226,33 +261,84 @@ contextScan scanAhead(const Walker& w, const std::vector<std::string>& names) {
   return out;
 }
 
-void sourceSet::Adopt(contextScan scan, Walker& w) {
-  for (auto& [dir, tags] : scan.dirs) tags_.emplace(std::move(dir), std::move(tags));
-  for (auto& [dir, status, pkg] : scan.scans) {
-    if (status.ok()) {
-      for (const std::string& f : pkg.goFiles) (void)parse(filePath(dir, f));
-      for (const std::string& f : pkg.cgoFiles) (void)parse(filePath(dir, f));
+void sourceSet::Adopt(contextScan scan, Walker& w, workPool* pool) {
+  // The files not parsed before, in the order the scan names them.
+  std::vector<std::string> fresh;
+  {
+    std::unique_lock<std::shared_mutex> lock(mu_);
+    for (auto& [dir, tags] : scan.dirs) tags_.emplace(std::move(dir), std::move(tags));
+    // A file named twice (by two import paths of one directory) is parsed once.
+    std::unordered_set<std::string> named;
+    for (auto& [dir, status, pkg] : scan.scans) {
+      if (!status.ok()) continue;
+      for (const std::vector<std::string>* list : {&pkg.goFiles, &pkg.cgoFiles}) {
+        for (const std::string& f : *list) {
+          std::string path = filePath(dir, f);
+          if (files_.count(path) == 0 && named.insert(path).second)
+            fresh.push_back(std::move(path));
+        }
+      }
     }
+  }
+  // Registered here, in order, so that positions do not depend on which
+  // thread parses which file; a file that cannot be sized is left to the
+  // parse to report.
+  std::vector<go::token::File*> registered(fresh.size(), nullptr);
+  std::vector<bool> noRoom(fresh.size(), false);  // the file set is full
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    struct stat info;
+    if (::stat(fresh[k].c_str(), &info) == 0 && info.st_size >= 0 &&
+        static_cast<uint64_t>(info.st_size) <= go::parser::kMaxSourceFile) {
+      registered[k] = fset_.AddFile(fresh[k], static_cast<int>(info.st_size));
+      noRoom[k] = registered[k] == nullptr;
+    }
+  }
+  std::vector<base::Result<go::ast::File*>> parsed(fresh.size(), base::Status::Error("not parsed"));
+  const size_t threads = pool != nullptr ? static_cast<size_t>(pool->Workers()) + 1 : 1;
+  while (arenas_.size() < threads) arenas_.emplace_back();
+  auto parseOne = [&](size_t k, int worker) {
+    parsed[k] = noRoom[k] ? base::Status::Error(fresh[k] + ": file too large for the file set")
+                          : parse(fresh[k], registered[k], arenas_[static_cast<size_t>(worker)]);
+  };
+  if (pool != nullptr) {
+    pool->ForEach(fresh.size(), parseOne);
+  } else {
+    for (size_t k = 0; k < fresh.size(); ++k) parseOne(k, 0);
+  }
+  {
+    std::unique_lock<std::shared_mutex> lock(mu_);
+    for (size_t k = 0; k < fresh.size(); ++k) files_.emplace(std::move(fresh[k]), parsed[k]);
+  }
+  for (auto& [dir, status, pkg] : scan.scans) {
     std::string key = dir;
     w.scans.emplace(std::move(key), std::make_pair(std::move(status), std::move(pkg)));
   }
   w.sources = this;
 }
 
-base::Result<go::ast::File*> sourceSet::parse(const std::string& path) {
-  if (auto it = files_.find(path); it != files_.end()) return it->second;
-  base::Result<go::ast::File*> f = go::parser::ParseFileFromDisk(fset_, astArena_, path, 0);
-  files_.emplace(path, f);
-  return f;
+base::Result<go::ast::File*> sourceSet::parse(const std::string& path, go::token::File* tf,
+                                              go::ast::Arena& arena) {
+  // As go::parser::ParseFileFromDisk reads it, into the given file.
+  base::Result<base::Fd> f = base::OpenFile(path, O_RDONLY | O_NONBLOCK);
+  if (!f.ok()) return f.status();
+  std::string_view src;
+  base::Status read = base::ReadRegularFileInto(
+      f->get(), path, go::parser::kMaxSourceFile,
+      [&arena](size_t n) { return static_cast<char*>(arena.Allocate(n, 1)); }, &src);
+  if (!read.ok()) return read;
+  if (tf == nullptr) return base::Status::Error(path + ": file changed while the run read it");
+  return go::parser::ParseFileIn(*tf, arena, src, 0);
 }
 
 const base::Result<go::ast::File*>* sourceSet::Find(std::string_view dir,
                                                     std::string_view file) const {
+  std::shared_lock<std::shared_mutex> lock(mu_);
   auto it = files_.find(filePath(dir, file));
   return it == files_.end() ? nullptr : &it->second;
 }
 
 const std::vector<std::string>* sourceSet::Tags(const std::string& dir) const {
+  std::shared_lock<std::shared_mutex> lock(mu_);
   auto it = tags_.find(dir);
   return it == tags_.end() ? nullptr : &it->second;
 }

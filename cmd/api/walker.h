@@ -28,7 +28,9 @@
 // other code for an ordinary fatal error).
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -69,17 +71,21 @@ struct contextScan {
 
 struct Walker;
 
+class workPool;
+
 // The parsed files and the recorded directory tags of one run, with the
-// values of the files' literals. Filled by one thread (Adopt); once filling
-// is over, the const operations are safe on any number of threads.
+// values of the files' literals. Filled by one thread (Adopt); the const
+// operations are safe on any number of threads, also while it is filling.
 class sourceSet {
  public:
   // Records the tags of each directory of scan not recorded yet, parses
   // (unless done before) the files of each successful scan, and hands the
   // scans to w, whose imports use them instead of scanning again. Parse
   // failures are remembered too: the files do not change during a run, so
-  // importing never needs to parse.
-  void Adopt(contextScan scan, Walker& w);
+  // importing never needs to parse. The files are added to the file set in
+  // the order the scan names them; with a pool they are then parsed on its
+  // workers and this thread. When Adopt returns, w may import on any thread.
+  void Adopt(contextScan scan, Walker& w, workPool* pool = nullptr);
 
   // The parsed file dir/file, or its parse error; null when it was never
   // parsed.
@@ -92,10 +98,18 @@ class sourceSet {
   go::types::LiteralCache* literals() const { return &literals_; }
 
  private:
-  base::Result<go::ast::File*> parse(const std::string& path);
+  // Parses path, added to the file set as tf (null when it could not be
+  // sized), into arena.
+  static base::Result<go::ast::File*> parse(const std::string& path, go::token::File* tf,
+                                            go::ast::Arena& arena);
 
   go::token::FileSet fset_;
-  go::ast::Arena astArena_;
+  // One arena per thread that parses: the pool's workers, then the thread
+  // that adopts.
+  std::deque<go::ast::Arena> arenas_;
+  // Guards files_ and tags_, which Adopt fills while walkers adopted before
+  // read them.
+  mutable std::shared_mutex mu_;
   std::unordered_map<std::string, base::Result<go::ast::File*>> files_;
   std::unordered_map<std::string, std::vector<std::string>> tags_;
   mutable go::types::LiteralCache literals_;
@@ -184,13 +198,23 @@ struct Walker {
 };
 
 // A walker for ctx (which must outlive it; may be null) and root, with its
-// context's listing loaded (loadImports). Fails as the listing does. Safe to
-// call on several threads at once.
-base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::string root);
+// context's listing loaded (loadImports, in turn). Fails as the listing does.
+// Safe to call on several threads at once.
+base::Result<std::unique_ptr<Walker>> NewWalker(const BuildContext* ctx, std::string root,
+                                                size_t turn = 0);
 
 // The scan ahead for w (which has its listing) from names. Safe to run for
-// several walkers at once.
-contextScan scanAhead(const Walker& w, const std::vector<std::string>& names);
+// several walkers at once. sibling, when given, is the finished scan of a
+// context that differs from w's only in having cgo enabled (cgoSibling): a
+// directory it scanned without meeting the cgo tag (no file's constraint
+// named it, no file it kept imports "C") scans the same without cgo, so its
+// result is taken over instead of scanning again.
+contextScan scanAhead(const Walker& w, const std::vector<std::string>& names,
+                      const contextScan* sibling = nullptr);
+
+// The first context of contexts that differs from contexts[i] only in having
+// cgo enabled; contexts.size() when there is none (or contexts[i] has cgo).
+size_t cgoSibling(const std::vector<BuildContext>& contexts, size_t i);
 
 // The cache key of the package in dir for ctx: dir, then ",TAG" for each tag
 // of tags, GOOS and GOARCH, in byte order and once each, that ctx satisfies

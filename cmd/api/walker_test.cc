@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cmd/api/work_pool.h"
 #include "platform/go/build/locator.h"
 #include "platform/go/types/universe.h"
 
@@ -305,6 +306,102 @@ TEST(Walker, SourcesParseAhead) {
   EXPECT_FALSE(bad->ok());
   EXPECT_EQ(sources.Find(testRoot() + "/real", "absent.go"), nullptr);
   EXPECT_EQ(sources.Find(testRoot() + "/plain", "plain.go"), nullptr);
+}
+
+}  // namespace
+}  // namespace api
+
+namespace api {
+namespace {
+
+// A scan as text: its directories with their tags, then each scan's status,
+// files, cgo files, imports and tags.
+std::string scanText(const contextScan& s) {
+  std::string out;
+  for (const auto& [dir, tags] : s.dirs) {
+    out += "dir " + dir.substr(dir.rfind('/') + 1) + ":";
+    for (const std::string& t : tags) out += " " + t;
+    out += "\n";
+  }
+  for (const auto& [dir, status, pkg] : s.scans) {
+    out += "scan " + dir.substr(dir.rfind('/') + 1) + " [" + status.message() + "]";
+    for (const auto* list : {&pkg.goFiles, &pkg.cgoFiles, &pkg.imports, &pkg.allTags}) {
+      out += " |";
+      for (const std::string& f : *list) out += " " + f;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// A context without cgo takes over its cgo sibling's scans of the
+// directories where cgo plays no part, and scans the others itself: the
+// result is the scan it would have made alone, and differs from the
+// sibling's where cgo matters.
+TEST(Walker, ScanWithCgoSiblingIsTheScanAlone) {
+  const std::vector<std::string> names = {"cgodir", "cgolinux", "nocgo", "plain", "nogo", "real"};
+  std::vector<BuildContext> contexts = {makeContext("windows", "amd64", false),
+                                        makeContext("linux", "amd64", true),
+                                        makeContext("linux", "amd64", false)};
+  EXPECT_EQ(cgoSibling(contexts, 2), 1u);
+  EXPECT_EQ(cgoSibling(contexts, 1), contexts.size());
+  EXPECT_EQ(cgoSibling(contexts, 0), contexts.size());
+  // Made without a context, so that no go command runs.
+  base::Result<std::unique_ptr<Walker>> on = NewWalker(nullptr, testRoot());
+  base::Result<std::unique_ptr<Walker>> off = NewWalker(nullptr, testRoot());
+  ASSERT_TRUE(on.ok() && off.ok());
+  (*on)->context = &contexts[1];
+  (*off)->context = &contexts[2];
+  contextScan sibling = scanAhead(**on, names);
+  contextScan alone = scanAhead(**off, names);
+  contextScan helped = scanAhead(**off, names, &sibling);
+  EXPECT_EQ(scanText(helped), scanText(alone));
+  EXPECT_NE(scanText(helped), scanText(sibling));
+  EXPECT_NE(scanText(alone).find("scan cgolinux [] | z.go | |"), std::string::npos)
+      << scanText(alone);
+}
+
+}  // namespace
+}  // namespace api
+
+namespace api {
+namespace {
+
+// Files parsed on a pool are the files parsed alone: the same trees (by
+// their positions) and the same errors, registered in the same order.
+TEST(Walker, AdoptOnAPoolParsesAsAlone) {
+  const std::vector<std::string> names = {"plain", "badparse", "cgodir", "real", "user", "nocgo"};
+  BuildContext ctx = makeContext("linux", "amd64", true);
+  auto adopt = [&](sourceSet& sources, workPool* pool) {
+    base::Result<std::unique_ptr<Walker>> w = NewWalker(nullptr, testRoot());
+    EXPECT_TRUE(w.ok());
+    (*w)->context = &ctx;
+    contextScan scan = scanAhead(**w, names);
+    std::vector<std::string> files;
+    for (const auto& [dir, status, pkg] : scan.scans) {
+      for (const std::string& f : pkg.goFiles) files.push_back(dir + "/" + f);
+    }
+    sources.Adopt(std::move(scan), **w, pool);
+    std::string out;
+    sources.fset().ForEachFile([&](const go::token::File& f) {
+      out += std::string(f.Name()) + " " + std::to_string(f.Base()) + "\n";
+    });
+    for (const std::string& path : files) {
+      size_t slash = path.rfind('/');
+      const base::Result<go::ast::File*>* f =
+          sources.Find(path.substr(0, slash), path.substr(slash + 1));
+      EXPECT_NE(f, nullptr) << path;
+      if (f == nullptr) continue;
+      out +=
+          path + ": " + (f->ok() ? std::to_string((**f)->fileEnd) : f->status().message()) + "\n";
+    }
+    return out;
+  };
+  sourceSet alone, shared;
+  workPool pool(3);
+  std::string want = adopt(alone, nullptr);
+  EXPECT_EQ(adopt(shared, &pool), want);
+  EXPECT_NE(want.find("badparse/p.go: "), std::string::npos) << want;
 }
 
 }  // namespace

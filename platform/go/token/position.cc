@@ -3,6 +3,7 @@
 #include "platform/go/token/position.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace go::token {
@@ -86,17 +87,39 @@ File* FileSet::AddFile(std::string_view filename, int size) {
   // A file owns [base, base+size]; the next base is one past its end.
   int64_t next = int64_t(base_) + size + 1;
   if (next > std::numeric_limits<Pos>::max()) return nullptr;
-  files_.push_back(std::make_unique<File>(std::string(filename), base_, size));
+  size_t i = count_.load(std::memory_order_relaxed);  // only this thread adds
+  size_t q = i / kFirstSegment + 1;
+  int k = std::bit_width(q) - 1;
+  if (k >= kSegments) return nullptr;
+  if (!segments_[k]) segments_[k] = std::make_unique<std::unique_ptr<File>[]>(kFirstSegment << k);
+  std::unique_ptr<File>& slot = segments_[k][i - kFirstSegment * ((size_t{1} << k) - 1)];
+  slot = std::make_unique<File>(std::string(filename), base_, size);
   base_ = static_cast<int>(next);
-  return files_.back().get();
+  count_.store(i + 1, std::memory_order_release);
+  return slot.get();
+}
+
+const File* FileSet::at(size_t i) const {
+  size_t q = i / kFirstSegment + 1;
+  int k = std::bit_width(q) - 1;
+  return segments_[k][i - kFirstSegment * ((size_t{1} << k) - 1)].get();
 }
 
 const File* FileSet::FileOf(Pos p) const {
   if (p == NoPos) return nullptr;
-  auto it = std::upper_bound(files_.begin(), files_.end(), p,
-                             [](Pos q, const std::unique_ptr<File>& f) { return q < f->Base(); });
-  if (it == files_.begin()) return nullptr;
-  const File* f = (it - 1)->get();
+  // The first file whose base is above p, by bisection; the one before it is
+  // the only one that may hold p.
+  size_t lo = 0, hi = count_.load(std::memory_order_acquire);
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (p < at(mid)->Base()) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (lo == 0) return nullptr;
+  const File* f = at(lo - 1);
   return f->Contains(p) ? f : nullptr;
 }
 

@@ -4,11 +4,15 @@
 // file:line:column. Pos 0 (NoPos) is "no position".
 //
 // A FileSet only grows. Files are owned by the set and live as long as it; the
-// File pointers it hands out stay valid. Neither class locks: adding files and
-// lines must happen on one thread, while concurrent const queries are safe once
-// nothing is being added.
+// File pointers it hands out stay valid. Neither class locks. Adding files
+// must happen on one thread, but other threads may query the set meanwhile
+// (FileOf, PositionOf, ForEachFile see the files added before the query
+// began). Lines are added to a File on one thread, and its queries are safe
+// once nothing is being added to it.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -115,12 +119,24 @@ class FileSet {
   // Calls f for each file in the order they were added.
   template <typename F>
   void ForEachFile(F&& f) const {
-    for (const auto& file : files_) f(*file);
+    size_t n = count_.load(std::memory_order_acquire);
+    for (size_t i = 0; i < n; ++i) f(*at(i));
   }
 
  private:
+  // The files sit in segments that never move, segment k holding
+  // kFirstSegment << k of them, so that a reader never sees storage the adding
+  // thread reallocates; count_ publishes each file once it is in place. Every
+  // file takes at least one byte of the 2^31-byte space, and kSegments
+  // segments hold more files than that.
+  static constexpr size_t kFirstSegment = 256;
+  static constexpr int kSegments = 24;
+  // REQUIRES: i < count_.
+  const File* at(size_t i) const;
+
   int base_ = 1;  // 0 is NoPos
-  std::vector<std::unique_ptr<File>> files_;
+  std::atomic<size_t> count_{0};
+  std::unique_ptr<std::unique_ptr<File>[]> segments_[kSegments];
 };
 
 }  // namespace go::token

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/go/token/position.h"
 
@@ -135,6 +139,58 @@ TEST(Position, AddressSpaceIsBounded) {
   EXPECT_EQ(fset.AddFile("neg.go", -1), nullptr);
   ASSERT_NE(fset.AddFile("big.go", 2000000000), nullptr);
   EXPECT_EQ(fset.AddFile("more.go", 2000000000), nullptr);
+}
+
+// Files of every size class, empty ones included, are found by their
+// positions across the set's storage segments, in the order added.
+TEST(Position, ManyFilesAreFoundByPosition) {
+  FileSet fset;
+  std::vector<const File*> added;
+  for (int i = 0; i < 3000; ++i) {
+    added.push_back(fset.AddFile("f" + std::to_string(i) + ".go", i % 7));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const File* f = added[static_cast<size_t>(i)];
+    EXPECT_EQ(fset.FileOf(f->PosOf(0)), f) << i;
+    EXPECT_EQ(fset.FileOf(f->PosOf(f->Size())), f) << i;
+  }
+  EXPECT_EQ(fset.FileOf(NoPos), nullptr);
+  EXPECT_EQ(fset.FileOf(fset.Base()), nullptr);
+  int k = 0;
+  fset.ForEachFile([&](const File& f) { EXPECT_EQ(&f, added[static_cast<size_t>(k++)]); });
+  EXPECT_EQ(k, 3000);
+}
+
+// One thread adds files while others look positions up: every file added
+// before a lookup began is found (run under TSan, a race shows).
+TEST(Position, LookupsWhileFilesAreAdded) {
+  FileSet fset;
+  constexpr int n = 5000;
+  std::vector<Pos> starts(n);
+  std::atomic<int> published{0};
+  std::thread adder([&] {
+    for (int i = 0; i < n; ++i) {
+      File* f = fset.AddFile("f.go", 3);
+      starts[static_cast<size_t>(i)] = f->PosOf(1);
+      published.store(i + 1, std::memory_order_release);
+    }
+  });
+  std::vector<std::thread> readers;
+  std::atomic<int> misses{0};
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&] {
+      for (int seen = 0; seen < n;) {
+        seen = published.load(std::memory_order_acquire);
+        for (int i = std::max(0, seen - 50); i < seen; ++i) {
+          const File* f = fset.FileOf(starts[static_cast<size_t>(i)]);
+          if (f == nullptr || !f->Contains(starts[static_cast<size_t>(i)])) ++misses;
+        }
+      }
+    });
+  }
+  adder.join();
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(misses.load(), 0);
 }
 
 }  // namespace
