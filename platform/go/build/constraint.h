@@ -23,6 +23,12 @@ class Expr {
 
   // Evaluates the expression; hasTag is called once for each tag occurrence.
   bool Eval(const std::function<bool(std::string_view)>& hasTag) const;
+  // Eval with any callable taking a std::string_view, called directly rather
+  // than through a std::function (for callers that evaluate often).
+  template <typename F>
+  bool EvalWith(F&& hasTag) const {
+    return !nodes_.empty() && evalWith(static_cast<uint32_t>(nodes_.size() - 1), hasTag);
+  }
   // The expression in //go:build syntax, parenthesised where needed; a False
   // term prints as "false".
   std::string String() const;
@@ -35,7 +41,29 @@ class Expr {
     uint32_t x = 0, y = 0;  // operands (node indices) for Not/And/Or
     std::string tag;        // for Tag
   };
-  bool eval(uint32_t n, const std::function<bool(std::string_view)>& hasTag) const;
+  template <typename F>
+  bool evalWith(uint32_t n, F& hasTag) const {
+    const Node& node = nodes_[n];
+    switch (node.kind) {
+      case Kind::Tag:
+        return hasTag(std::string_view(node.tag));
+      case Kind::False:
+        return false;
+      case Kind::Not:
+        return !evalWith(node.x, hasTag);
+      case Kind::And: {
+        bool a = evalWith(node.x, hasTag);
+        bool b = evalWith(node.y, hasTag);  // evaluated regardless, so every tag is seen
+        return a && b;
+      }
+      case Kind::Or: {
+        bool a = evalWith(node.x, hasTag);
+        bool b = evalWith(node.y, hasTag);
+        return a || b;
+      }
+    }
+    return false;
+  }
   void print(uint32_t n, std::string& out, int prec) const;
   std::vector<Node> nodes_;  // the root is the last node
 };
