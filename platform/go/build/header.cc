@@ -316,7 +316,8 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
       continue;
     }
     if (!startsWith(line, "//")) onlyLineComments = false;
-    if (!inBlock && IsGoBuildLine(line)) {
+    // line is trimmed already: a //go:build line starts with the word itself.
+    if (!inBlock && startsWith(line, "//go:build") && IsGoBuildLine(line)) {
       if (!out.goBuild.empty()) {
         out.error = base::Status::Error("multiple //go:build comments");
       } else {
@@ -351,7 +352,9 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
     size_t eol = region.find('\n');
     std::string_view line = base::strings::TrimAsciiSpace(region.substr(0, eol));
     region = eol == std::string_view::npos ? std::string_view() : region.substr(eol + 1);
-    if (IsPlusBuildLine(line)) out.plusBuild.emplace_back(line);
+    if (line.find("+build") != std::string_view::npos && IsPlusBuildLine(line)) {
+      out.plusBuild.emplace_back(line);
+    }
   }
   return out;
 }

@@ -449,8 +449,33 @@ base::Status missingDir(const Package& p) {
       "cannot find package " + base::Quote(p.importPath) + " in:\n\t" + p.dir, ErrNotFound);
 }
 
-// The sorted distinct strings of views.
+// The sorted distinct strings of views. The lists hold the same few strings
+// many times over (every file's imports, every file's tags): duplicates are
+// dropped through a small hash table first, so that only the distinct ones
+// are sorted.
 std::vector<std::string> sortedUnique(std::vector<std::string_view>& views) {
+  if (views.size() > 8) {
+    size_t cap = 16;
+    while (cap < views.size() * 2) cap *= 2;
+    std::vector<const std::string_view*> table(cap, nullptr);
+    size_t kept = 0;
+    for (const std::string_view& v : views) {
+      size_t i = std::hash<std::string_view>()(v) & (cap - 1);
+      bool dup = false;
+      while (table[i] != nullptr) {
+        if (*table[i] == v) {
+          dup = true;
+          break;
+        }
+        i = (i + 1) & (cap - 1);
+      }
+      if (dup) continue;
+      views[kept] = v;
+      table[i] = &views[kept];
+      kept++;
+    }
+    views.resize(kept);
+  }
   std::sort(views.begin(), views.end());
   views.erase(std::unique(views.begin(), views.end()), views.end());
   return std::vector<std::string>(views.begin(), views.end());
