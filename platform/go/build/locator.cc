@@ -266,48 +266,46 @@ fileHead readHead(dirHandle& d, const std::string& name, bool isGo) {
   }
   base::Fd file(fd);
   char chunk[firstChunk];
-  base::Result<size_t> got = readInto(fd, path, chunk, sizeof chunk);
-  if (!got.ok()) {
-    h.readError = got.status();
+  ssize_t n;
+  do {
+    n = ::read(fd, chunk, sizeof chunk);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    h.readError = base::PathError("read", path, errno);
     return h;
   }
-  std::string_view text(chunk, *got);
-  // A short read has reached the end of the file (the listing found a regular
-  // file); a full chunk needs the file's size to know whether there is more.
-  size_t size = *got;
-  if (*got == sizeof chunk) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      h.readError = base::PathError("read", path, errno);
-      return h;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      h.readError = base::Status::Error("read " + path + ": not a regular file");
-      return h;
-    }
-    size = static_cast<size_t>(st.st_size);
-  }
+  std::string_view text(chunk, static_cast<size_t>(n));
+  // A head that the reader finished short of the bytes at hand is what the
+  // whole file gives, so most files need no more than this one read. When the
+  // reader ran to the end of them, the file's size says whether there is more.
   std::string whole;
-  auto more = [&](size_t extent) -> base::Status {
-    if (extent < text.size() || text.size() >= size) return {};
+  auto more = [&](size_t extent, bool* grew) -> base::Status {
+    *grew = false;
+    if (extent < text.size()) return {};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return base::PathError("read", path, errno);
+    if (!S_ISREG(st.st_mode)) return base::Status::Error("read " + path + ": not a regular file");
+    size_t size = static_cast<size_t>(st.st_size);
+    if (text.size() >= size) return {};
     whole.resize(size);
     std::memcpy(whole.data(), text.data(), text.size());
     base::Result<size_t> rest = readInto(fd, path, whole.data() + text.size(), size - text.size());
     if (!rest.ok()) return rest.status();
     whole.resize(text.size() + *rest);
     text = whole;
+    *grew = true;
     return {};
   };
   ConstraintLines lines;
   bool hasNUL;
+  bool grew;
   if (isGo) {
     h.go = ReadGoHeader(text);
-    base::Status st = more(h.go.extent);
-    if (!st.ok()) {
+    if (base::Status st = more(h.go.extent, &grew); !st.ok()) {
       h.readError = st;
       return h;
     }
-    if (text.size() == whole.size() && !whole.empty()) h.go = ReadGoHeader(text);
+    if (grew) h.go = ReadGoHeader(text);
     hasNUL = h.go.hasNUL;
     lines = std::move(h.go.constraints);
     h.go.constraints = ConstraintLines{};
@@ -316,12 +314,11 @@ fileHead readHead(dirHandle& d, const std::string& name, bool isGo) {
     }
   } else {
     lines = ReadConstraintLines(text);
-    base::Status st = more(lines.extent);
-    if (!st.ok()) {
+    if (base::Status st = more(lines.extent, &grew); !st.ok()) {
       h.readError = st;
       return h;
     }
-    if (text.size() == whole.size() && !whole.empty()) lines = ReadConstraintLines(text);
+    if (grew) lines = ReadConstraintLines(text);
     hasNUL = lines.hasNUL;
   }
   if (hasNUL) {
