@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,37 @@ class Expr {
   // than through a std::function (for callers that evaluate often).
   template <typename F>
   bool EvalWith(F&& hasTag) const {
-    return !nodes_.empty() && evalWith(static_cast<uint32_t>(nodes_.size() - 1), hasTag);
+    // Every node comes after its operands and belongs to the root's tree, a
+    // left operand's nodes before the right one's: one pass in node order
+    // asks about the tags in source order, and a hostile line of a million
+    // terms needs no deep recursion.
+    const size_t n = nodes_.size();
+    if (n == 0) return false;
+    bool small[64];
+    std::unique_ptr<bool[]> large;
+    if (n > std::size(small)) large = std::make_unique<bool[]>(n);
+    bool* v = large ? large.get() : small;
+    for (size_t i = 0; i < n; i++) {
+      const Node& node = nodes_[i];
+      switch (node.kind) {
+        case Kind::Tag:
+          v[i] = hasTag(std::string_view(node.tag));
+          break;
+        case Kind::False:
+          v[i] = false;
+          break;
+        case Kind::Not:
+          v[i] = !v[node.x];
+          break;
+        case Kind::And:
+          v[i] = v[node.x] && v[node.y];
+          break;
+        case Kind::Or:
+          v[i] = v[node.x] || v[node.y];
+          break;
+      }
+    }
+    return v[n - 1];
   }
   // The expression in //go:build syntax, parenthesised where needed; a False
   // term prints as "false".
@@ -41,29 +73,6 @@ class Expr {
     uint32_t x = 0, y = 0;  // operands (node indices) for Not/And/Or
     std::string tag;        // for Tag
   };
-  template <typename F>
-  bool evalWith(uint32_t n, F& hasTag) const {
-    const Node& node = nodes_[n];
-    switch (node.kind) {
-      case Kind::Tag:
-        return hasTag(std::string_view(node.tag));
-      case Kind::False:
-        return false;
-      case Kind::Not:
-        return !evalWith(node.x, hasTag);
-      case Kind::And: {
-        bool a = evalWith(node.x, hasTag);
-        bool b = evalWith(node.y, hasTag);  // evaluated regardless, so every tag is seen
-        return a && b;
-      }
-      case Kind::Or: {
-        bool a = evalWith(node.x, hasTag);
-        bool b = evalWith(node.y, hasTag);
-        return a || b;
-      }
-    }
-    return false;
-  }
   void print(uint32_t n, std::string& out, int prec) const;
   std::vector<Node> nodes_;  // the root is the last node
 };
