@@ -207,30 +207,25 @@ std::string joinName(std::string_view dir, std::string_view name) {
 class dirHandle {
  public:
   explicit dirHandle(const std::string& dir) : dir_(dir) {}
-  dirHandle(const dirHandle&) = delete;
-  dirHandle& operator=(const dirHandle&) = delete;
-  ~dirHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  // Opens the directory; returns errno, or 0.
-  int open() {
+  // Opens the directory: "open DIR: <reason>" when it cannot be.
+  base::Status open() {
     tried_ = true;
-    do {
-      fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
-    return fd_ < 0 ? errno : 0;
+    base::Result<base::Fd> f = base::OpenFile(dir_, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    if (!f.ok()) return f.status();
+    fd_ = std::move(f).value();
+    return {};
   }
   // The directory's descriptor, or -1 when it cannot be opened (files are then
   // opened by their full paths, which report the reason).
   int fd() {
     if (!tried_) (void)open();
-    return fd_;
+    return fd_.get();
   }
   const std::string& dir() const { return dir_; }
 
  private:
   const std::string& dir_;
-  int fd_ = -1;
+  base::Fd fd_;
   bool tried_ = false;
 };
 
@@ -254,17 +249,12 @@ base::Result<size_t> readInto(int fd, const std::string& path, char* p, size_t w
 fileHead readHead(dirHandle& d, const std::string& name, bool isGo) {
   fileHead h;
   std::string path = joinName(d.dir(), name);
-  int at = d.fd();
-  int fd;
-  do {
-    fd = ::openat(at >= 0 ? at : AT_FDCWD, at >= 0 ? name.c_str() : path.c_str(),
-                  O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    h.readError = base::PathError("open", path, errno);
+  base::Result<base::Fd> file = base::OpenFileAt(d.fd(), name, path, O_RDONLY | O_NONBLOCK);
+  if (!file.ok()) {
+    h.readError = file.status();
     return h;
   }
-  base::Fd file(fd);
+  const int fd = file->get();
   char chunk[firstChunk];
   ssize_t n;
   do {
@@ -424,10 +414,9 @@ const dirFiles* filesOf(dirHandle& d, std::unique_ptr<dirFiles>* local) {
     }
   }
   auto files = std::make_unique<dirFiles>();
-  if (int err = d.open(); err != 0) {
+  if (base::Status st = d.open(); !st.ok()) {
     if (!isDir(d.dir())) return nullptr;
-    files->status =
-        base::Status::Error(base::PathError("open", d.dir(), err).message(), ErrNotFound);
+    files->status = base::Status::Error(st.message(), ErrNotFound);
   } else {
     listInto(d, *files);
   }
