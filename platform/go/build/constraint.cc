@@ -48,31 +48,7 @@ class ExprBuilder {
 };
 
 bool Expr::Eval(const std::function<bool(std::string_view)>& hasTag) const {
-  if (nodes_.empty()) return false;
-  return eval(static_cast<uint32_t>(nodes_.size() - 1), hasTag);
-}
-
-bool Expr::eval(uint32_t n, const std::function<bool(std::string_view)>& hasTag) const {
-  const Node& node = nodes_[n];
-  switch (node.kind) {
-    case Kind::Tag:
-      return hasTag(node.tag);
-    case Kind::False:
-      return false;
-    case Kind::Not:
-      return !eval(node.x, hasTag);
-    case Kind::And: {
-      bool a = eval(node.x, hasTag);
-      bool b = eval(node.y, hasTag);  // evaluated regardless, so every tag is seen
-      return a && b;
-    }
-    case Kind::Or: {
-      bool a = eval(node.x, hasTag);
-      bool b = eval(node.y, hasTag);
-      return a || b;
-    }
-  }
-  return false;
+  return EvalWith(hasTag);
 }
 
 std::string Expr::String() const {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,42 @@ class Expr {
 
   // Evaluates the expression; hasTag is called once for each tag occurrence.
   bool Eval(const std::function<bool(std::string_view)>& hasTag) const;
+  // Eval with any callable taking a std::string_view, called directly rather
+  // than through a std::function (for callers that evaluate often).
+  template <typename F>
+  bool EvalWith(F&& hasTag) const {
+    // Every node comes after its operands and belongs to the root's tree, a
+    // left operand's nodes before the right one's: one pass in node order
+    // asks about the tags in source order, and a hostile line of a million
+    // terms needs no deep recursion.
+    const size_t n = nodes_.size();
+    if (n == 0) return false;
+    bool small[64];
+    std::unique_ptr<bool[]> large;
+    if (n > std::size(small)) large = std::make_unique<bool[]>(n);
+    bool* v = large ? large.get() : small;
+    for (size_t i = 0; i < n; i++) {
+      const Node& node = nodes_[i];
+      switch (node.kind) {
+        case Kind::Tag:
+          v[i] = hasTag(std::string_view(node.tag));
+          break;
+        case Kind::False:
+          v[i] = false;
+          break;
+        case Kind::Not:
+          v[i] = !v[node.x];
+          break;
+        case Kind::And:
+          v[i] = v[node.x] && v[node.y];
+          break;
+        case Kind::Or:
+          v[i] = v[node.x] || v[node.y];
+          break;
+      }
+    }
+    return v[n - 1];
+  }
   // The expression in //go:build syntax, parenthesised where needed; a False
   // term prints as "false".
   std::string String() const;
@@ -35,7 +73,6 @@ class Expr {
     uint32_t x = 0, y = 0;  // operands (node indices) for Not/And/Or
     std::string tag;        // for Tag
   };
-  bool eval(uint32_t n, const std::function<bool(std::string_view)>& hasTag) const;
   void print(uint32_t n, std::string& out, int prec) const;
   std::vector<Node> nodes_;  // the root is the last node
 };

@@ -1,5 +1,5 @@
-// Tests of build constraints: line kinds, expressions, errors, deep nesting
-// and +build lines.
+// Tests of build constraints: line kinds, expressions, errors, deep nesting,
+// long lines and +build lines.
 #include "platform/go/build/constraint.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +124,31 @@ TEST(Constraint, PlusBuildLines) {
     EXPECT_EQ(got, c.want) << c.line;
     EXPECT_EQ(asked, c.asked) << c.line;
   }
+}
+
+// A hostile file may hold one very long line; its evaluation must not need a
+// stack as deep as the line is long, and still asks about every term in order.
+TEST(Constraint, LongLinesEvaluate) {
+  const int n = 300000;
+  std::string goBuild = "//go:build a0", plus = "// +build a0";
+  std::string asked = "a0";
+  for (int i = 1; i < n; i++) {
+    std::string t = i % 2 ? "b" : "a" + std::to_string(i % 7);
+    goBuild += (i % 3 ? " || " : " && ") + t;
+    plus += (i % 3 ? " " : ",") + t;
+    asked += "," + t;
+  }
+  auto e = ParseGoBuildLine(goBuild);
+  ASSERT_TRUE(e.ok()) << e.status().message();
+  auto [got, seen] = eval(*e, {"b"});
+  EXPECT_TRUE(got);
+  EXPECT_EQ(seen, asked);
+  auto [gotNone, seenNone] = eval(*e, {});
+  EXPECT_FALSE(gotNone);
+  EXPECT_EQ(seenNone, asked);
+  auto [gotPlus, seenPlus] = eval(ParsePlusBuildLine(plus), {"b"});
+  EXPECT_TRUE(gotPlus);
+  EXPECT_EQ(seenPlus, asked);
 }
 
 TEST(Constraint, ValidTags) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/go/build/context_internal.h"
+
 #ifndef GO_BUILD_DEFAULT_GOROOT
 #define GO_BUILD_DEFAULT_GOROOT ""
 #endif
@@ -150,7 +152,8 @@ Context DefaultContext() {
 }
 
 bool MatchTag(const Context& ctx, std::string_view name, TagSet* seen) {
-  if (seen) seen->emplace(name);
+  // Looked up first: emplace would build a node to find the name there already.
+  if (seen && seen->find(name) == seen->end()) seen->emplace(name);
   if (name == "cgo" && ctx.cgoEnabled) return true;
   if (name == ctx.goos || name == ctx.goarch || name == ctx.compiler) return true;
   if (name == "linux" && ctx.goos == "android") return true;
@@ -163,30 +166,50 @@ bool MatchTag(const Context& ctx, std::string_view name, TagSet* seen) {
 }
 
 bool GoodOSArchFile(const Context& ctx, std::string_view name, TagSet* seen) {
+  std::string_view tags[2];
+  int n = internal::OSArchSuffixTags(name, tags);
+  bool ok = true;
+  for (int i = 0; i < n; i++) {
+    if (!MatchTag(ctx, tags[i], seen)) ok = false;  // every tag is consulted
+  }
+  return ok;
+}
+
+namespace internal {
+
+int OSArchSuffixTags(std::string_view name, std::string_view tags[2]) {
   name = name.substr(0, name.find('.'));
   size_t underscore = name.find('_');
-  if (underscore == std::string_view::npos) return true;
+  if (underscore == std::string_view::npos) return 0;
   name.remove_prefix(underscore + 1);
-  // The elements after the first '_'.
-  std::vector<std::string_view> parts;
-  while (true) {
-    size_t u = name.find('_');
-    parts.push_back(name.substr(0, u));
+  // The last three elements after the first '_' (last[0] the final one), as
+  // many as there are: a trailing _test is dropped, two remain to look at.
+  std::string_view last[3];
+  size_t count = 0;
+  while (count < 3) {
+    size_t u = name.rfind('_');
+    last[count++] = u == std::string_view::npos ? name : name.substr(u + 1);
     if (u == std::string_view::npos) break;
-    name.remove_prefix(u + 1);
+    name = name.substr(0, u);
   }
-  if (parts.back() == "test") parts.pop_back();
-  size_t n = parts.size();
-  if (n >= 2 && IsKnownOS(parts[n - 2]) && IsKnownArch(parts[n - 1])) {
-    bool os = MatchTag(ctx, parts[n - 2], seen);
-    bool arch = MatchTag(ctx, parts[n - 1], seen);
-    return os && arch;
+  std::string_view* parts = last;
+  if (parts[0] == "test") {
+    parts++;
+    count--;
   }
-  if (n >= 1 && (IsKnownOS(parts[n - 1]) || IsKnownArch(parts[n - 1]))) {
-    return MatchTag(ctx, parts[n - 1], seen);
+  if (count >= 2 && IsKnownOS(parts[1]) && IsKnownArch(parts[0])) {
+    tags[0] = parts[1];
+    tags[1] = parts[0];
+    return 2;
   }
-  return true;
+  if (count >= 1 && (IsKnownOS(parts[0]) || IsKnownArch(parts[0]))) {
+    tags[0] = parts[0];
+    return 1;
+  }
+  return 0;
 }
+
+}  // namespace internal
 
 std::string ContextName(const Context& ctx) {
   std::string name = ctx.goos + "-" + ctx.goarch;

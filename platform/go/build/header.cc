@@ -2,6 +2,7 @@
 // package clause and imports (header.h).
 #include "platform/go/build/header.h"
 
+#include <array>
 #include <string>
 
 #include "platform/base/quote.h"
@@ -31,13 +32,29 @@ bool isLetter(char32_t r) {
 bool isDigit(char32_t r) {
   return (r >= '0' && r <= '9') || (r >= 0x80 && base::unicode::IsDigit(r));
 }
+bool isAsciiIdentChar(unsigned char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // The import paths the toolchain accepts: non-empty, graphic, no blanks and
 // none of the characters that shells and URLs treat specially.
 bool isValidImportPath(std::string_view s) {
   if (s.empty()) return false;
-  constexpr std::u32string_view illegal = U"!\"#$%&'()*,:;<=>?[\\]^{|}`\uFFFD";
+  static constexpr std::u32string_view illegal = U"!\"#$%&'()*,:;<=>?[\\]^{|}`\uFFFD";
+  // Import paths are nearly always ASCII, whose graphic non-blank characters
+  // are '!' to '~': a table answers for those, the Unicode tables for the rest.
+  static constexpr auto asciiOK = [] {
+    std::array<bool, 128> ok{};
+    for (char32_t c = '!'; c <= '~'; c++) ok[c] = illegal.find(c) == std::u32string_view::npos;
+    return ok;
+  }();
   while (!s.empty()) {
+    auto b = static_cast<unsigned char>(s.front());
+    if (b < 0x80) {
+      if (!asciiOK[b]) return false;
+      s.remove_prefix(1);
+      continue;
+    }
     auto d = base::utf8::DecodeRune(s);
     if (!base::unicode::IsGraphic(d.rune) || base::unicode::IsSpace(d.rune) ||
         illegal.find(d.rune) != std::u32string_view::npos) {
@@ -46,6 +63,18 @@ bool isValidImportPath(std::string_view s) {
     s.remove_prefix(static_cast<size_t>(d.size));
   }
   return true;
+}
+
+// The text of an interpreted string literal that holds only printable ASCII
+// and no escapes: what unquoting it gives. Empty for any other literal, which
+// is unquoted in full.
+std::string_view plainLiteralText(std::string_view lit) {
+  if (lit.size() < 3 || lit.front() != '"' || lit.back() != '"') return {};
+  std::string_view text = lit.substr(1, lit.size() - 2);
+  for (char c : text) {
+    if (c < ' ' || c > '~' || c == '"' || c == '\\') return {};
+  }
+  return text;
 }
 
 // A tokenizer for just the part of Go's lexical grammar that a file's head
@@ -59,8 +88,8 @@ class headReader {
     std::string_view text;
     size_t offset = 0;
     int line = 1, col = 1;
-    bool newlineBefore = false;  // a newline (or EOF) separates it from the previous one
-    std::string badMessage;      // for Bad
+    bool newlineBefore = false;   // a newline (or EOF) separates it from the previous one
+    const char* badMessage = "";  // for Bad
   };
 
   explicit headReader(std::string_view src) : src_(src) {}
@@ -94,6 +123,12 @@ class headReader {
       auto d = base::utf8::DecodeRune(src_.substr(pos_));
       if (isLetter(d.rune)) {
         while (pos_ < src_.size()) {
+          auto b = static_cast<unsigned char>(src_[pos_]);
+          if (b < 0x80) {  // most identifiers are ASCII: no decoding for those
+            if (!isAsciiIdentChar(b)) break;
+            pos_++;
+            continue;
+          }
           d = base::utf8::DecodeRune(src_.substr(pos_));
           if (!isLetter(d.rune) && !isDigit(d.rune)) break;
           pos_ += static_cast<size_t>(d.size);
@@ -281,7 +316,8 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
       continue;
     }
     if (!startsWith(line, "//")) onlyLineComments = false;
-    if (!inBlock && IsGoBuildLine(line)) {
+    // line is trimmed already: a //go:build line starts with the word itself.
+    if (!inBlock && startsWith(line, "//go:build") && IsGoBuildLine(line)) {
       if (!out.goBuild.empty()) {
         out.error = base::Status::Error("multiple //go:build comments");
       } else {
@@ -316,7 +352,9 @@ ConstraintLines ReadConstraintLines(std::string_view content) {
     size_t eol = region.find('\n');
     std::string_view line = base::strings::TrimAsciiSpace(region.substr(0, eol));
     region = eol == std::string_view::npos ? std::string_view() : region.substr(eol + 1);
-    if (IsPlusBuildLine(line)) out.plusBuild.emplace_back(line);
+    if (line.find("+build") != std::string_view::npos && IsPlusBuildLine(line)) {
+      out.plusBuild.emplace_back(line);
+    }
   }
   return out;
 }
@@ -373,12 +411,21 @@ GoHeader ReadGoHeader(std::string_view content) {
       h.syntaxError = expected(t, "import path");
       return false;
     }
-    auto path = base::Unquote(t.text);
-    if (!path.ok() || !isValidImportPath(*path)) {
-      h.syntaxError = errorAt(t, "invalid import path: " + std::string(t.text));
-      return false;
+    std::string_view plain = plainLiteralText(t.text);
+    if (!plain.empty()) {
+      if (!isValidImportPath(plain)) {
+        h.syntaxError = errorAt(t, "invalid import path: " + std::string(t.text));
+        return false;
+      }
+      spec.path = std::string(plain);
+    } else {
+      auto path = base::Unquote(t.text);
+      if (!path.ok() || !isValidImportPath(*path)) {
+        h.syntaxError = errorAt(t, "invalid import path: " + std::string(t.text));
+        return false;
+      }
+      spec.path = std::move(path).value();
     }
-    spec.path = std::move(path).value();
     spec.line = t.line;
     h.imports.push_back(std::move(spec));
     return true;

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -22,6 +24,7 @@
 #include "platform/base/path.h"
 #include "platform/base/quote.h"
 #include "platform/go/build/constraint.h"
+#include "platform/go/build/context_internal.h"
 #include "platform/go/build/header.h"
 
 namespace go::build {
@@ -103,135 +106,383 @@ bool isOtherSourceExt(std::string_view ext) {
   return std::find(std::begin(exts), std::end(exts), ext) != std::end(exts);
 }
 
-// The regular files of dir (symbolic links followed), sorted by name.
-// The remembered file lists and heads (RememberFileHeads).
-template <typename T>
-struct remembered {
-  base::Status status;
-  T value;
-};
-struct headCache {
-  std::atomic<bool> on{false};
-  std::shared_mutex mu;
-  std::unordered_map<std::string, remembered<std::vector<std::string>>> dirs;
-  std::unordered_map<std::string, remembered<GoHeader>> goHeads;
-  std::unordered_map<std::string, remembered<ConstraintLines>> lines;
-  auto& of(std::vector<std::string>*) { return dirs; }
-  auto& of(GoHeader*) { return goHeads; }
-  auto& of(ConstraintLines*) { return lines; }
+// What a file's name alone says, whatever the context.
+struct nameFacts {
+  enum Kind : uint8_t {
+    Skipped,      // starts with '_' or '.'
+    Go,           // .go
+    OtherSource,  // a non-Go source whose constraints count
+    Object,       // .syso: carries no constraints of its own
+    Other,        // anything else
+  };
+  Kind kind = Other;
+  bool isTest = false;  // ends in _test.go
+  // The tags of its _GOOS/_GOARCH suffix, as offsets into the name.
+  uint8_t suffixTags = 0;
+  uint16_t tagAt[2] = {0, 0}, tagLen[2] = {0, 0};
 };
 
-headCache& heads() {
-  static headCache* c = new headCache;
+nameFacts factsOf(std::string_view name) {
+  nameFacts f;
+  if (startsWith(name, "_") || startsWith(name, ".")) {
+    f.kind = nameFacts::Skipped;
+    return f;
+  }
+  size_t dot = name.rfind('.');
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  f.kind = ext == ".go"            ? nameFacts::Go
+           : ext == ".syso"        ? nameFacts::Object
+           : isOtherSourceExt(ext) ? nameFacts::OtherSource
+                                   : nameFacts::Other;
+  f.isTest = endsWith(name, "_test.go");
+  std::string_view tags[2];
+  int n = internal::OSArchSuffixTags(name, tags);
+  for (int i = 0; i < n; i++) {
+    f.tagAt[i] = static_cast<uint16_t>(tags[i].data() - name.data());
+    f.tagLen[i] = static_cast<uint16_t>(tags[i].size());
+  }
+  f.suffixTags = static_cast<uint8_t>(n);
+  return f;
+}
+
+// What a file's head says, whatever the context: read once per scan, or once
+// per process when heads are remembered.
+struct fileHead {
+  // Reading failed, or the head holds a NUL: the file is invalid.
+  base::Status readError;
+  // The constraint lines are malformed (without the file name in front).
+  base::Status constraintError;
+  bool hasGoBuild = false;
+  Expr goBuild;
+  std::vector<Expr> plusBuild;
+  bool binaryOnly = false;
+  GoHeader go;  // for Go files
+  bool importsC = false;
+};
+
+// Whether the head's constraints admit the file; every tag is offered to has.
+template <typename Has>
+bool admits(const fileHead& h, Has& has) {
+  if (h.hasGoBuild) return h.goBuild.EvalWith(has);
+  bool ok = true;
+  for (const Expr& e : h.plusBuild) {
+    if (!e.EvalWith(has)) ok = false;
+  }
+  return ok;
+}
+
+void parseConstraints(const ConstraintLines& lines, fileHead& h) {
+  h.binaryOnly = lines.binaryOnly;
+  if (!lines.error.ok()) {
+    h.constraintError = lines.error;
+    return;
+  }
+  if (!lines.goBuild.empty()) {
+    auto expr = ParseGoBuildLine(lines.goBuild);
+    if (!expr.ok()) {
+      h.constraintError = expr.status().Wrap("parsing //go:build line: ");
+      return;
+    }
+    h.hasGoBuild = true;
+    h.goBuild = std::move(expr).value();
+    return;
+  }
+  h.plusBuild.reserve(lines.plusBuild.size());
+  for (const std::string& line : lines.plusBuild) h.plusBuild.push_back(ParsePlusBuildLine(line));
+}
+
+// dir/name for a clean dir and a name without slashes that is not . or ..:
+// what base::path::Join gives, without cleaning again.
+std::string joinName(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string out;
+  out.reserve(dir.size() + 1 + name.size());
+  out.append(dir);
+  if (dir.back() != '/') out += '/';
+  out.append(name);
+  return out;
+}
+
+// A directory open for reading the files in it, opened when first needed.
+class dirHandle {
+ public:
+  explicit dirHandle(const std::string& dir) : dir_(dir) {}
+  // Opens the directory: "open DIR: <reason>" when it cannot be.
+  base::Status open() {
+    tried_ = true;
+    base::Result<base::Fd> f = base::OpenFile(dir_, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    if (!f.ok()) return f.status();
+    fd_ = std::move(f).value();
+    return {};
+  }
+  // The directory's descriptor, or -1 when it cannot be opened (files are then
+  // opened by their full paths, which report the reason).
+  int fd() {
+    if (!tried_) (void)open();
+    return fd_.get();
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  const std::string& dir_;
+  base::Fd fd_;
+  bool tried_ = false;
+};
+
+// The head of a file: its first chunk, then the rest when the reader needed
+// more than the chunk held. Nearly every head ends within the chunk.
+constexpr size_t firstChunk = 4096;
+
+// Reads up to want bytes into p; fewer when the file ends first.
+base::Result<size_t> readInto(int fd, const std::string& path, char* p, size_t want) {
+  size_t got = 0;
+  while (got < want) {
+    ssize_t n = ::read(fd, p + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return base::PathError("read", path, errno);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+fileHead readHead(dirHandle& d, const std::string& name, bool isGo) {
+  fileHead h;
+  std::string path = joinName(d.dir(), name);
+  base::Result<base::Fd> file = base::OpenFileAt(d.fd(), name, path, O_RDONLY | O_NONBLOCK);
+  if (!file.ok()) {
+    h.readError = file.status();
+    return h;
+  }
+  const int fd = file->get();
+  char chunk[firstChunk];
+  ssize_t n;
+  do {
+    n = ::read(fd, chunk, sizeof chunk);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    h.readError = base::PathError("read", path, errno);
+    return h;
+  }
+  std::string_view text(chunk, static_cast<size_t>(n));
+  // A head that the reader finished short of the bytes at hand is what the
+  // whole file gives, so most files need no more than this one read. When the
+  // reader ran to the end of them, the file's size says whether there is more.
+  std::string whole;
+  auto more = [&](size_t extent, bool* grew) -> base::Status {
+    *grew = false;
+    if (extent < text.size()) return {};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return base::PathError("read", path, errno);
+    if (!S_ISREG(st.st_mode)) return base::Status::Error("read " + path + ": not a regular file");
+    size_t size = static_cast<size_t>(st.st_size);
+    if (text.size() >= size) return {};
+    whole.resize(size);
+    std::memcpy(whole.data(), text.data(), text.size());
+    base::Result<size_t> rest = readInto(fd, path, whole.data() + text.size(), size - text.size());
+    if (!rest.ok()) return rest.status();
+    whole.resize(text.size() + *rest);
+    text = whole;
+    *grew = true;
+    return {};
+  };
+  ConstraintLines lines;
+  bool hasNUL;
+  bool grew;
+  if (isGo) {
+    h.go = ReadGoHeader(text);
+    if (base::Status st = more(h.go.extent, &grew); !st.ok()) {
+      h.readError = st;
+      return h;
+    }
+    if (grew) h.go = ReadGoHeader(text);
+    hasNUL = h.go.hasNUL;
+    lines = std::move(h.go.constraints);
+    h.go.constraints = ConstraintLines{};
+    for (const ImportSpec& imp : h.go.imports) {
+      if (imp.path == "C") h.importsC = true;
+    }
+  } else {
+    lines = ReadConstraintLines(text);
+    if (base::Status st = more(lines.extent, &grew); !st.ok()) {
+      h.readError = st;
+      return h;
+    }
+    if (grew) lines = ReadConstraintLines(text);
+    hasNUL = lines.hasNUL;
+  }
+  if (hasNUL) {
+    h.readError = base::Status::Error("read " + path + ": unexpected NUL in input");
+    return h;
+  }
+  parseConstraints(lines, h);
+  return h;
+}
+
+// The regular files of a directory (symbolic links followed), sorted by name,
+// with what their names say and, as they are read, their heads.
+struct dirFiles {
+  base::Status status;  // listing the directory failed
+  std::vector<std::string> names;
+  std::vector<nameFacts> facts;
+  // One per name, read when a scan first needs it; shared by the threads that
+  // scan the directory when heads are remembered.
+  std::unique_ptr<std::atomic<const fileHead*>[]> heads;
+
+  dirFiles() = default;
+  dirFiles(const dirFiles&) = delete;
+  dirFiles& operator=(const dirFiles&) = delete;
+  ~dirFiles() {
+    for (size_t i = 0; heads && i < names.size(); i++) delete heads[i].load();
+  }
+
+  const fileHead& head(size_t i, dirHandle& d) const {
+    const fileHead* h = heads[i].load(std::memory_order_acquire);
+    if (h != nullptr) return *h;
+    auto* mine = new fileHead(readHead(d, names[i], facts[i].kind == nameFacts::Go));
+    if (heads[i].compare_exchange_strong(h, mine, std::memory_order_acq_rel)) return *mine;
+    delete mine;  // another thread read it first
+    return *h;
+  }
+};
+
+// Lists the directory open in d (opened already).
+void listInto(dirHandle& d, dirFiles& out) {
+  int fd = d.fd();
+  auto regular = [&](const char* name, unsigned char type) {
+    if (type == DT_REG) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    struct stat st;
+    return ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+  };
+  auto add = [&](const char* name, unsigned char type) {
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
+    // Devices, pipes and directories are never source files; opening a pipe
+    // could block forever.
+    if (regular(name, type)) out.names.emplace_back(name);
+  };
+#ifdef __linux__
+  alignas(struct dirent64) char buf[16384];
+  while (true) {
+    ssize_t n = ::getdents64(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end, or an error: what was listed stands, as with readdir
+    for (ssize_t off = 0; off < n;) {
+      auto* e = reinterpret_cast<struct dirent64*>(buf + off);
+      add(e->d_name, e->d_type);
+      off += e->d_reclen;
+    }
+  }
+#else
+  int copy = ::dup(fd);
+  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (dir == nullptr) {
+    if (copy >= 0) ::close(copy);
+  } else {
+    while (struct dirent* e = ::readdir(dir)) add(e->d_name, e->d_type);
+    ::closedir(dir);
+  }
+#endif
+  std::sort(out.names.begin(), out.names.end());
+  out.facts.reserve(out.names.size());
+  for (const std::string& name : out.names) out.facts.push_back(factsOf(name));
+  out.heads = std::make_unique<std::atomic<const fileHead*>[]>(out.names.size());
+}
+
+// The remembered listings (RememberFileHeads).
+struct listingCache {
+  std::atomic<bool> on{false};
+  std::shared_mutex mu;
+  std::unordered_map<std::string, std::unique_ptr<dirFiles>> dirs;
+};
+
+listingCache& listings() {
+  static listingCache* c = new listingCache;
   return *c;
 }
 
-// compute(out) through the cache under key when remembering is on.
-template <typename T, typename F>
-base::Status cached(const std::string& key, T* out, F compute) {
-  headCache& c = heads();
-  if (!c.on.load(std::memory_order_acquire)) return compute(out);
-  auto& m = c.of(out);
-  {
+// The files of d's directory: remembered ones, or a fresh listing kept in
+// *local. Null when the directory does not exist (nothing is remembered then).
+const dirFiles* filesOf(dirHandle& d, std::unique_ptr<dirFiles>* local) {
+  listingCache& c = listings();
+  bool remember = c.on.load(std::memory_order_acquire);
+  if (remember) {
     std::shared_lock<std::shared_mutex> lock(c.mu);
-    if (auto it = m.find(key); it != m.end()) {
-      *out = it->second.value;
-      return it->second.status;
+    if (auto it = c.dirs.find(d.dir()); it != c.dirs.end()) {
+      lock.unlock();
+      return isDir(d.dir()) ? it->second.get() : nullptr;
     }
   }
-  base::Status st = compute(out);
+  auto files = std::make_unique<dirFiles>();
+  if (base::Status st = d.open(); !st.ok()) {
+    if (!isDir(d.dir())) return nullptr;
+    files->status = base::Status::Error(st.message(), ErrNotFound);
+  } else {
+    listInto(d, *files);
+  }
+  if (!remember) {
+    *local = std::move(files);
+    return local->get();
+  }
   std::unique_lock<std::shared_mutex> lock(c.mu);
-  m.emplace(key, remembered<T>{st, *out});
-  return st;
+  auto [it, added] = c.dirs.emplace(d.dir(), std::move(files));
+  return it->second.get();  // another thread's listing when it came first
 }
 
-base::Status listFilesUncached(const std::string& dir, std::vector<std::string>* names) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return base::Status::Error(base::PathError("open", dir, errno).message(), ErrNotFound);
-  while (struct dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    bool regular = e->d_type == DT_REG;
-    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      std::string p = dir + "/" + name;
-      regular = ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// The error of Import for a directory that is not there.
+base::Status missingDir(const Package& p) {
+  return base::Status::Error(
+      "cannot find package " + base::Quote(p.importPath) + " in:\n\t" + p.dir, ErrNotFound);
+}
+
+// The sorted distinct strings of views. The lists hold the same few strings
+// many times over (every file's imports, every file's tags): duplicates are
+// dropped through a small hash table first, so that only the distinct ones
+// are sorted.
+std::vector<std::string> sortedUnique(std::vector<std::string_view>& views) {
+  if (views.size() > 8) {
+    size_t cap = 16;
+    while (cap < views.size() * 2) cap *= 2;
+    std::vector<const std::string_view*> table(cap, nullptr);
+    size_t kept = 0;
+    for (const std::string_view& v : views) {
+      size_t i = std::hash<std::string_view>()(v) & (cap - 1);
+      bool dup = false;
+      while (table[i] != nullptr) {
+        if (*table[i] == v) {
+          dup = true;
+          break;
+        }
+        i = (i + 1) & (cap - 1);
+      }
+      if (dup) continue;
+      views[kept] = v;
+      table[i] = &views[kept];
+      kept++;
     }
-    // Devices, pipes and directories are never source files; opening a pipe
-    // could block forever.
-    if (regular) names->push_back(std::move(name));
+    views.resize(kept);
   }
-  ::closedir(d);
-  std::sort(names->begin(), names->end());
-  return {};
-}
-
-base::Status listFiles(const std::string& dir, std::vector<std::string>* names) {
-  return cached(dir, names,
-                [&](std::vector<std::string>* out) { return listFilesUncached(dir, out); });
-}
-
-// Reads up to limit bytes of path (all of it when limit is 0), never more than
-// the file holds. *size is the file's full size.
-base::Status readPrefix(const std::string& path, size_t limit, std::string* out, size_t* size) {
-  base::Result<base::Fd> f = base::OpenFile(path, O_RDONLY | O_NONBLOCK);
-  if (!f.ok()) return f.status();
-  return base::ReadRegularPrefix(f->get(), path, limit == 0 ? SIZE_MAX : limit, *out, size);
-}
-
-// The head of a file: a first chunk, then the whole file when the reader needed
-// more than the chunk held.
-constexpr size_t firstChunk = 16 * 1024;
-
-template <typename Reader>
-base::Status readHeadUncached(const std::string& path, Reader reader,
-                              decltype(reader(std::string_view()))* out) {
-  std::string buf;
-  size_t size = 0;
-  BASE_RETURN_IF_ERROR(readPrefix(path, firstChunk, &buf, &size));
-  *out = reader(buf);
-  if (out->extent >= buf.size() && buf.size() < size) {
-    BASE_RETURN_IF_ERROR(readPrefix(path, 0, &buf, &size));
-    *out = reader(buf);
-  }
-  return {};
-}
-
-template <typename Reader>
-base::Status readHead(const std::string& path, Reader reader,
-                      decltype(reader(std::string_view()))* out) {
-  return cached(path, out, [&](auto* o) { return readHeadUncached(path, reader, o); });
-}
-
-// Decides whether the constraint lines admit the file; records tags in seen.
-base::Status shouldBuild(const Context& ctx, const ConstraintLines& lines, TagSet* seen, bool* ok) {
-  BASE_RETURN_IF_ERROR(lines.error);
-  auto has = [&](std::string_view tag) { return MatchTag(ctx, tag, seen); };
-  if (!lines.goBuild.empty()) {
-    auto expr = ParseGoBuildLine(lines.goBuild);
-    if (!expr.ok()) return expr.status().Wrap("parsing //go:build line: ");
-    *ok = expr->Eval(has);
-    return {};
-  }
-  *ok = true;
-  for (auto& line : lines.plusBuild) {
-    if (!ParsePlusBuildLine(line).Eval(has)) *ok = false;
-  }
-  return {};
-}
-
-void sortUnique(std::vector<std::string>& v) {
-  std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
+  std::sort(views.begin(), views.end());
+  views.erase(std::unique(views.begin(), views.end()), views.end());
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 // Scans the files of pkg->dir.
 base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
-  std::vector<std::string> names;
-  // The directory exists (Import has looked): a listing that fails says why,
-  // such as "open DIR: permission denied".
-  BASE_RETURN_IF_ERROR(listFiles(p->dir, &names));
-  TagSet seen;
+  dirHandle d(p->dir);
+  std::unique_ptr<dirFiles> local;
+  const dirFiles* files = filesOf(d, &local);
+  if (files == nullptr) return missingDir(*p);
+  // The directory exists: a listing that fails says why, such as "open DIR:
+  // permission denied".
+  BASE_RETURN_IF_ERROR(files->status);
+  // The tags consulted, as views into the listing and the heads, which outlive
+  // the scan.
+  std::vector<std::string_view> seen;
+  auto has = [&](std::string_view tag) {
+    seen.push_back(tag);
+    return MatchTag(ctx, tag, nullptr);
+  };
   base::Status firstBad;
   auto badFile = [&](const std::string& name, base::Status err) {
     if (firstBad.ok()) firstBad = std::move(err);
@@ -241,113 +492,97 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
     }
   };
   std::string firstFile, firstCommentFile;
-  std::vector<std::string> imports, testImports;
+  std::vector<std::string_view> imports, testImports;
 
-  for (const std::string& name : names) {
-    if (startsWith(name, "_") || startsWith(name, ".")) continue;
-    size_t dot = name.rfind('.');
-    std::string_view ext =
-        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
-    bool isGo = ext == ".go";
-    if (!GoodOSArchFile(ctx, name, &seen)) {
+  for (size_t i = 0; i < files->names.size(); i++) {
+    const std::string& name = files->names[i];
+    const nameFacts& f = files->facts[i];
+    if (f.kind == nameFacts::Skipped) continue;
+    bool isGo = f.kind == nameFacts::Go;
+    bool good = true;
+    for (int t = 0; t < f.suffixTags; t++) {
+      if (!has(std::string_view(name).substr(f.tagAt[t], f.tagLen[t]))) good = false;
+    }
+    if (!good) {
       if (isGo) p->ignoredGoFiles.push_back(name);
       continue;
     }
-    if (!isGo && !isOtherSourceExt(ext)) continue;
-    if (ext == ".syso") continue;  // object files carry no constraints of their own
-    std::string path = base::path::Join(p->dir, name);
+    if (f.kind != nameFacts::Go && f.kind != nameFacts::OtherSource) continue;
 
-    if (!isGo) {
-      // Only their tags matter here, but a malformed one spoils the package
-      // as it would spoil a build.
-      ConstraintLines lines;
-      base::Status rs = readHead(path, ReadConstraintLines, &lines);
-      if (rs.ok() && lines.hasNUL)
-        rs = base::Status::Error("read " + path + ": unexpected NUL in input");
-      if (!rs.ok()) {
-        badFile(name, base::Status::Error(rs.message(), ErrBadFile));
-        continue;
-      }
-      bool ok = false;
-      base::Status cs = shouldBuild(ctx, lines, &seen, &ok);
-      if (!cs.ok()) badFile(name, base::Status::Error(name + ": " + cs.message(), ErrBadFile));
+    const fileHead& h = files->head(i, d);
+    if (!h.readError.ok()) {
+      badFile(name, base::Status::Error(h.readError.message(), ErrBadFile));
       continue;
     }
-
-    GoHeader h;
-    base::Status rs = readHead(path, ReadGoHeader, &h);
-    if (!rs.ok()) {
-      badFile(name, base::Status::Error(rs.message(), ErrBadFile));
+    if (!h.constraintError.ok()) {
+      badFile(name, base::Status::Error(name + ": " + h.constraintError.message(), ErrBadFile));
       continue;
     }
-    if (h.hasNUL) {
-      badFile(name, base::Status::Error("read " + path + ": unexpected NUL in input", ErrBadFile));
-      continue;
-    }
-    bool ok = false;
-    base::Status cs = shouldBuild(ctx, h.constraints, &seen, &ok);
-    if (!cs.ok()) {
-      badFile(name, base::Status::Error(name + ": " + cs.message(), ErrBadFile));
-      continue;
-    }
+    bool ok = admits(h, has);
+    // Only the tags of other sources matter here, but a malformed one spoils
+    // the package as it would spoil a build.
+    if (!isGo) continue;
     if (!ok) {
       p->ignoredGoFiles.push_back(name);
       continue;
     }
-    if (!h.syntaxError.ok()) {
+    const GoHeader& g = h.go;
+    if (!g.syntaxError.ok()) {
       // Listed all the same, as far as its head could be read.
-      badFile(name, base::Status::Error(path + ":" + h.syntaxError.message(), ErrBadFile));
+      badFile(name, base::Status::Error(joinName(p->dir, name) + ":" + g.syntaxError.message(),
+                                        ErrBadFile));
     }
-    std::string pkgName = h.packageName;
+    std::string_view pkgName = g.packageName;
     if (pkgName == "documentation") {
       p->ignoredGoFiles.push_back(name);
       continue;
     }
-    bool isTest = endsWith(name, "_test.go");
+    bool isTest = f.isTest;
     bool isXTest = false;
     if (isTest && endsWith(pkgName, "_test") && p->name != pkgName) {
       isXTest = true;
-      pkgName.resize(pkgName.size() - 5);
+      pkgName.remove_suffix(5);
     }
     if (p->name.empty()) {
-      p->name = pkgName;
+      p->name = std::string(pkgName);
       firstFile = name;
     } else if (!pkgName.empty() && pkgName != p->name) {
       badFile(name, base::Status::Error("found packages " + p->name + " (" + firstFile + ") and " +
-                                            pkgName + " (" + name + ") in " + p->dir,
+                                            std::string(pkgName) + " (" + name + ") in " + p->dir,
                                         ErrMultiplePackages));
     }
-    if (h.importCommentLine != 0) {
-      if (h.importCommentBad) {
+    if (g.importCommentLine != 0) {
+      std::string path = joinName(p->dir, name);
+      if (g.importCommentBad) {
         if (mode & ImportComment) {
-          badFile(name, base::Status::Error(path + ":" + std::to_string(h.importCommentLine) +
+          badFile(name, base::Status::Error(path + ":" + std::to_string(g.importCommentLine) +
                                                 ": cannot parse import comment",
                                             ErrBadFile));
         }
       } else if (p->importComment.empty()) {
-        p->importComment = h.importComment;
+        p->importComment = g.importComment;
         firstCommentFile = path;
-      } else if (p->importComment != h.importComment && (mode & ImportComment)) {
+      } else if (p->importComment != g.importComment && (mode & ImportComment)) {
         badFile(name, base::Status::Error("found import comments " + base::Quote(p->importComment) +
                                               " in " + firstCommentFile + " and " +
-                                              base::Quote(h.importComment) + " in " + path,
+                                              base::Quote(g.importComment) + " in " + path,
                                           ErrBadFile));
       }
     }
     bool isCgo = false;
-    for (auto& imp : h.imports) {
-      if (imp.path != "C") continue;
+    if (h.importsC) {
       if (isTest) {
         badFile(name,
-                base::Status::Error("use of cgo in test " + path + " not supported", ErrBadFile));
-        continue;
+                base::Status::Error(
+                    "use of cgo in test " + joinName(p->dir, name) + " not supported", ErrBadFile));
+      } else {
+        isCgo = true;
       }
-      isCgo = true;
     }
     std::vector<std::string>* list;
-    std::vector<std::string>* importList = nullptr;
+    std::vector<std::string_view>* importList = nullptr;
     if (isCgo) {
-      seen.emplace("cgo");
+      seen.push_back("cgo");
       if (ctx.cgoEnabled) {
         list = &p->cgoFiles;
         importList = &imports;
@@ -365,17 +600,15 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
       importList = &imports;
     }
     list->push_back(name);
-    if (h.constraints.binaryOnly && !isTest) p->binaryOnly = true;
+    if (h.binaryOnly && !isTest) p->binaryOnly = true;
     if (importList) {
-      for (auto& imp : h.imports) importList->push_back(imp.path);
+      for (const ImportSpec& imp : g.imports) importList->push_back(imp.path);
     }
   }
 
-  sortUnique(imports);
-  sortUnique(testImports);
-  p->imports = std::move(imports);
-  p->testImports = std::move(testImports);
-  p->allTags.assign(seen.begin(), seen.end());
+  p->imports = sortedUnique(imports);
+  p->testImports = sortedUnique(testImports);
+  p->allTags = sortedUnique(seen);
   if (!firstBad.ok()) return firstBad;
   if (p->goFiles.empty() && p->cgoFiles.empty() && p->testGoFiles.empty() &&
       p->xTestGoFiles.empty()) {
@@ -386,9 +619,11 @@ base::Status scanDir(const Context& ctx, unsigned mode, Package* p) {
 
 // Whether dir holds a file whose name ends in .go.
 bool hasGoFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  if (!listFiles(dir, &names).ok()) return false;
-  return std::any_of(names.begin(), names.end(),
+  dirHandle d(dir);
+  std::unique_ptr<dirFiles> local;
+  const dirFiles* files = filesOf(d, &local);
+  if (files == nullptr || !files->status.ok()) return false;
+  return std::any_of(files->names.begin(), files->names.end(),
                      [](const std::string& n) { return endsWith(n, ".go"); });
 }
 
@@ -597,15 +832,11 @@ base::Status Import(const Context& ctx, std::string_view path, std::string_view 
   } else {
     BASE_RETURN_IF_ERROR(findDir(ctx, path, srcDir, mode, p));
   }
-  if (!isDir(p->dir)) {
-    return base::Status::Error(
-        "cannot find package " + base::Quote(p->importPath) + " in:\n\t" + p->dir, ErrNotFound);
-  }
-  if (mode & FindOnly) return {};
-  return scanDir(ctx, mode, p);
+  if (mode & FindOnly) return isDir(p->dir) ? base::Status() : missingDir(*p);
+  return scanDir(ctx, mode, p);  // which finds out whether the directory is there
 }
 
-void RememberFileHeads() { heads().on.store(true, std::memory_order_release); }
+void RememberFileHeads() { listings().on.store(true, std::memory_order_release); }
 
 base::Status ImportDir(const Context& ctx, std::string_view dir, unsigned mode, Package* pkg) {
   return Import(ctx, ".", dir, mode, pkg);

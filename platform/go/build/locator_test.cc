@@ -423,6 +423,40 @@ TEST(Locator, HostileDirectoriesDoNotHang) {
   EXPECT_EQ(p.imports.size(), 5000u);
 }
 
+// The locator reads a file's first few kilobytes and the rest only when the
+// head runs to their end: wherever a head ends, in a token or between two,
+// the file is judged as a whole.
+TEST(Locator, HeadsEndingNearTheFirstRead) {
+  tempTree t;
+  int n = 0;
+  std::map<std::string, std::string> files;
+  for (size_t size : {1024u, 4096u, 16384u}) {
+    for (size_t back = 0; back < 40; back++) {
+      // A leading comment sized so that the head's last bytes fall back bytes
+      // before the size (or after it, when the tail is shorter than back).
+      std::string tail = "\n//go:build linux\n\npackage p\n\nimport \"example.com/last\"\n";
+      std::string head =
+          "// " +
+          std::string(size > back + tail.size() + 3 ? size - back - tail.size() - 3 : 1, 'x');
+      files["f" + std::to_string(n++) + ".go"] = head + tail + "\nfunc f() {}\n";
+      std::string sTail = "\n//go:build windows\n\nTEXT x\n";
+      size_t sPad = size > back + sTail.size() + 3 ? size - back - sTail.size() - 3 : 1;
+      files["s" + std::to_string(n++) + ".s"] = "// " + std::string(sPad, 'x') + sTail;
+    }
+  }
+  std::string d = t.write("boundary", files);
+  Package p;
+  ASSERT_TRUE(ImportDir(ctxFor("linux-amd64"), d, 0, &p).ok());
+  EXPECT_EQ(p.goFiles.size(), files.size() / 2);
+  EXPECT_TRUE(p.ignoredGoFiles.empty());
+  EXPECT_EQ(p.imports, (std::vector<std::string>{"example.com/last"}));
+  EXPECT_EQ(p.allTags, (std::vector<std::string>{"linux", "windows"}));
+  EXPECT_TRUE(p.invalidGoFiles.empty());
+  Package w;
+  EXPECT_TRUE(IsNoGoError(ImportDir(ctxFor("windows-amd64"), d, 0, &w)));
+  EXPECT_EQ(w.ignoredGoFiles.size(), files.size() / 2);
+}
+
 TEST(Locator, WorkspaceLookups) {
   tempTree t;
   Context c = ctxFor("linux-amd64");
