@@ -208,25 +208,16 @@ int run(int argc, char** argv) {
   std::vector<std::string_view>& lines = result.features.lines;
   aliasMap aliases = std::move(result.aliases);
 
-  std::string out;
   if (checkFile.empty()) {
     // The merge nearly always gives them sorted already.
     if (!std::is_sorted(lines.begin(), lines.end())) std::sort(lines.begin(), lines.end());
-    // Written in pieces of a few buffers each, which go out directly.
-    constexpr size_t piece = size_t{64} << 10;
-    out.reserve(piece + 4096);
-    base::Output bw;
+    // Through a 64 KiB buffer: a write(2) per 64 KiB of output.
+    base::Output bw(1, size_t{64} << 10);
     for (std::string_view f : lines) {
-      out += f;
-      out += '\n';
-      if (out.size() >= piece) {
-        if (base::Status st = bw.Write(out); !st.ok()) fail(st);
-        out.clear();
-      }
+      bw.Put(f);
+      bw.Put("\n");
     }
-    base::Status st = bw.Write(out);
-    if (st.ok()) st = bw.Flush();
-    if (!st.ok()) fail(st);
+    if (base::Status st = bw.Flush(); !st.ok()) fail(st);
     return 0;
   }
   std::vector<std::string> features(lines.begin(), lines.end());
@@ -240,6 +231,7 @@ int run(int argc, char** argv) {
   resolveAliases(*required, aliases);
   resolveAliases(*optional, aliases);
   resolveAliases(*exception, aliases);
+  std::string out;
   bool ok = compareAPI(out, std::move(features), std::move(required).value(), *optional, *exception,
                        allowNew && contains(release, "devel"));
   writeBuffered(out);

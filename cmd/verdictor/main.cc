@@ -44,14 +44,11 @@ int outputFailed(const base::Status& err) {
 struct eventWriter {
   base::Status err;
   void writeLines(std::span<const std::string_view> lines) {
+    if (!err.ok()) return;
     for (std::string_view line : lines) {
-      while (!line.empty() && err.ok()) {
-        ssize_t n = ::write(1, line.data(), line.size());
-        if (n > 0) {
-          line.remove_prefix(static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-          err = base::PathError("write", "/dev/stdout", n == 0 ? EIO : errno);
-        }
+      if (int e = base::WriteAll(1, line); e != 0) {
+        err = base::PathError("write", "/dev/stdout", e);
+        return;
       }
     }
   }

@@ -11,26 +11,8 @@
 
 namespace base {
 
-namespace {
-
-// Writes all of b to fd; 0, or the errno of the write that failed.
-int writeAll(int fd, std::string_view b) {
-  while (!b.empty()) {
-    ssize_t n = ::write(fd, b.data(), b.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    b.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
-}  // namespace
-
 Status WriteAllTo(int fd, std::string_view b, std::string_view name) {
-  int err = writeAll(fd, b);
+  int err = WriteAll(fd, b);
   return err == 0 ? Status::OK() : PathError("write", name, err);
 }
 
@@ -60,7 +42,7 @@ Output::Output(int fd, size_t bufferSize, std::string name)
 
 void Output::put(std::string_view b) {
   if (!err_.ok()) return;
-  if (int err = writeAll(fd_, b); err != 0) err_ = PathError("write", name_, err);
+  if (int err = WriteAll(fd_, b); err != 0) err_ = PathError("write", name_, err);
 }
 
 void Output::Put(std::string_view b) {

@@ -8,6 +8,9 @@
 // An Output is used by one thread at a time; it does not own its descriptor.
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +18,23 @@
 #include "platform/base/status.h"
 
 namespace base {
+
+// Writes all of b to fd with write(2), one call unless the descriptor takes
+// less, again after EINTR; 0, or the errno of the write that failed (EIO for
+// one that took nothing). Inline, so that a loop writing one event per call
+// pays no extra frame per write.
+inline int WriteAll(int fd, std::string_view b) {
+  while (!b.empty()) {
+    ssize_t n = ::write(fd, b.data(), b.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    b.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
 
 // Writes all of b to fd with write(2), one call unless the descriptor takes
 // less; name is the file named in the error ("write NAME: ...").
